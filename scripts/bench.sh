@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Every benchmark built in build/bin/ run once at a firm's size, on the SQLite file and on
-# PostgreSQL (and whatever else a benchmark measures), then one table of their ratios: the
+# Every benchmark built in build/bin/ run once at a firm's size, on the SQLite file, on
+# PostgreSQL and on MariaDB (and whatever else a benchmark measures), then one table of their ratios: the
 # program's time over the hand-written baseline's, beside the bound each benchmark was given.
 #   bash scripts/bench.sh [bench_NAME ...]     (all of build/bin/bench_* when none is named)
 # Builds nothing. Without BRIVOLTA_TEST_PG it starts a throw-away PostgreSQL cluster of its own
 # (scripts/pgcluster.sh) and stops it at the end; each benchmark gets an empty database of its
-# own there, dropped after its run. Window benchmarks run under xvfb-run when there is no display.
+# own there, dropped after its run; so too, without BRIVOLTA_TEST_MARIADB, a throw-away MariaDB
+# server (scripts/mariadb.sh), an empty database of each benchmark's own there named by
+# BRIVOLTA_BENCH_MARIADB. Window benchmarks run under xvfb-run when there is no display.
 # Each benchmark's JSON and console output are kept in BRIVOLTA_BENCH_RESULTS (build/bench-results
 # by default); the table is made from every JSON there (scripts/bench_table.py), so runs of parts
 # into one folder give one table. The machine's load (uptime) is printed at the start and the end.
@@ -42,13 +44,28 @@ cpus=$(python3 "$root/scripts/fast_cpus.py")
 pinned=(taskset -c "$cpus")
 
 pgdir=
+mariadir=
 server=${BRIVOLTA_TEST_PG:-}
-cleanup() { if [ -n "$pgdir" ]; then bash "$root/scripts/pgcluster.sh" stop "$pgdir"; fi; }
+maria=${BRIVOLTA_TEST_MARIADB:-}
+cleanup() {
+  if [ -n "$pgdir" ]; then bash "$root/scripts/pgcluster.sh" stop "$pgdir"; fi
+  if [ -n "$mariadir" ]; then bash "$root/scripts/mariadb.sh" stop "$mariadir"; fi
+}
 trap cleanup EXIT
 if [ -z "$server" ]; then
   pgdir=$(mktemp -d /tmp/brivolta-bench-pg.XXXXXX)
   server=$("${pinned[@]}" bash "$root/scripts/pgcluster.sh" start "$pgdir")
 fi
+if [ -z "$maria" ]; then
+  mariadir=$(mktemp -d /tmp/brivolta-bench-maria.XXXXXX)
+  maria=$("${pinned[@]}" bash "$root/scripts/mariadb.sh" start "$mariadir")
+fi
+# The MariaDB client on the server as its benchmark user, the password passed in its environment.
+maria_part() { printf '%s\n' "$maria" | sed -nE "s/(^|.* )$1=([^ ]*).*/\2/p"; }
+maria_admin() {
+  MYSQL_PWD=$(maria_part password) mariadb --no-defaults --protocol=tcp -h "$(maria_part host)" \
+    -P "$(maria_part port)" -u "$(maria_part user)" -N -B "$@"
+}
 # The same server, database DB.
 on_database() { printf '%s\n' "$server" | sed -E "s/(^| )dbname=[^ ]*/\1dbname=$1/"; }
 # psql on the server's own database, the password passed in its environment, not its arguments.
@@ -65,18 +82,22 @@ echo "start: $(uptime); cores $cpus" | tee "$results/load-start.txt"
 for b in "${benches[@]}"; do
   db=brivolta_$b
   admin -v ON_ERROR_STOP=1 -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db"
+  maria_admin -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci"
   echo "== $b $(firm_size "$b") ($(date +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))"
   # A benchmark that fails is reported in the table (its status kept beside its output, an old
   # output dropped first); the others still run.
   rm -f "$results/$b.json" "$results/$b.status"
   status=0
-  BRIVOLTA_BENCH_PG=$(on_database "$db") "${display[@]}" "${pinned[@]}" "$bin/$b" $(firm_size "$b") \
+  BRIVOLTA_BENCH_PG=$(on_database "$db") BRIVOLTA_BENCH_MARIADB="$maria dbname=$db" "${display[@]}" "${pinned[@]}" "$bin/$b" $(firm_size "$b") \
     --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 || status=$?
   echo "$status" >"$results/$b.status"
   [ "$status" = 0 ] || echo "   $b ended with status $status (see $results/$b.log)"
   admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" || true
   # and those a benchmark made beside it (one per size) and left behind when it failed.
   printf '%s\n' "SELECT format('DROP DATABASE IF EXISTS %I WITH (FORCE)', datname) FROM pg_database WHERE datname LIKE '${db}\_%'" '\gexec' | admin || true
+  for side in $(maria_admin -e "SELECT schema_name FROM information_schema.schemata WHERE schema_name = '$db' OR schema_name LIKE '${db}\\_%'" || true); do
+    maria_admin -e "DROP DATABASE IF EXISTS \`$side\`" || true
+  done
 done
 echo "end: $(uptime)" | tee "$results/load-end.txt"
 

@@ -136,7 +136,8 @@ bool Same(const std::vector<AccountEntry>& chooser, const std::vector<AccountEnt
 }
 
 // Both choosers filled against the hand-written side, interleaved. Argument 0: SQLite (the
-// sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
+// sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time); 2: MariaDB (its client
+// library, elapsed time).
 void BM_AccountChooser(benchmark::State& state)
 {
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "account_chooser", Fill);
@@ -168,6 +169,6 @@ void BM_AccountChooser(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
 }
 
-BENCHMARK(BM_AccountChooser)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountChooser)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -144,6 +144,34 @@ struct PgSide {
     }
 };
 
+// Through the MariaDB client, each statement sent as it is run.
+struct MariaSide {
+    bench::MariaStatements& maria;
+    std::string prices[2] = {bench::RawMaria::ServerText(kPriceSql[0]), bench::RawMaria::ServerText(kPriceSql[1])};
+    std::string code = bench::RawMaria::ServerText(kCodeSql);
+
+    size_t Prices(long article) const
+    {
+        std::set<std::int64_t> seen;
+        size_t kept = 0;
+        for (const std::string& sql : prices) {
+            const bench::MariaRows r = maria.Run(sql, {bench::MariaInt(article)});
+            for (int i = 0; i < r.Rows(); ++i)
+                if (!r.IsNull(i, 0) && seen.insert(bench::PgTenThousandths(r.Text(i, 0))).second) {
+                    benchmark::DoNotOptimize(r.IsNull(i, 1) ? 0 : r.Int(i, 1));
+                    ++kept;
+                }
+        }
+        return kept;
+    }
+    long Code(long company) const
+    {
+        const bench::MariaRows r = maria.Run(
+            code, {bench::MariaText(kPrefix), bench::MariaText(std::string(kPrefix) + "%"), bench::MariaInt(company)});
+        return r.Rows() ? static_cast<long>(r.Int(0, 0)) : 0;
+    }
+};
+
 bool AllowAll(LONG, bool, LONG, bool)
 {
     return true;
@@ -178,7 +206,8 @@ void RunCodeTypeAhead(benchmark::State& state, Database& d, const Side& side, be
 }
 
 // A look-up against its statements run straight on the engine of argument 0 (0 SQLite, the
-// sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
+// sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed time; 2 MariaDB, its client library,
+// elapsed time), interleaved.
 template <bool kPrices>
 void BM_Lookup(benchmark::State& state)
 {
@@ -195,6 +224,19 @@ void BM_Lookup(benchmark::State& state)
         else
             RunCodeTypeAhead(state, *d, side, bench::Clock::Cpu);
         sqlite3_close(db);
+        return;
+    }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::MariaStatements statements(*maria);
+        const MariaSide side{statements};
+        if constexpr (kPrices)
+            RunLastPrices(state, *d, side, bench::Clock::Wall);
+        else
+            RunCodeTypeAhead(state, *d, side, bench::Clock::Wall);
+        bench::BaselineFailed(state, statements);
         return;
     }
     const auto pg = bench::OpenPgBaseline(state, d->session);
@@ -219,7 +261,7 @@ void BM_CodeTypeAhead(benchmark::State& state)
     BM_Lookup<false>(state);
 }
 
-BENCHMARK(BM_LastPrices)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodeTypeAhead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastPrices)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTypeAhead)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,18 +1,21 @@
 // The articles register over 100,000 articles and 1,000,000 document rows (bench/gen_shared,
 // with whole summary rows), through the list's own rows (CRegisterRows with the articles'
 // columns and cells: COUNT, the ordered keys, pages of rows by key) against the same
-// statements run with the sqlite3 API on the file and libpq on the server, interleaved: the first
+// statements run with the sqlite3 API on the file and the server's client library (libpq, MariaDB)
+// on the server, interleaved: the first
 // screenful after opening, a screenful near the end where the stored selection (LastArt) is, a
 // sort click, an applied filter and type-to-find. Target: the list within 2 times the raw figure
 // in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
+// set, on MariaDB (engine 2).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "GenStock.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -167,7 +170,8 @@ void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
 }
 
 // The list against its statements run straight, interleaved: the sqlite3 API on the file (with
-// the engine's own functions, so that a filter's LIKE costs the same), libpq on the server.
+// the engine's own functions, so that a filter's LIKE costs the same), libpq on PostgreSQL, the
+// MariaDB client on MariaDB.
 void BM_List(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -180,6 +184,15 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::RawMariaList raw(*maria, def);
+        RunPair(state, *d, raw, bench::Clock::Wall);
+        bench::BaselineFailed(state, raw);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -189,7 +202,7 @@ void BM_List(benchmark::State& state)
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int c = kFirst; c <= kFind; ++c)
             b->Args({engine, c});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);

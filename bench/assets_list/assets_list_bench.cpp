@@ -7,11 +7,13 @@
 // the list within 2 times the raw figure (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
+// set, on MariaDB (engine 2).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -167,6 +169,15 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::RawMariaList raw(*maria, def);
+        RunPair(state, *d, raw, bench::Clock::Wall);
+        bench::BaselineFailed(state, raw);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -176,7 +187,7 @@ void BM_List(benchmark::State& state)
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int c = kPeriod; c <= kFind; ++c)
             b->Args({engine, c});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);

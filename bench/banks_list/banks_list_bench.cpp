@@ -11,7 +11,8 @@
 // LIMIT/OFFSET for a screen (on the server ordered by the column's text lowered once,
 // lower(col::text)), its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
 // times the statements (the ratio counter). SQLite (first argument 0) and, with
-// BRIVOLTA_BENCH_PG naming an empty database, PostgreSQL (1).
+// BRIVOLTA_BENCH_PG / BRIVOLTA_BENCH_MARIADB naming an empty database, PostgreSQL (1) / MariaDB
+// (2, through its client library, the column's own order).
 #include "GenShared.h"
 #include "db/Dialect.h"
 #include "db/SqliteConnection.h"
@@ -201,16 +202,50 @@ struct PgSide {
     }
 };
 
+// The same through the MariaDB client, each sent as it is run.
+struct MariaSide {
+    bench::MariaStatements& maria;
+
+    static std::vector<bench::MariaValue> Values(const std::vector<std::string>& values)
+    {
+        std::vector<bench::MariaValue> out;
+        for (const std::string& value : values)
+            out.push_back(bench::MariaText(value));
+        return out;
+    }
+    long Count(const std::string& sql, const std::vector<std::string>& values) const
+    {
+        const bench::MariaRows r = maria.Run(sql, Values(values));
+        return r.Rows() ? static_cast<long>(r.Int(0, 0)) : -1;
+    }
+    long RowOf(const std::string& sql, const std::vector<std::string>& values, LONG bank) const
+    {
+        const bench::MariaRows r = maria.Run(sql, Values(values));
+        for (int row = 0; row < r.Rows(); ++row)
+            if (r.Int(row, 0) == bank)
+                return row;
+        return -1;
+    }
+    std::size_t Screen(const std::string& sql, const std::vector<std::string>& values, std::vector<wchar_t>& text) const
+    {
+        const bench::MariaRows r = maria.Run(sql, Values(values));
+        std::size_t chars = 0;
+        for (int row = 0; row < r.Rows(); ++row)
+            chars += ReadRow([&](int c) { return r.IsNull(row, c) ? nullptr : r.Text(row, c); }, text);
+        return chars;
+    }
+};
+
 // The list's statement written by hand for the engine: the filters' condition (the dialog's, its
-// markers numbered on the server), then the order the user sees, case ignored: on the file the
-// column's own (its collation ignores case); on the server the column's text lowered once,
+// markers numbered on the server), then the order the user sees, case ignored: on the file and
+// on MariaDB the column's own (its collation ignores case); on PostgreSQL the column's text lowered once,
 // lower(col::text), the order its citext gives, served by the server's index where it is the
 // list's own order (the name's). Ties by the key.
 std::string HandListSql(db::Engine engine, const BancheCondition& condition, const SceneQuery& q, const char* columns)
 {
     std::string where = db::ToUtf8(condition.where.ToStdWstring());
     const std::string column = db::ToUtf8(kBancheColumnName[q.sorted]);
-    if (engine == db::Engine::SQLite)
+    if (engine != db::Engine::PostgreSQL)
         return std::string("SELECT ") + columns + " FROM Banche" + where + " ORDER BY " + column +
                (q.ascending ? " ASC" : " DESC") + ", IDBanca";
     int marker = 0;
@@ -276,7 +311,7 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
 }
 
 // Arguments: the engine (0 SQLite, the sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed
-// time), then the scene.
+// time; 2 MariaDB, its client library, elapsed time), then the scene.
 void BM_DialogList(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -292,6 +327,15 @@ void BM_DialogList(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::MariaStatements statements(*maria);
+        RunPair(state, *d, MariaSide{statements}, db::Engine::MariaDB, bench::Clock::Wall);
+        bench::BaselineFailed(state, statements);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -301,7 +345,7 @@ void BM_DialogList(benchmark::State& state)
 }
 
 BENCHMARK(BM_DialogList)
-    ->ArgsProduct({{0, 1}, {OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER}})
+    ->ArgsProduct({{0, 1, 2}, {OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -8,11 +8,12 @@
 // case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set as for the customers list, the cases run on PostgreSQL as well
-// (engine 1).
+// (engine 1), and with BRIVOLTA_BENCH_MARIADB on MariaDB (engine 2).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -181,6 +182,15 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::RawMariaList raw(*maria, def);
+        RunPair(state, *d, raw, bench::Clock::Wall);
+        bench::BaselineFailed(state, raw);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -190,7 +200,7 @@ void BM_List(benchmark::State& state)
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int c = kYear; c <= kFind; ++c)
             b->Args({engine, c});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,11 +8,13 @@
 // (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
+// set, on MariaDB (engine 2).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -213,6 +215,15 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::RawMariaList raw(*maria, def);
+        RunPair(state, *d, raw, bench::Clock::Wall);
+        bench::BaselineFailed(state, raw);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -223,7 +234,7 @@ void BM_List(benchmark::State& state)
 
 void Cases(benchmark::internal::Benchmark* b)
 {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int reg = 0; reg < kRegisterCount; ++reg)
             for (int c = kFirst; c <= kRestore; ++c)
                 b->Args({engine, reg, c});

@@ -7,7 +7,8 @@
 // Target: the list within 2 times the raw figure in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
+// set, on MariaDB (engine 2).
 #include "GenShared.h"
 #include "RegisterListBench.h"
 #include "SharedBenchDb.h"

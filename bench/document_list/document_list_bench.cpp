@@ -2,8 +2,8 @@
 // summary rows over five years by default) through the list's own rows (CRegisterRows with the
 // invoices' columns, period and filters: COUNT, the first page by its place, the ordered keys
 // when needed, pages by key), against the same count and list statements stepped for one
-// screen straight on the engine: with the sqlite3 API on SQLite and libpq on PostgreSQL, the
-// repetitions interleaved. Each side does what the list does on its engine: on the file the
+// screen straight on the engine: with the sqlite3 API on SQLite, libpq on PostgreSQL and the
+// MariaDB client on MariaDB, the repetitions interleaved. Each side does what the list does on its engine: on the file the
 // ordered keys place far rows and keys; on the server far rows come by their place and a key's
 // row is counted there. The cases: the first screen of a one-year period, a screen far down,
 // a description filter, an amount range, a sort click, type-to-find and restoring a selection
@@ -12,13 +12,14 @@
 // --invoices=N sets the size (CI runs a small one); --invoices=100000,1000000 times how each case
 // grows from one size to the next instead, both sizes' turns interleaved (bench::InterleaveGrowth):
 // the counters program_growth and baseline_growth. With BRIVOLTA_BENCH_PG naming an empty
-// database the cases run on PostgreSQL as well (engine 1), each size in a database of its own
-// beside it.
+// database the cases run on PostgreSQL as well (engine 1), and with BRIVOLTA_BENCH_MARIADB so
+// set on MariaDB (engine 2), each size in a database of its own beside it.
 #include "EnginePair.h"
 #include "EntriesMain.h"
 #include "GenShared.h"
 #include "ListLayout.h"
 #include "Interleave.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -168,6 +169,18 @@ std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Quer
     return work;
 }
 
+// A screen from `top` by its place on MariaDB.
+std::size_t PlacedScreen(const bench::RawMaria::Prepared& st, const listquery::Query& query, std::int64_t top)
+{
+    std::vector<bench::MariaValue> values = bench::MariaParams(query.params);
+    values.push_back(bench::MariaInt(std::max<std::int64_t>(0, top)));
+    const bench::MariaRows r = st.Run(values);
+    std::size_t work = 0;
+    for (int row = 0; row < std::min(kScreen, r.Rows()); ++row)
+        work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+    return work;
+}
+
 // A case's work through the raw statements on the file: the ordered keys come from the engine
 // in the process, and a far screen, a found row and a restored key are placed by them, as the
 // list does there; first() reads the first screen by its place.
@@ -206,9 +219,9 @@ std::size_t RawCase(bench::RawList& raw, Case c, const Statement& statement, std
 
 // The same on the server, where every key would cross the network: a far screen comes by its
 // place, and the row of a found or restored key is counted by the server, as the list's counted
-// opening does there; placed(top) reads a screen by its place.
-template <class Placed>
-std::size_t RawCase(bench::RawPgList& raw, Case c, const Statement& statement, std::vector<std::int64_t>&,
+// opening does there; placed(top) reads a screen by its place. raw: RawPgList or RawMariaList.
+template <class ServerList, class Placed>
+std::size_t RawCase(ServerList& raw, Case c, const Statement& statement, std::vector<std::int64_t>&,
                     std::int64_t nearEnd, Placed&& placed)
 {
     const listquery::Query& query = statement.query;
@@ -236,7 +249,7 @@ std::size_t RawCase(bench::RawPgList& raw, Case c, const Statement& statement, s
 
 // A case's two sides on one database, made ready before any timing: the list's rows opened once,
 // the baseline's keys read once; then go(program, baseline), each a callable taking nothing.
-// raw: RawList or RawPgList.
+// raw: RawList, RawPgList or RawMariaList.
 template <class Raw, class Screen, class Go>
 void SidesOf(benchmark::State& state, Database& d, Statement& statement, Raw& raw, Screen&& screen, Go&& go)
 {
@@ -297,6 +310,18 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
         SidesOf(state, d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); }, go);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d.session);
+        if (!maria)
+            return;
+        bench::RawMariaList raw(*maria, def);
+        const bench::RawMaria::Prepared screen = maria->Prepare(placed);
+        SidesOf(
+            state, d, statement, raw, [&](std::int64_t top) { return PlacedScreen(screen, statement.query, top); },
+            go);
+        bench::BaselineFailed(state, raw);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d.session);
     if (!pg)
         return;
@@ -345,7 +370,7 @@ void BM_Growth(benchmark::State& state)
 void Register()
 {
     for (int c = kFirst; c < kCases; ++c)
-        for (int engine = 0; engine <= 1; ++engine) {
+        for (int engine = 0; engine <= 2; ++engine) {
             if (s_sizes.size() == 1) {
                 benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
                     ->Args({engine, c})

@@ -120,7 +120,7 @@ long ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
     return count;
 }
 
-// ReadOpenSourceRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// ReadOpenSourceRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_ReadOpenSourceRows(benchmark::State& state)
 {
     auto [s, raw] = bench::OpenWithBaseline<Database>(state, "evord_list", Fill);
@@ -149,5 +149,5 @@ void BM_ReadOpenSourceRows(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ReadOpenSourceRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_ReadOpenSourceRows)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,18 +1,20 @@
 // The first-note journal list over a generated journal (bench/gen_shared: a million entries
 // over five years by default), through the list's own rows (CRegisterRows with the journal's
 // columns and period: COUNT, the first page by its place, the ordered keys when needed, pages
-// by key) against the same statements run with the sqlite3 API on the file and libpq on the
-// server, interleaved: the first screenful after opening a one-year period, a screenful at the
+// by key) against the same statements run with the sqlite3 API on the file and the server's
+// client library (libpq, MariaDB) on the server, interleaved: the first screenful after opening a one-year period, a screenful at the
 // middle (its keys read) and at the end, a change of period, a sort click, a date-range, a
 // description and an amount filter, find-as-you-type and restoring a selection near the end.
 // Target: the list within 2 times the raw figure (the ratio counter).
 //
 // --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
+// set, on MariaDB (engine 2, through its client library).
 #include "EnginePair.h"
 #include "GenJournal.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgStatements.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -266,6 +268,79 @@ struct PgSide {
     }
 };
 
+// The same through the MariaDB client on the program's connection, each statement's server text
+// made once; a row placed by counting the rows before it, as on PostgreSQL.
+struct MariaSide {
+    bench::MariaStatements& statements;
+    bench::RawMariaList& list;
+
+    std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
+                       std::vector<std::int64_t>&) const
+    {
+        return list.PlaceOf(query, id);
+    }
+    bench::MariaRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        return statements.Run(Form(sql), bench::MariaParams(params));
+    }
+    bench::MariaRows Run(const std::string& sql, const std::vector<bench::MariaValue>& values) const
+    {
+        return statements.Run(Form(sql), values);
+    }
+    const std::string& Form(const std::string& sql) const
+    {
+        auto it = forms.find(sql);
+        if (it == forms.end())
+            it = forms.emplace(sql, bench::RawMaria::ServerText(sql)).first;
+        return it->second;
+    }
+    mutable std::map<std::string, std::string> forms;
+
+    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        const bench::MariaRows r = Run(sql, params);
+        return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
+    }
+    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
+    {
+        const bench::MariaRows r = Run(sql, params);
+        keys.clear();
+        keys.reserve(static_cast<std::size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i)
+            keys.push_back(r.Int(i, 0));
+    }
+    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        const bench::MariaRows r = Run(sql, params);
+        return r.Rows() ? r.Int(0, 0) : -1;
+    }
+    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        return Cells(Run(sql, params));
+    }
+    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
+    {
+        std::size_t work = 0;
+        const int rows = static_cast<int>(keys.size());
+        std::vector<bench::MariaValue> values(kPage);
+        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page) {
+            for (int i = 0; i < kPage; ++i) {
+                const int at = page * kPage + i;
+                values[static_cast<size_t>(i)] = bench::MariaInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
+            }
+            work += Cells(Run(byKey, values));
+        }
+        return work;
+    }
+    static std::size_t Cells(const bench::MariaRows& r)
+    {
+        std::size_t work = 0;
+        for (int row = 0; row < r.Rows(); ++row)
+            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+        return work;
+    }
+};
+
 // The list's own rows against the same statements run straight on the engine (Side), interleaved.
 template <class Side>
 void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Clock clock)
@@ -370,6 +445,17 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, SqliteSide{raw}, bench::Clock::Cpu);
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::MariaStatements statements(*maria);
+        bench::RawMariaList list(*maria, CPNView::ListDefinition());
+        RunPair(state, *d, MariaSide{statements, list, {}}, bench::Clock::Wall);
+        if (!bench::BaselineFailed(state, statements))
+            bench::BaselineFailed(state, list);
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -383,7 +469,7 @@ void BM_List(benchmark::State& state)
 void Register()
 {
     for (int c = kFirst; c < kCases; ++c)
-        for (int engine = 0; engine <= 1; ++engine)
+        for (int engine = 0; engine <= 2; ++engine)
             benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
                 ->Args({engine, c})
                 ->ArgNames({"engine", "case"})

@@ -138,7 +138,7 @@ long ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
     return count;
 }
 
-// ReadFulfilEntries against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// ReadFulfilEntries against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_FulfilmentList(benchmark::State& state)
 {
     auto [s, raw] = bench::OpenWithBaseline<Database>(state, "fulfilment_list", Fill);
@@ -167,5 +167,5 @@ void BM_FulfilmentList(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_FulfilmentList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_FulfilmentList)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -218,8 +218,8 @@ private:
             if (!entries.Flush(error))
                 return false;
             std::int64_t last = 0;
-            if (FAILED(m_conn.LastInsertedKey("PrimaNota", "IDPrimaNota", last)))
-                return Fail(error, "no entry key");
+            if (!entries.LastKey("IDPrimaNota", last, error))
+                return false;
             const std::int64_t first = last - (end - start) + 1;
             if (start == 0)
                 m_journal.firstEntry = static_cast<long>(first);

@@ -113,10 +113,10 @@ std::int64_t GroupedSqlite(sqlite3* raw, long company)
     return total;
 }
 
-// The same through libpq, parsed and planned at each run.
-std::int64_t GroupedPg(const bench::RawPg& pg, long company)
+// The counts of a server's grouped count; -1 when it failed.
+template <class Rows>
+std::int64_t GroupedRows(const Rows& r)
 {
-    const bench::PgRows r = pg.Exec(kGroupedCount, {bench::PgInt(company)});
     if (!r.Ok())
         return -1;
     std::int64_t total = 0;
@@ -125,8 +125,20 @@ std::int64_t GroupedPg(const bench::RawPg& pg, long company)
     return total;
 }
 
+// The same through libpq, parsed and planned at each run.
+std::int64_t GroupedPg(const bench::RawPg& pg, long company)
+{
+    return GroupedRows(pg.Exec(kGroupedCount, {bench::PgInt(company)}));
+}
+
+// The same through the MariaDB client, sent as it is run.
+std::int64_t GroupedMaria(const bench::RawMaria& maria, long company)
+{
+    return GroupedRows(maria.Exec(bench::RawMaria::ServerText(kGroupedCount), {bench::MariaInt(company)}));
+}
+
 // The dialog's counts against one grouped count run straight on the engine, interleaved.
-// Argument 0: SQLite (CPU time); 1: PostgreSQL (elapsed time).
+// Argument 0: SQLite (CPU time); 1: PostgreSQL, 2: MariaDB (elapsed time).
 void BM_MapCountsByProvince(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -137,6 +149,11 @@ void BM_MapCountsByProvince(benchmark::State& state)
     const auto program = [&] { return total = MapCounts(*d, ok); };
     if (state.range(0) == 0) {
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return grouped = GroupedSqlite(d->raw.get(), d->company); });
+    } else if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return grouped = GroupedMaria(*maria, d->company); });
     } else {
         const auto pg = bench::OpenPgBaseline(state, d->session);
         if (!pg)
@@ -150,6 +167,6 @@ void BM_MapCountsByProvince(benchmark::State& state)
     state.counters["customers"] = static_cast<double>(total);
 }
 
-BENCHMARK(BM_MapCountsByProvince)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapCountsByProvince)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

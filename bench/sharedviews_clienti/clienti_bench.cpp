@@ -15,6 +15,7 @@
 #include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
 #include "SharedBenchDb.h"
@@ -151,7 +152,7 @@ void BM_CClientiSetByKey(benchmark::State& state)
     const wchar_t* command = nullptr;
     ANAGRAFICHE::CClientiSet::GetDefaultCommand(&command);
     const bool server = state.range(0) != 0;
-    const std::string sql = db::RewriteSql(server ? db::Engine::PostgreSQL : db::Engine::SQLite, db::ToUtf8(command));
+    const std::string sql = db::RewriteSql(bench::EngineOf(state.range(0)), db::ToUtf8(command));
     std::vector<Kind> kinds;
     {
         std::unique_ptr<db::Statement> st;
@@ -205,6 +206,36 @@ void BM_CClientiSetByKey(benchmark::State& state)
         });
         sqlite3_finalize(st);
         sqlite3_close(db);
+    } else if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::Interleave(state, bench::Clock::Wall, program, [&] {
+            for (const auto& [company, customer] : d->keys) {
+                const bench::MariaRows r = maria->Exec(sql, {bench::MariaInt(company), bench::MariaInt(customer)});
+                if (r.Rows() != 1) {
+                    ok = false;
+                    break;
+                }
+                for (int c = 0; c < static_cast<int>(kinds.size()); ++c) {
+                    if (r.IsNull(0, c))
+                        continue;
+                    switch (kinds[static_cast<size_t>(c)]) {
+                    case Kind::Text: buffers.Text(r.Text(0, c)); break;
+                    case Kind::Bytes:
+                        buffers.Bytes(reinterpret_cast<const unsigned char*>(r.Text(0, c)),
+                                      static_cast<std::size_t>(r.Length(0, c)));
+                        break;
+                    case Kind::Amount: benchmark::DoNotOptimize(bench::PgTenThousandths(r.Text(0, c))); break;
+                    case Kind::Date: buffers.Date(r.Text(0, c)); break;
+                    case Kind::Real: benchmark::DoNotOptimize(r.Double(0, c)); break;
+                    case Kind::Integer: benchmark::DoNotOptimize(r.Int(0, c)); break;
+                    }
+                }
+                benchmark::DoNotOptimize(buffers.photo.data());
+                buffers.Clear();
+            }
+        });
     } else {
         const bench::RawPg pg(d->session);
         const bench::RawPg::Prepared card = pg.Prepare(sql);
@@ -248,6 +279,6 @@ void BM_CClientiSetByKey(benchmark::State& state)
 
 // A fixed number of turns: on the server a turn takes most of a second, and the median of the two
 // or three the time alone would give swings with the server's other work.
-BENCHMARK(BM_CClientiSetByKey)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CClientiSetByKey)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

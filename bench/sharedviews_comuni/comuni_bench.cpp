@@ -11,6 +11,7 @@
 
 #include "BulkInsert.h"
 #include "Interleave.h"
+#include "RawMaria.h"
 #include "RawPg.h"
 #include "SharedBenchDb.h"
 
@@ -94,7 +95,7 @@ const char* Column(sqlite3_stmt* st, int c)
 
 // The dialog's rowset, each row reached by its position, against the page statement prepared
 // once and run straight on the engine, interleaved. Arguments: the engine (0 SQLite, CPU time;
-// 1 PostgreSQL, elapsed time), then where the rows are (start, middle, end).
+// 1 PostgreSQL, 2 MariaDB, elapsed time), then where the rows are (start, middle, end).
 void BM_DialogRowset(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -145,6 +146,21 @@ void BM_DialogRowset(benchmark::State& state)
         });
         sqlite3_finalize(st);
         sqlite3_close(db);
+    } else if (state.range(0) == 2) {
+        const bench::RawMaria maria(d->session);
+        if (!maria.Ok()) {
+            state.SkipWithError("no MariaDB connection for the baseline");
+            return;
+        }
+        const bench::RawMaria::Prepared page = maria.Prepare(kPageSql);
+        bench::Interleave(state, bench::Clock::Wall, program, [&] {
+            const bench::MariaRows r = page.Run({bench::MariaInt(start)});
+            std::size_t chars = 0;
+            for (int i = 0; i < r.Rows(); ++i)
+                chars += Shown(r.Text(i, 1), r.Text(i, 3), r.Text(i, 4), r.Text(i, 5));
+            rows = static_cast<std::size_t>(r.Rows());
+            return chars;
+        });
     } else {
         const bench::RawPg pg(d->session);
         const bench::RawPg::Prepared page = pg.Prepare(kPageSql);
@@ -169,7 +185,7 @@ void BM_DialogRowset(benchmark::State& state)
 // A fixed number of turns: the iterations are counted on the program's time alone, and the
 // rowset reads its rows from memory while the statement goes to the engine each time.
 BENCHMARK(BM_DialogRowset)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);

@@ -71,7 +71,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 }
 
 // The look-up of every code against the two statements straight on the engine (sqlite3 on the
-// file, libpq on the server, each prepared once), interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// file, libpq on the server, each prepared once), interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_FindArticleByBarCode(benchmark::State& state)
 {
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "devices", Fill);
@@ -143,4 +143,4 @@ void BM_FindArticleByBarCode(benchmark::State& state)
 // time one, and the ratio of one turn of each side swung from 0.85 to 1.55 between runs (the
 // first turns after the articles were written run slower on both sides); the median of three
 // read 0.94 to 1.41 in four runs.
-BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -122,7 +122,7 @@ void BM_CBolleArtSet(benchmark::State& state)
     const wchar_t* command = nullptr;
     MOVIMENTI::CBolleArtSet::GetDefaultCommand(&command);
     const bool server = state.range(0) != 0;
-    const std::string sql = db::RewriteSql(server ? db::Engine::PostgreSQL : db::Engine::SQLite, db::ToUtf8(command));
+    const std::string sql = db::RewriteSql(bench::EngineOf(state.range(0)), db::ToUtf8(command));
     const char* const from = "2024-01-01 00:00:00";
     const char* const to = "2024-12-31 23:59:59";
     std::vector<wchar_t> text(201);
@@ -146,6 +146,17 @@ void BM_CBolleArtSet(benchmark::State& state)
             return rawRows;
         });
         sqlite3_close(db);
+    } else if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        bench::Interleave(state, bench::Clock::Wall, program, [&] {
+            const bench::MariaRows r = maria->Exec(
+                sql, {bench::MariaInt(d->article), bench::MariaInt(d->company), bench::MariaText(from), bench::MariaText(to)});
+            for (int i = 0; i < r.Rows(); ++i)
+                ReadRow(r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.Text(i, 4), text);
+            return rawRows = r.Rows();
+        });
     } else {
         const auto pg = bench::OpenPgBaseline(state, d->session);
         if (!pg)
@@ -165,6 +176,6 @@ void BM_CBolleArtSet(benchmark::State& state)
 
 // Several turns a side even where one turn takes most of a second (the file's): one turn's
 // processor time swings by a quarter on a busy machine, more than the bound leaves.
-BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace

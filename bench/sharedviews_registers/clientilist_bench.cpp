@@ -123,11 +123,12 @@ std::int64_t StatementPages(Database& d, std::vector<wchar_t>& text)
     return row == kCustomers ? read : -1;
 }
 
-// The same text straight through libpq on the server: every row comes as text, the wanted ones'
-// texts made wide into the same buffers.
-std::int64_t ServerPages(const bench::RawPg& pg, const std::string& sql, std::vector<wchar_t>& text)
+// The same text straight through the server's client library (libpq, the MariaDB client): every
+// row comes as text, the wanted ones' texts made wide into the same buffers.
+template <class Raw>
+std::int64_t ServerPages(const Raw& raw, const std::string& sql, std::vector<wchar_t>& text)
 {
-    const bench::PgRows r = pg.Exec(sql);
+    const auto r = raw.Exec(sql);
     if (!r.Ok() || r.Rows() != kCustomers)
         return -1;
     std::int64_t read = 0;
@@ -168,6 +169,19 @@ void BM_Pages(benchmark::State& state)
         });
         return;
     }
+    if (state.range(0) == 2) {
+        const auto maria = bench::OpenMariaBaseline(state, d->session);
+        if (!maria)
+            return;
+        const std::string sql = bench::RawMaria::ServerText(db::ToUtf8(d->command));
+        bench::Interleave(state, bench::Clock::Wall, program, [&] {
+            const std::int64_t read = ServerPages(*maria, sql, text);
+            if (read < 0)
+                state.SkipWithError("the statement failed");
+            return read;
+        });
+        return;
+    }
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
@@ -181,8 +195,8 @@ void BM_Pages(benchmark::State& state)
     });
 }
 
-// Argument 0: SQLite (process CPU time); 1: PostgreSQL (elapsed time: on the server the work is
-// not the program's own processor time).
-BENCHMARK(BM_Pages)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite (process CPU time); 1: PostgreSQL, 2: MariaDB (elapsed time: on the server
+// the work is not the program's own processor time).
+BENCHMARK(BM_Pages)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

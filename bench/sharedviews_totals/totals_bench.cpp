@@ -125,7 +125,7 @@ std::pair<std::int64_t, std::int64_t> ByStatement(bench::RawDb& raw, bench::RawD
     return totals;
 }
 
-// GetTotalConto against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// GetTotalConto against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_GetTotalConto(benchmark::State& state)
 {
     auto [s, raw] = bench::OpenWithBaseline<Database>(state, "totals", Fill);
@@ -149,7 +149,7 @@ void BM_GetTotalConto(benchmark::State& state)
     if (byStatement.first != dare.m_cur.int64 || byStatement.second != avere.m_cur.int64)
         state.SkipWithError("GetTotalConto and the recursive statement disagree");
 }
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_GetTotalConto)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_GetTotalConto)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -112,16 +112,27 @@ public:
         }
         if (FAILED(st->Execute()))
             return Fail(error, std::string("cannot insert into ") + m_table);
-        m_written += static_cast<std::int64_t>(m_rows.size());
+        m_lastBatch = static_cast<std::int64_t>(m_rows.size());
+        m_written += m_lastBatch;
         m_rows.clear();
+        return true;
+    }
+    // The key of the last row written. MariaDB gives back the key of the first row of the last
+    // statement, which wrote m_lastBatch rows; the keys of one statement are consecutive.
+    bool LastKey(const char* column, std::int64_t& key, std::string& error)
+    {
+        if (FAILED(m_conn.LastInsertedKey(m_table, column, key)))
+            return Fail(error, std::string("no key read back from ") + m_table);
+        if (m_conn.engine() == db::Engine::MariaDB)
+            key += m_lastBatch - 1;
         return true;
     }
     // The key of the first row written: the keys of one table are consecutive.
     bool FirstKey(const char* column, std::int64_t& key, std::string& error)
     {
         std::int64_t last = 0;
-        if (FAILED(m_conn.LastInsertedKey(m_table, column, last)))
-            return Fail(error, std::string("no key read back from ") + m_table);
+        if (!LastKey(column, last, error))
+            return false;
         key = last - m_written + 1;
         return true;
     }
@@ -155,6 +166,7 @@ private:
 
     db::Connection& m_conn;
     const char* m_table;
+    std::int64_t m_lastBatch = 0; // rows of the last statement
     const char* m_columns;
     int m_values;
     std::vector<std::vector<Value>> m_rows;

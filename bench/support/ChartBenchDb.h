@@ -21,7 +21,7 @@ inline bool FillChartDb(ChartDb& d, const std::wstring& connection, bool pg, lon
 {
     if (!OpenSharedDb(d, connection))
         return false;
-    d.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
+    d.engine = d.session.GetEngine();
     benchgen::ChartOptions chart;
     chart.company = company;
     chart.fanOut = fanOut;

@@ -1,7 +1,8 @@
 // What every benchmark with a server side does around its own work: the baseline's connection
-// for the engine of the benchmark's first argument (0 the SQLite file, anything else the server
-// database BRIVOLTA_BENCH_PG names), the program's and the baseline's repetitions interleaved on
-// that engine's clock, and a baseline that failed reported instead of its ratio.
+// for the engine of the benchmark's first argument (0 the SQLite file, 1 the PostgreSQL database
+// BRIVOLTA_BENCH_PG names, 2 the MariaDB database BRIVOLTA_BENCH_MARIADB names), the program's
+// and the baseline's repetitions interleaved on that engine's clock, and a baseline that failed
+// reported instead of its ratio.
 //
 //   auto [d, raw] = bench::OpenWithBaseline<Database>(state, "tag", Fill);
 //   if (!raw)
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "Interleave.h"
+#include "RawMaria.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
 
@@ -24,7 +26,8 @@
 namespace bench {
 
 // The baseline's connection on the engine of the state's first argument: sqlite3 on the file at
-// `path`, or libpq on the server, the program's session's own connection (RawPg). Null, the
+// `path`, or libpq / the MariaDB client on the server, the program's session's own connection
+// (RawPg, RawMaria). Null, the
 // state skipped with the reason, when there is none.
 inline std::unique_ptr<RawDb> OpenBaseline(benchmark::State& state, const std::string& path,
                                            const db::CSession& program)
@@ -65,6 +68,18 @@ inline std::unique_ptr<RawPg> OpenPgBaseline(benchmark::State& state, const db::
     if (pg->Ok())
         return pg;
     state.SkipWithError("no PostgreSQL connection for the baseline");
+    return nullptr;
+}
+
+// The baseline's MariaDB client connection of a benchmark whose server sides are written for
+// each client library: the program's session's own (RawMaria); null, the state skipped with the
+// reason, when there is none.
+inline std::unique_ptr<RawMaria> OpenMariaBaseline(benchmark::State& state, const db::CSession& program)
+{
+    auto maria = std::make_unique<RawMaria>(program);
+    if (maria->Ok())
+        return maria;
+    state.SkipWithError("no MariaDB connection for the baseline");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
-// A baseline's statements on either engine, straight: sqlite3 on the benchmark's file, libpq on
-// the program's own server connection (RawPg). One hand-written statement serves both: it is
+// A baseline's statements on any engine, straight: sqlite3 on the benchmark's file, libpq on
+// the program's own PostgreSQL connection (RawPg), the MariaDB client library on the program's
+// own MariaDB connection (RawMaria). One hand-written statement serves all: it is
 // written as the program writes its own (Jet forms, "?" markers), given the engine's form once
 // when prepared (untimed: on the server the very text the program's connection sends,
 // RawPg::ServerText), and then run with nothing of the record layer in between.
@@ -10,9 +11,10 @@
 //   raw.Run(st, {bench::RawInt(id)}, [&](const bench::RawRow& row) { sum += row.Double(0); });
 //
 // Values are bound as the engine takes them: integers and reals as such on the file, as text on
-// the server; a date as its ISO text on both (the file keeps dates so).
+// the server; a date as its ISO text on each (the file keeps dates so).
 #pragma once
 
+#include "RawMaria.h"
 #include "RawPg.h"
 
 #include "db/Dialect.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -79,10 +82,17 @@ class RawRow {
 public:
     bool IsNull(int col) const
     {
-        return m_st ? sqlite3_column_type(m_st, col) == SQLITE_NULL : m_pg->IsNull(m_row, col);
+        return m_st ? sqlite3_column_type(m_st, col) == SQLITE_NULL
+                    : m_maria ? m_maria->IsNull(m_row, col) : m_pg->IsNull(m_row, col);
     }
-    std::int64_t Int(int col) const { return m_st ? sqlite3_column_int64(m_st, col) : m_pg->Int(m_row, col); }
-    double Double(int col) const { return m_st ? sqlite3_column_double(m_st, col) : m_pg->Double(m_row, col); }
+    std::int64_t Int(int col) const
+    {
+        return m_st ? sqlite3_column_int64(m_st, col) : m_maria ? m_maria->Int(m_row, col) : m_pg->Int(m_row, col);
+    }
+    double Double(int col) const
+    {
+        return m_st ? sqlite3_column_double(m_st, col) : m_maria ? m_maria->Double(m_row, col) : m_pg->Double(m_row, col);
+    }
     // The cell's text ("" for null).
     const char* Text(int col) const
     {
@@ -90,7 +100,7 @@ public:
             const unsigned char* t = sqlite3_column_text(m_st, col);
             return t ? reinterpret_cast<const char*>(t) : "";
         }
-        return m_pg->Text(m_row, col);
+        return m_maria ? m_maria->Text(m_row, col) : m_pg->Text(m_row, col);
     }
     std::size_t Length(int col) const
     {
@@ -98,9 +108,9 @@ public:
             sqlite3_column_text(m_st, col);
             return static_cast<std::size_t>(sqlite3_column_bytes(m_st, col));
         }
-        return static_cast<std::size_t>(m_pg->Length(m_row, col));
+        return static_cast<std::size_t>(m_maria ? m_maria->Length(m_row, col) : m_pg->Length(m_row, col));
     }
-    int Columns() const { return m_st ? sqlite3_column_count(m_st) : m_pg->Columns(); }
+    int Columns() const { return m_st ? sqlite3_column_count(m_st) : m_maria ? m_maria->Columns() : m_pg->Columns(); }
     // The characters of every cell: what showing the row costs at the least.
     std::size_t Chars() const
     {
@@ -114,13 +124,14 @@ private:
     friend class RawDb;
     sqlite3_stmt* m_st = nullptr;
     const PgRows* m_pg = nullptr;
+    const MariaRows* m_maria = nullptr;
     int m_row = 0;
 };
 
 class RawDb {
 public:
-    // The engine of a benchmark's argument: 0 the SQLite file at `path`, else the server on the
-    // connection of the program's session `program`, borrowed (RawPg).
+    // The engine of a benchmark's argument: 0 the SQLite file at `path`, 1 PostgreSQL and 2
+    // MariaDB on the connection of the program's session `program`, borrowed (RawPg, RawMaria).
     static std::unique_ptr<RawDb> For(std::int64_t engine, const std::string& path, const db::CSession& program)
     {
         auto raw = std::unique_ptr<RawDb>(new RawDb);
@@ -133,27 +144,33 @@ public:
                 sqlite3_close(raw->m_file);
                 raw->m_file = nullptr;
             }
-        } else
+        } else if (engine == 2)
+            raw->m_maria = std::make_unique<RawMaria>(program);
+        else
             raw->m_pg = std::make_unique<RawPg>(program);
         return raw;
     }
 
-    bool Ok() const { return m_pg ? m_pg->Ok() : m_file != nullptr; }
+    bool Ok() const { return m_maria ? m_maria->Ok() : m_pg ? m_pg->Ok() : m_file != nullptr; }
     ~RawDb() { sqlite3_close(m_file); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
-    bool OnServer() const { return m_pg != nullptr; }
+    bool OnServer() const { return m_pg || m_maria; }
     // The first failure met; empty when none. A baseline that failed did less than its work.
     const std::string& Failure() const { return m_failure; }
 
     class Statement {
     public:
         Statement() = default;
-        Statement(Statement&& o) noexcept : m_st(o.m_st), m_pg(std::move(o.m_pg)) { o.m_st = nullptr; }
+        Statement(Statement&& o) noexcept : m_st(o.m_st), m_pg(std::move(o.m_pg)), m_maria(std::move(o.m_maria))
+        {
+            o.m_st = nullptr;
+        }
         Statement& operator=(Statement&& o) noexcept
         {
             std::swap(m_st, o.m_st);
             m_pg = std::move(o.m_pg);
+            m_maria = std::move(o.m_maria);
             return *this;
         }
         ~Statement() { sqlite3_finalize(m_st); }
@@ -162,6 +179,7 @@ public:
         friend class RawDb;
         sqlite3_stmt* m_st = nullptr;
         RawPg::Prepared m_pg;
+        RawMaria::Prepared m_maria;
     };
 
     // The statement prepared once in the engine's form.
@@ -172,6 +190,8 @@ public:
             const std::string text = db::RewriteForSqlite(sql);
             if (sqlite3_prepare_v2(m_file, text.c_str(), -1, &s.m_st, nullptr) != SQLITE_OK)
                 Fail(sqlite3_errmsg(m_file));
+        } else if (m_maria) {
+            s.m_maria = m_maria->Prepare(sql);
         } else {
             s.m_pg = m_pg->Prepare(m_pg->ServerText(sql));
             if (!s.m_pg.Ok())
@@ -187,6 +207,8 @@ public:
     {
         if (m_file)
             return s.m_st ? Step(s.m_st, values, eachRow) : 0;
+        if (m_maria)
+            return Rows(s.m_maria.Run(MariaValues(values)), eachRow);
         const PgRows r = s.m_pg.Run(Texts(values));
         return Rows(r, eachRow);
     }
@@ -194,7 +216,7 @@ public:
     // The statement's text in the engine's form, for RunForm.
     std::string Form(std::string_view sql) const
     {
-        return m_file ? db::RewriteForSqlite(sql) : m_pg->ServerText(sql);
+        return m_file ? db::RewriteForSqlite(sql) : m_maria ? RawMaria::ServerText(sql) : m_pg->ServerText(sql);
     }
 
     // Runs a statement in the engine's form (Form) prepared for this run only: parsed and
@@ -213,6 +235,8 @@ public:
             sqlite3_finalize(st);
             return rows;
         }
+        if (m_maria)
+            return Rows(m_maria->Exec(form, MariaValues(values)), eachRow);
         const std::vector<PgValue> texts = Texts(values);
         std::vector<const char*> v;
         v.reserve(texts.size());
@@ -239,6 +263,12 @@ public:
             sqlite3_free(error);
             return false;
         }
+        if (m_maria) {
+            const MariaRows r = m_maria->Exec(RawMaria::ServerText(sql));
+            if (!r.Ok())
+                Fail(r.Error());
+            return r.Ok();
+        }
         const PgRows r = m_pg->Exec(m_pg->ServerText(sql));
         if (!r.Ok())
             Fail(r.Error());
@@ -248,6 +278,7 @@ public:
 
     sqlite3* File() const { return m_file; }
     const RawPg* Server() const { return m_pg.get(); }
+    const RawMaria* Maria() const { return m_maria.get(); }
 
 private:
     RawDb() = default;
@@ -296,15 +327,33 @@ private:
         return texts;
     }
 
-    template <class EachRow>
-    int Rows(const PgRows& r, EachRow& eachRow)
+    static std::vector<MariaValue> MariaValues(const std::vector<RawValue>& values)
+    {
+        std::vector<MariaValue> out;
+        out.reserve(values.size());
+        for (const RawValue& v : values) {
+            switch (v.kind) {
+            case RawValue::Kind::Null: out.push_back(MariaNull()); break;
+            case RawValue::Kind::Int: out.push_back(MariaInt(v.i)); break;
+            case RawValue::Kind::Real: out.push_back(MariaNumber(*PgReal(v.r))); break;
+            case RawValue::Kind::Text: out.push_back(MariaText(v.t)); break;
+            }
+        }
+        return out;
+    }
+
+    template <class Rows_, class EachRow>
+    int Rows(const Rows_& r, EachRow& eachRow)
     {
         if (!r.Ok()) {
             Fail(r.Error());
             return 0;
         }
         RawRow row;
-        row.m_pg = &r;
+        if constexpr (std::is_same_v<Rows_, MariaRows>)
+            row.m_maria = &r;
+        else
+            row.m_pg = &r;
         for (int i = 0; i < r.Rows(); ++i) {
             row.m_row = i;
             eachRow(std::as_const(row));
@@ -320,6 +369,7 @@ private:
 
     sqlite3* m_file = nullptr;
     std::unique_ptr<RawPg> m_pg;
+    std::unique_ptr<RawMaria> m_maria;
     std::string m_failure;
 };
 

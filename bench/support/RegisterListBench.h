@@ -10,6 +10,7 @@
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
+#include "RawMariaList.h"
 #include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -116,7 +117,8 @@ struct RegisterStatement {
 
 constexpr int kRegisterScreen = 40;
 
-// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+// A case's work through the raw statements (RawList on the file, RawPgList / RawMariaList on a
+// server).
 template <class Raw>
 std::size_t RawRegisterCase(Raw& raw, RegisterCase c, const RegisterStatement& statement,
                             const listquery::Query& query, std::vector<std::int64_t>& keys, const wxString& nearEnd)
@@ -135,7 +137,8 @@ std::size_t RawRegisterCase(Raw& raw, RegisterCase c, const RegisterStatement& s
 }
 
 // The list's own rows (state.range(1) the case) against the same statements run straight on the
-// engine of state.range(0): the sqlite3 API on the file, libpq on the server; interleaved.
+// engine of state.range(0): the sqlite3 API on the file, libpq on PostgreSQL, the MariaDB client on
+// MariaDB; interleaved.
 inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spec, const RegisterListDb& d,
                             long company)
 {
@@ -166,7 +169,16 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
         return work;
     };
     std::vector<std::int64_t> keys;
-    if (server) {
+    if (state.range(0) == 2) {
+        const auto maria = OpenMariaBaseline(state, d.session);
+        if (!maria)
+            return;
+        RawMariaList raw(*maria, spec.definition());
+        if (c == kCaseEnd || c == kCaseFind)
+            raw.ReadKeys(query, keys);
+        Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
+        BaselineFailed(state, raw);
+    } else if (server) {
         const auto pg = OpenPgBaseline(state, d.session);
         if (!pg)
             return;
@@ -185,10 +197,10 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
     state.counters["rows"] = rows.GetRowCount();
 }
 
-// The list's cases on both engines.
+// The list's cases on each engine.
 inline void RegisterListCases(benchmark::internal::Benchmark* b)
 {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int c = kCaseFirst; c <= kCaseFind; ++c)
             b->Args({engine, c});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);

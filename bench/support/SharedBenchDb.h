@@ -1,6 +1,7 @@
 // The shared database a library benchmark runs on, for its engine argument: 0 an SQLite file
-// of its own, 1 the server database that BRIVOLTA_BENCH_PG names (empty). Each is made once per
-// program, on first use, by the benchmark's fill function.
+// of its own, 1 the PostgreSQL database that BRIVOLTA_BENCH_PG names, 2 the MariaDB database
+// that BRIVOLTA_BENCH_MARIADB names (each empty). Each is made once per program, on first use,
+// by the benchmark's fill function.
 #pragma once
 
 #include "BenchPg.h"
@@ -69,13 +70,23 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
         state.SkipWithError(("SQLite: " + d.error).c_str());
         return nullptr;
     }
-    if (SkipWithoutServer(state, state.range(0)))
+    const std::int64_t engine = state.range(0);
+    if (SkipWithoutServer(state, engine))
         return nullptr;
-    static Db d;
-    static const bool ready = fill(d, PgConnectionFromEnv(), true);
-    if (ready)
-        return &d;
-    state.SkipWithError(("PostgreSQL: " + d.error).c_str());
+    // By server (PostgreSQL, MariaDB): filled the first time.
+    struct OnServer {
+        Db d;
+        bool tried = false, ready = false;
+    };
+    static OnServer servers[2];
+    OnServer& server = servers[engine == 2 ? 1 : 0];
+    if (!server.tried) {
+        server.tried = true;
+        server.ready = fill(server.d, ServerConnectionFromEnv(engine), true);
+    }
+    if (server.ready)
+        return &server.d;
+    state.SkipWithError((std::string(EngineName(engine)) + ": " + server.d.error).c_str());
     return nullptr;
 }
 
@@ -98,7 +109,8 @@ Db* SharedDbWithPathFor(benchmark::State& state, const char* tag, bool (*fill)(D
 // The databases of a benchmark that keeps one per size at once (its growth timed with the turns
 // of two sizes interleaved): per engine argument and size, each filled on first use by
 // fill(d, connection, onServer, size); on SQLite a file of its own (its path in d.path where Db
-// keeps one), on the server a database of its own beside BRIVOLTA_BENCH_PG's (PgSideDatabase).
+// keeps one), on a server a database of its own beside BRIVOLTA_BENCH_PG's (PgSideDatabase) or
+// BRIVOLTA_BENCH_MARIADB's (MariaSideDatabase).
 // Null, the state skipped with the reason, when it cannot be had.
 template <class Db>
 Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(Db&, const std::wstring&, bool, int))
@@ -106,18 +118,24 @@ Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(
     struct Sized {
         std::unique_ptr<ScratchDatabase> file;
         std::unique_ptr<PgSideDatabase> server;
+        std::unique_ptr<MariaSideDatabase> maria;
         Db d; // closed before its database goes
         bool ready = false;
     };
-    static std::map<std::pair<bool, int>, std::unique_ptr<Sized>> sized;
-    if (SkipWithoutServer(state, state.range(0)))
+    static std::map<std::pair<std::int64_t, int>, std::unique_ptr<Sized>> sized;
+    const std::int64_t engine = state.range(0);
+    if (SkipWithoutServer(state, engine))
         return nullptr;
-    const bool pg = state.range(0) != 0;
-    std::unique_ptr<Sized>& entry = sized[{pg, size}];
+    const bool pg = engine != 0;
+    std::unique_ptr<Sized>& entry = sized[{engine, size}];
     if (!entry) {
         entry = std::make_unique<Sized>();
         std::wstring connection;
-        if (pg) {
+        if (engine == 2) {
+            entry->maria = std::make_unique<MariaSideDatabase>(std::to_string(size));
+            connection = entry->maria->connection;
+            entry->d.error = entry->maria->error;
+        } else if (pg) {
             entry->server = std::make_unique<PgSideDatabase>(std::to_string(size));
             connection = entry->server->connection;
             entry->d.error = entry->server->error;
@@ -130,7 +148,7 @@ Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(
     }
     if (entry->ready)
         return &entry->d;
-    state.SkipWithError(((pg ? "PostgreSQL: " : "SQLite: ") + entry->d.error).c_str());
+    state.SkipWithError((std::string(EngineName(engine)) + ": " + entry->d.error).c_str());
     return nullptr;
 }
 

@@ -96,7 +96,7 @@ std::int64_t ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st, const D
     return total;
 }
 
-// GetMagVal against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// GetMagVal against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_GetMagVal(benchmark::State& state)
 {
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "warehouse_value", Fill);
@@ -118,6 +118,6 @@ void BM_GetMagVal(benchmark::State& state)
     if (value.m_cur.int64 != total || value.m_cur.int64 == 0)
         state.SkipWithError("GetMagVal and the hand-written statement disagree");
 }
-BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Arg(2)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -88,6 +88,18 @@ class Table(unittest.TestCase):
         self.assertIn("Without a bound: stock_lookup BM_Lookup much-moved article PostgreSQL", summary)
         self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1)", summary)
 
+    def test_three_engines_each_named_with_the_benchmarks_bound(self):
+        status, out = self.table({
+            "bench_customers_list": (0, [run("BM_List/engine:%d/register:0/case:0" % e, r)
+                                         for e, r in ((0, 1.1), (1, 1.3), (2, 2.4))]),
+        })
+        self.assertEqual(status, 0, out)
+        for engine in ("SQLite", "PostgreSQL", "MariaDB"):
+            self.assertIn("| customers_list | BM_List register:0 first | %s |" % engine, out)
+        summary = out[out.index(" rows: "):]
+        self.assertIn("2 ratios within their bound, 1 over", summary)
+        self.assertIn("MariaDB 2.40 > 2", summary)
+
 
 if __name__ == "__main__":
     unittest.main()
