@@ -3,6 +3,7 @@
 #include "MariaTest.h"
 #include "PgTest.h"
 #include "TestEnv.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
@@ -34,6 +35,9 @@ std::string SchemaKey()
         for (const auto& index : shschema::CreateIndexSql(table))
             ddl += index;
     }
+    // The indexes on expressions, which the tables' definitions do not state.
+    for (const bool invoice : {false, true})
+        ddl += shschema::DocNumberIndexName(invoice) + shschema::DocNumberIndexKeys(db::Engine::SQLite);
     char key[17];
     std::snprintf(key, sizeof key, "%016zx", std::hash<std::string>{}(ddl));
     return key;
