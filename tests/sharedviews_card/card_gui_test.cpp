@@ -11,6 +11,7 @@
 #include "EditSel.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "PgLocks.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
 #include "TestFrame.h"
@@ -651,8 +652,15 @@ TEST_P(ContactListsServerTest, ADeadlockWhileStoringTheListsOffersRiprovaAndStor
     ASSERT_EQ(other.Execute(L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = 7"), S_OK);
 
     HRESULT crossed = E_FAIL, committed = E_FAIL;
+    const long cardBackend = testenv::BackendOf(card);
+    ASSERT_NE(cardBackend, 0);
     std::thread elsewhere([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the card waits by then
+        // Only once the card waits for the rows: the one that waited first is the one the server
+        // breaks off (PostgreSQL looks for a deadlock a second after a wait began), whatever the
+        // machine's load.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!testenv::WaitsForALock(m_session, cardBackend) && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         crossed = db::LockNumbering(other, "AnaData 1 7");
         committed = other.Commit();
     });
