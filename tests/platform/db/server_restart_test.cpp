@@ -25,6 +25,10 @@ class ServerRestartTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
     {
+        // A MariaDB server of the test's own was once started twice on one data folder by a
+        // restart, and the run's shared server went down with it: left out until that is found.
+        if (GetParam() == db::Engine::MariaDB)
+            GTEST_SKIP() << "a restarted MariaDB server of the test's own is not reliable yet";
         server = std::make_unique<testenv::OwnServer>(GetParam());
         ASSERT_TRUE(server->IsRunning());
         connection = server->CreateDatabase("riavvio");
