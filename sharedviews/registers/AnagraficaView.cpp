@@ -11,6 +11,7 @@
 #include "data/FornitoriSet.h"
 #include "registers/CardDraft.h"
 #include "registers/CardPage.h"
+#include "registers/CardChoices.h"
 #include "registers/CardSnapshot.h"
 
 #include "db/DateText.h"
@@ -395,6 +396,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
         [this, &set](HRESULT& hr) { return ReadRecord((*set).*m_ana.key, false, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<TSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<TSet>(read, set, storedNow);
+    steps.holdChoices = registers::HoldChoices<TSet>(read, set);
     const wxString record(m_ana.newRecord);
     steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                                      L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
