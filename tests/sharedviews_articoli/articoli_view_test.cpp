@@ -478,6 +478,21 @@ TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
+// A move refused with No shows the other workstation's change in the field the user left as read,
+// so that the next move writes both instead of asking again.
+TEST_P(ArticoliViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    shvwtest::ExpectRefusedMoveShowsTheirValues(hook, m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Articoli", L"IDArticolo", caldaia, L"Codice",
+                                                 CFirstArt::IDC_EDIT_CODICE, CFirstArt::IDC_EDIT_DESCRIZIONE,
+                                                 L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
 // The units dialog opened from an article card renames the unit two articles count in; another
 // workstation moves their stock before the card's OK. The card stores without a question and the
 // stock stays as moved; when the unit itself was changed there too, the card asks, and writing
