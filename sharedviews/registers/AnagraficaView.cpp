@@ -416,8 +416,10 @@ template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
 {
     std::unique_ptr<TSet> set;
+    // The record as inserted, with its defaults: what the wizard chooses besides is held at Finish.
+    std::vector<std::vector<std::uint8_t>> inserted;
     CardSteps steps;
-    steps.insert = [this, &set](long& id) {
+    steps.insert = [this, &set, &inserted](long& id) {
         set = std::make_unique<TSet>();
         set->m_IDDittaParam = m_nIDDitta;
         (*set).*m_ana.keyParam = 0; // an empty rowset to insert into
@@ -441,9 +443,11 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
                 hr = set->GetData(0);
         }
         id = (*set).*m_ana.key;
+        inserted = registers::CardColumnList(*set);
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.holdChoices = registers::HoldChoices<TSet>(inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {
