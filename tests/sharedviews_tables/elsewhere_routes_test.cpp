@@ -9,7 +9,11 @@
 #include "Gui.h"
 #include "Lookups.h"
 #include "OtherWorkstation.h"
+#include "data/ClientiSet.h"
+#include "db/DraftTables.h"
 #include "db/Utf8.h"
+#include "registers/CardDraft.h"
+#include "registers/ContactLists.h"
 #include "tables/BancheDialog.h"
 #include "tables/CambiDlg.h"
 #include "tables/IvaDialog.h"
@@ -504,7 +508,8 @@ TEST_P(ElsewhereRoutesTest, ADeleteOfARowSeenAgainAfterItsChangeElsewhereAsksNot
 
 // A day's work of two workstations on one file through the dialogs' windows: this one works in
 // the units, banks, payment-term and VAT dialogs as a user does (a row selected, then Salva of a
-// typed text, OK of a typed text, a delete, or a plain OK), while the other, a process of its own,
+// typed text, OK of a typed text, a delete, or a plain OK), alone or opened from a customer's card
+// whose OK then stores the dialog's work, while the other, a process of its own,
 // changes a row before it comes up (the user sees the change), or changes or deletes it while it is
 // shown. Questions about the other's work are answered at random. After each step: a row whose
 // change the user saw is never asked about; the other's change or delete made while the row was
@@ -532,8 +537,39 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
         yes = rng() % 2 == 0;
         hook.Answer(yes ? wxID_YES : wxID_NO);
     };
+    const long customer = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C1', 'Cliente'");
+    // The card's OK, as the register's card does it: its draft written back in a short
+    // transaction; another workstation's change of what it wrote asked about (at random), written
+    // over on Yes, the card's work given up on No.
+    const auto landCard = [&](db::CDraftTables& card) {
+        bool over = false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            db::DraftOutcome outcome;
+            HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+            if (hr == S_OK)
+                hr = card.WriteBack(outcome, over);
+            if (hr == S_OK) {
+                ASSERT_EQ(m_session.Commit(), S_OK);
+                return;
+            }
+            m_session.Abort();
+            ASSERT_EQ(hr, S_FALSE);
+            ASSERT_TRUE(outcome.refusal.empty()) << outcome.refusal;
+            asked = true;
+            yes = rng() % 2 == 0;
+            if (!yes) {
+                ASSERT_EQ(card.Discard(), S_OK);
+                return;
+            }
+            over = true;
+        }
+        ADD_FAILURE() << "the card never landed";
+    };
+    int inCards = 0, questions = 0, writtenOver = 0;
     for (int step = 0; step < 40; ++step) {
         const DialogCase& c = *dialogs[rng() % 4];
+        const bool inCard = rng() % 2 == 0;
+        inCards += inCard;
         const std::wstring n = std::to_wstring(step);
         std::vector<long> keys = Keys(c);
         if (keys.size() < 3) {
@@ -552,8 +588,8 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
         const bool seenFirst = rng() % 2 == 0;
         const Other other = static_cast<Other>(rng() % 3);
         const Action action = static_cast<Action>(rng() % 4);
-        SCOPED_TRACE(std::string(c.name) + " step " + std::to_string(step) + ": " + others[other] +
-                     (seenFirst ? " (changed before it came up)" : "") + ", " + actions[action]);
+        SCOPED_TRACE(std::string(c.name) + (inCard ? " in a card" : "") + " step " + std::to_string(step) + ": " +
+                     others[other] + (seenFirst ? " (changed before it came up)" : "") + ", " + actions[action]);
         const std::wstring where = std::wstring(L" WHERE ") + c.key + L" = " + std::to_wstring(key);
         if (seenFirst)
             OtherProcess(std::wstring(L"UPDATE ") + c.table + L" SET " + c.fieldColumn + L" = 'b" + n + L"'" + where);
@@ -563,6 +599,12 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
         asked = yes = false;
         const std::size_t told = hook.messages().size();
         LONG chosen = 0;
+        std::unique_ptr<db::CDraftTables> card;
+        if (inCard) {
+            card = std::make_unique<db::CDraftTables>(m_session);
+            ASSERT_EQ(card->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", customer, ANA_CLIENTI)),
+                      S_OK);
+        }
         const std::unique_ptr<CTableDialog> dialog = Open(c);
         const int result = Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
             ASSERT_TRUE(d.HasDraft());
@@ -596,10 +638,16 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
             }
             chosen = c.chosen(d);
         });
-        const std::optional<wxString> now = Field(c, key);
         if (result == wxID_OK && chosen > 0) {
             EXPECT_TRUE(Field(c, chosen)) << "the key of a missing row handed back: " << chosen;
         }
+        if (card) {
+            landCard(*card);
+            card.reset();
+        }
+        const std::optional<wxString> now = Field(c, key);
+        questions += asked;
+        writtenOver += asked && yes;
         // OK writes typed fields in the units and banks dialogs; the others store only on Salva.
         const bool okSaves = &c == &kUnMis || &c == &kBanche;
         const bool typed = action == kSalva || (action == kTypedOk && okSaves);
@@ -631,7 +679,7 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
             break;
         case kDeletedWhileShown:
             if (typed) {
-                EXPECT_GT(hook.messages().size(), told) << "a typed change of a deleted row dropped untold";
+                EXPECT_TRUE(asked || hook.messages().size() > told) << "a typed change of a deleted row dropped untold";
                 if (asked && yes)
                     EXPECT_EQ(now, std::optional<wxString>(mine));
                 else
@@ -645,6 +693,8 @@ TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAn
         if (HasFailure())
             break; // the step that went wrong is the one to replay
     }
+    std::cout << "dialogs' day: " << inCards << " steps in a card, " << questions << " asked, " << writtenOver
+              << " written over on Yes" << std::endl;
     hook.onMessage = nullptr;
 }
 
