@@ -260,7 +260,7 @@ void CFirstArt::OnInitDialog()
     UpdateToolTips();
     m_bInit = true;
     UpdateData(false);
-    RefreshAfterRecord();
+    RefreshAfterLoad();
 }
 
 void CFirstArt::OpenReader()
@@ -559,8 +559,7 @@ void CFirstArt::EnableTool(int id, bool enable)
             toolbar->EnableTool(id, enable);
 }
 
-// What the record does not carry, shown again after it was loaded.
-void CFirstArt::RefreshAfterRecord()
+void CFirstArt::RefreshAfterLoad()
 {
     wxCommandEvent none;
     OnCbnSelendokComboForn(none);
@@ -855,7 +854,7 @@ LRESULT CFirstArt::OnSelVal(WPARAM wParam, LPARAM lParam)
                     static_cast<LONG>(lParam), true))
         return 0;
     UpdateData(false);
-    RefreshAfterRecord();
+    RefreshAfterLoad();
     QuerySiblings(0, lParam);
     return 1;
 }

@@ -90,6 +90,8 @@ public:
     CBarCodeWnd* BarCode() const { return m_pBarCode; }
 
 protected:
+    // What the record does not carry, shown again after it was loaded.
+    void RefreshAfterLoad() override;
     void BuildControls() override;
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -108,7 +110,6 @@ private:
     void ExchangeCategory(CDataExchange* pDX);
     void ExchangeGestione(CDataExchange* pDX);
     void ValidateCampaign(CDataExchange* pDX);
-    void RefreshAfterRecord();
     bool IsKitSelected() const;
     void EnableTool(int id, bool enable);
 

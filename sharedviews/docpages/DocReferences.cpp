@@ -20,7 +20,7 @@ struct Target {
 };
 
 // The tables in the order their rows are locked.
-constexpr int kTables = 10;
+constexpr int kTables = 12;
 const Target kTargets[kTables] = {
     {L"Causali", L"IDCausale", L"la causale"},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
@@ -32,6 +32,8 @@ const Target kTargets[kTables] = {
     {L"Articoli", L"IDArticolo", L"l'articolo"},
     {L"Iva", L"IDIva", L"l'aliquota I.V.A."},
     {L"UnMis", L"IDUM", L"l'unità di misura"},
+    {L"Banche", L"IDBanca", L"la banca"},
+    {L"Cambi", L"IDCambio", L"la valuta"},
 };
 
 int TableOf(Kind kind)
@@ -48,6 +50,8 @@ int TableOf(Kind kind)
     case Kind::Article: return 7;
     case Kind::Vat: return 8;
     case Kind::Unit: return 9;
+    case Kind::Bank: return 10;
+    case Kind::Currency: return 11;
     }
     return 0;
 }

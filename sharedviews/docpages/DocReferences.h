@@ -19,7 +19,9 @@
 namespace docpages {
 
 struct DocReference {
-    enum class Kind { Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit };
+    enum class Kind {
+        Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit, Bank, Currency
+    };
     Kind kind = Kind::Causal;
     LONG id = 0;
     // The row's description, for a code of a row ("" for the header's, or a row without one).

@@ -11,6 +11,7 @@
 #include "data/FornitoriSet.h"
 #include "registers/CardDraft.h"
 #include "registers/CardPage.h"
+#include "registers/CardChoices.h"
 #include "registers/CardSnapshot.h"
 
 #include "db/DateText.h"
@@ -395,6 +396,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
         [this, &set](HRESULT& hr) { return ReadRecord((*set).*m_ana.key, false, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<TSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<TSet>(read, set, storedNow);
+    steps.holdChoices = registers::HoldChoices<TSet>(read, set);
     const wxString record(m_ana.newRecord);
     steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                                      L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
@@ -414,8 +416,10 @@ template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
 {
     std::unique_ptr<TSet> set;
+    // The record as inserted, with its defaults: what the wizard chooses besides is held at Finish.
+    std::vector<std::vector<std::uint8_t>> inserted;
     CardSteps steps;
-    steps.insert = [this, &set](long& id) {
+    steps.insert = [this, &set, &inserted](long& id) {
         set = std::make_unique<TSet>();
         set->m_IDDittaParam = m_nIDDitta;
         (*set).*m_ana.keyParam = 0; // an empty rowset to insert into
@@ -439,9 +443,11 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
                 hr = set->GetData(0);
         }
         id = (*set).*m_ana.key;
+        inserted = registers::CardColumnList(*set);
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.holdChoices = registers::HoldChoices<TSet>(inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {

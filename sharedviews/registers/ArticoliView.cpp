@@ -15,6 +15,7 @@
 #include "framework/BoundQuery.h"
 #include "articles/ArticleRules.h"
 #include "registers/CardDraft.h"
+#include "registers/CardChoices.h"
 #include "registers/CardSnapshot.h"
 
 #include "utl/Filter.h"
@@ -502,6 +503,7 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
         [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(read, set);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;

@@ -78,9 +78,6 @@ public:
     // Asked before a navigating card writes the record it leaves: false keeps the card on it as
     // typed (another workstation changed it meanwhile and the user chose not to write over it).
     std::function<bool()> m_recordLeaving;
-    // The last move was refused so: the record, with the other workstation's values in the fields
-    // the user left as read, is to be shown again.
-    bool m_leavingRefused = false;
 
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
@@ -142,9 +139,12 @@ protected:
     bool MoveRecord(Set* set, LONG std::type_identity_t<Set>::*key, LONG std::type_identity_t<Set>::*keyParam, LONG to,
                     bool setCompany)
     {
-        m_leavingRefused = false;
         if (set && m_recordLeaving && !m_recordLeaving()) {
-            m_leavingRefused = true;
+            // Kept on the record as typed: every page shows it again as the card now holds it,
+            // with the other workstation's values in the fields the user left as read.
+            UpdateData(false);
+            RefreshAfterLoad();
+            QuerySiblings(0, set->*key);
             return false;
         }
         if (!set || set->SetData(1) != S_OK)

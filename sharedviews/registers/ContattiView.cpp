@@ -10,6 +10,7 @@
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
 #include "registers/CardDraft.h"
+#include "registers/CardChoices.h"
 #include "registers/CardSnapshot.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCont.h"
@@ -520,6 +521,7 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
         };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(read, set);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il contatto");
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };

@@ -258,14 +258,8 @@ LRESULT CFirstAnaPage<TSet>::OnSelVal(WPARAM wParam, LPARAM lParam)
         QuerySiblings(1, lParam);
         return 1;
     }
-    if (!MoveRecord(m_pSet, m_def.key, m_def.keyParam, static_cast<LONG>(lParam), m_def.selValSetsCompany)) {
-        // Kept on the record: the pages show it again as the card now holds it.
-        if (m_leavingRefused) {
-            UpdateData(false);
-            QuerySiblings(wParam, (*m_pSet).*m_def.key);
-        }
+    if (!MoveRecord(m_pSet, m_def.key, m_def.keyParam, static_cast<LONG>(lParam), m_def.selValSetsCompany))
         return 0;
-    }
     UpdateData(false);
     wxCommandEvent none;
     OnCbnSelendokComboIstat(none);

@@ -442,32 +442,19 @@ LRESULT CFirstCesp::OnSelVal(WPARAM wParam, LPARAM lParam)
         return 1;
     }
     // The record it leaves is written: asked first when another workstation changed it meanwhile.
-    if (!m_pSet->IsOpen() || (m_recordLeaving && !m_recordLeaving()) || m_pSet->SetData(1) != S_OK)
+    if (!m_pSet->IsOpen() || !MoveRecord(m_pSet, &ANAGRAFICHE::CCespitiSet::m_IDCespite,
+                                         &ANAGRAFICHE::CCespitiSet::m_IDCespiteParam, static_cast<LONG>(lParam), true))
         return 0;
-    const LONG left = m_pSet->m_IDCespite;
-    if (m_pTouched)
-        m_pTouched->insert(left);
-    m_pSet->Close();
-    const auto reopen = [this](LONG id) {
-        m_pSet->m_IDDittaParam = m_nIDDitta;
-        m_pSet->m_IDCespiteParam = id;
-        return m_pSet->OpenRowset(m_session) == S_OK && m_pSet->MoveFirst() == S_OK;
-    };
-    if (!reopen(static_cast<LONG>(lParam))) {
-        // Back to the record it left, so that the card never stays without one.
-        m_pSet->Close();
-        if (!reopen(left))
-            if (CPropSheetEx* sheet = GetSheet())
-                PostMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        return 0;
-    }
     if (m_pTouched)
         m_pTouched->insert(static_cast<long>(lParam)); // its movements page writes its initial cost
-    if (m_recordMoved)
-        m_recordMoved();
     UpdateData(false);
-    for (auto& account : m_accounts)
-        account->ShowSelectedCode();
+    RefreshAfterLoad();
     QuerySiblings(wParam, lParam);
     return 1;
+}
+
+void CFirstCesp::RefreshAfterLoad()
+{
+    for (auto& account : m_accounts)
+        account->ShowSelectedCode();
 }

@@ -72,6 +72,8 @@ protected:
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     LRESULT OnSelVal(WPARAM wParam, LPARAM lParam) override;
+    // The accounts' codes of the record now loaded.
+    void RefreshAfterLoad() override;
 
 private:
     wxTextCtrl* Edit(int id) const;

@@ -1300,6 +1300,8 @@ HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps
                 if (SUCCEEDED(step))
                     step = t.draft->WriteBack(outcome, writeOver);
                 refusal.clear();
+                if (step == S_OK && steps.holdChoices)
+                    step = steps.holdChoices(m_session, &outcome, refusal);
                 if (step == S_OK && steps.stored &&
                     (step = steps.stored(static_cast<long>(outcome.StoredKey(steps.table, id)), refusal)) != S_FALSE &&
                     SUCCEEDED(step))
@@ -1364,6 +1366,8 @@ HRESULT CRegisterListView::StoreInTransaction(const CardSteps& steps, long& id, 
                 return step;
             if (steps.savedId)
                 id = steps.savedId();
+            if (steps.holdChoices && ((step = steps.holdChoices(m_session, nullptr, refusal)) == S_FALSE || FAILED(step)))
+                return step;
             if (steps.stored && ((step = steps.stored(id, refusal)) == S_FALSE || FAILED(step)))
                 return step;
             return attempt.Release();

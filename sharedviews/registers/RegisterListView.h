@@ -230,6 +230,11 @@ protected:
         // after save, or with a draft inside the write-back's transaction. S_FALSE refuses the
         // save, `refusal` saying why: the card is shown again as typed. Optional.
         std::function<HRESULT(long id, wxString& refusal)> stored;
+        // Right after the record is written, in the saving transaction (with a draft: the
+        // draft's landing, `landed` its outcome, else null): the rows of other tables the card
+        // chose held until the commit; S_FALSE when one is gone, `refusal` saying which (the card
+        // is shown again as typed). Optional (registers::HoldChoices).
+        std::function<HRESULT(db::CSession& session, const db::DraftOutcome* landed, wxString& refusal)> holdChoices;
     };
     // A new record's add (CardSteps::add) as the cards that store only at save make it: the row
     // inserted, then read back, so that the record holds its stored key and the database's values.

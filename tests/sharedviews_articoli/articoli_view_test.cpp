@@ -29,12 +29,14 @@
 
 #include "db/Utf8.h"
 #include "ui/HeaderCtrl.h"
+#include "utl/DdxOleDB.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -475,6 +477,77 @@ TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                {L"Articoli", L"IDArticolo", caldaia, L"Codice", L"'A001'", CFirstArt::IDC_EDIT_DESCRIZIONE,
                                                  L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A move refused with No shows the other workstation's change in the field the user left as read,
+// so that the next move writes both instead of asking again.
+TEST_P(ArticoliViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    shvwtest::ExpectRefusedMoveShowsTheirValues(hook, m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Articoli", L"IDArticolo", caldaia, L"Codice",
+                                                 CFirstArt::IDC_EDIT_CODICE, CFirstArt::IDC_EDIT_DESCRIZIONE,
+                                                 L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A unit chosen in the article card's list, then deleted by another workstation before the card's
+// OK (no article named it yet, so its delete found no use): the OK refuses, naming what was
+// deleted, stores nothing and shows the card again as typed; with another unit the next OK stores
+// it. No article is stored with the key of a missing unit.
+TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
+{
+    const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    testenv::MessageBoxHook hook;
+    const auto choose = [](CPropSheetEx& s, long unit) {
+        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CFirstArt::IDC_COMBO_UM1, &s));
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            if (GetComboItemData(list, i) == unit) {
+                list->SetSelection(static_cast<int>(i));
+                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+                event.SetEventObject(list);
+                event.SetInt(static_cast<int>(i));
+                list->ProcessWindowEvent(event);
+                return;
+            }
+        ADD_FAILURE() << "unit " << unit << " not listed";
+    };
+    const auto description = [](CPropSheetEx& s) {
+        return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstArt::IDC_EDIT_DESCRIZIONE, &s));
+    };
+    int shownAgain = 0;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        choose(s, gone);
+        ASSERT_NE(description(s), nullptr);
+        description(s)->ChangeValue("Caldaia in metri");
+        ASSERT_EQ(other.Execute((L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone)).c_str()), S_OK);
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+            ++shownAgain;
+            EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
+                                   L"La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+            ASSERT_NE(description(again), nullptr);
+            EXPECT_EQ(description(again)->GetValue(), "Caldaia in metri");
+            choose(again, pz);
+            EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
+        });
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, caldaia), caldaia) << hook.last();
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli WHERE IDArticolo = " + std::to_wstring(caldaia) +
+                      L" AND Descrizione = 'Caldaia in metri' AND IDUMBase = " + std::to_wstring(pz))
+                         .c_str()),
+              1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli WHERE IDUMBase = " + std::to_wstring(gone)).c_str()), 0);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -9,6 +9,7 @@
 #include "ListFilters.h"
 #include "CardOnSharedFile.h"
 #include "MessageBoxHook.h"
+#include "OpenedCardChanged.h"
 #include "OtherWorkstation.h"
 #include "TestFrame.h"
 #include "WhenShown.h"
@@ -392,8 +393,9 @@ TEST_P(CespitiViewTest, ADeleteWaitsForACardBeingSavedAndTakesItsNewMovementsToo
 }
 
 // The card's record toolbar writes the asset it leaves: changed by another workstation since the
-// card read it, the move asks first, as OK does. No keeps the card on that asset as typed and
-// writes nothing; Yes writes the card over it and moves on.
+// card read it, the move asks first, as OK does. No keeps the card on that asset as typed,
+// showing the other workstation's values in the fields the user left as read, and writes
+// nothing; changed there again, the move asks again, and Yes writes the card over it and moves on.
 TEST_P(CespitiViewTest, AMoveToAnotherAssetAsksBeforeWritingOverAnotherWorkstationsChanges)
 {
     frame->ServeViews();
@@ -429,7 +431,21 @@ TEST_P(CespitiViewTest, AMoveToAnotherAssetAsksBeforeWritingOverAnotherWorkstati
     ASSERT_EQ(hook.messages().size(), 2u);
     for (const wxString& m : hook.messages())
         EXPECT_EQ(m, question);
-    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Cespiti" + key + L" AND Codice = 'CES101' AND Descrizione = 'Caldaia'"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Cespiti" + key + L" AND Codice = 'CES101' AND Descrizione = 'Caldaia altrove'"),
+              1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A move refused with No shows the other workstation's change in the field the user left as read,
+// so that the next move writes both instead of asking again.
+TEST_P(CespitiViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::ExpectRefusedMoveShowsTheirValues(hook, m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Count(sql); },
+                                                {L"Cespiti", L"IDCespite", caldaia, L"Notes", CFirstCesp::IDC_EDIT_NOTES,
+                                                 CFirstCesp::IDC_EDIT_CODICE, L"Codice", L"CES101", L"Il cespite"});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

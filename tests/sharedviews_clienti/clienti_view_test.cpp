@@ -10,6 +10,7 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "PgLocks.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
 #include "WhenShown.h"
@@ -21,9 +22,15 @@
 #include "registers/ClientiView.h"
 #include "registers/FirstCli.h"
 #include "registers/FirstFor.h"
+#include "registers/ForthCli.h"
+#include "registers/SecondFor.h"
+#include "registers/ThirdCli.h"
+#include "registers/ThirdFor.h"
 #include "data/ClientiSet.h"
 #include "registers/FornitoriView.h"
 #include "tables/BancheDialog.h"
+#include "tables/IvaDialog.h"
+#include "tables/PagamentiDialog.h"
 #include "map/CntItalyDlg.h"
 #include "map/ItalyFigures.h"
 
@@ -857,6 +864,119 @@ TEST_P(RegisterViewTest, ABankItsDialogDeletedAndAnotherWorkstationUsedRefusesTh
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti INNER JOIN Banche ON Banche.IDBanca = Clienti.IDBanca WHERE "
                      L"Clienti.Codice = 'ALTRO' AND Banche.Banca = 'Usata'"),
               1);
+}
+
+// A payment term, VAT code or bank chosen through the dialog a card's page opens, then deleted by
+// another workstation before the card's OK (nothing named it yet, so its delete found no use): the
+// card's OK, or a new one's Fine, refuses, saying what was deleted, stores nothing and shows the
+// card again as typed; chosen anew, the next OK stores it. No record is ever stored with the key of
+// a missing row.
+TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
+{
+    struct Case {
+        const wchar_t* table;
+        const wchar_t* key;
+        const wchar_t* columns;
+        const wchar_t* values;
+        int customerPage, supplierPage; // the page with the dialog's button
+        int command;
+        const wchar_t* column; // the card's
+        const wchar_t* named;  // as the refusal names the row
+    };
+    const Case cases[] = {
+        {L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione", L"1, 'P90', 'Novanta giorni'", 3, 2,
+         CForthCli::ID_GEST_PAG, L"IDPagamento", L"il pagamento"},
+        {L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", L"1, '23', 'Nuova', 0.23", 3, 2,
+         CForthCli::ID_GEST_IVA, L"IDIva", L"l'aliquota I.V.A."},
+        {L"Banche", L"IDBanca", L"Banca", L"'Banca Nuova'", 2, 1, 0, L"IDBanca", L"la banca"},
+    };
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    frame->ServeViews();
+    Show();
+    const int nomeId = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
+                                        : static_cast<int>(CFirstFor::IDC_EDIT_NOME);
+    const auto nome = [&](CPropSheetEx& s) { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(nomeId, &s)); };
+    int round = 0;
+    for (const Case& c : cases) {
+        for (const bool isNew : {false, true}) {
+            SCOPED_TRACE(wxString(c.table).utf8_string() + (isNew ? " (a new card)" : ""));
+            testenv::MessageBoxHook hook;
+            const long gone = Insert(c.table, c.key, c.columns, c.values);
+            const long kept = Insert(c.table, c.key, c.columns, c.values);
+            const int page = reg == &kClienti ? c.customerPage : c.supplierPage;
+            const int command = c.command ? c.command
+                                          : (reg == &kClienti ? static_cast<int>(CThirdCli::ID_GEST_BANCA)
+                                                              : static_cast<int>(CSecondFor::ID_GEST_BANCA));
+            // The page's button opens the dialog; `chosen` selected there and OK.
+            const auto choose = [&](CPropSheetEx& s, long chosen) {
+                testenv::DriveNextModal<CTableDialog>(hook, [&](CTableDialog& d) {
+                    ASSERT_GE(d.GetDataRow(chosen), 0);
+                    d.GetList()->SelectItem(d.GetDataRow(chosen));
+                    d.FlushRefresh();
+                    EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                });
+                ASSERT_TRUE(s.SetActivePage(page));
+                wxCommandEvent tool(wxEVT_TOOL, command);
+                s.GetPage(page)->ProcessWindowEvent(tool);
+                testenv::PumpEvents();
+            };
+            // OK of an opened card, Fine of a new one's wizard (on its last page).
+            const auto end = [&](CPropSheetEx& s) {
+                if (isNew) {
+                    ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
+                    EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
+                } else {
+                    EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+                }
+            };
+            const wxString typed = wxString::Format("Giuseppe %d", ++round);
+            const std::wstring typedWhere = L" WHERE Nome = '" + typed.ToStdWstring() + L"'";
+            int shownAgain = 0;
+            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+                if (isNew) { // a name, without which the wizard's first page is not left
+                    const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
+                                                        : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
+                    auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
+                    ASSERT_NE(edit, nullptr);
+                    edit->ChangeValue("Nuovo");
+                }
+                ASSERT_NE(nome(s), nullptr);
+                nome(s)->ChangeValue(typed);
+                choose(s, gone);
+                ASSERT_EQ(other.Execute((L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " +
+                                         std::to_wstring(gone))
+                                            .c_str()),
+                          S_OK);
+                testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+                    ++shownAgain;
+                    EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato " +
+                                               wxString(c.named) +
+                                               L". La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                    ASSERT_NE(nome(again), nullptr);
+                    EXPECT_EQ(nome(again)->GetValue(), typed);
+                    // Nothing stored: as the other workstation reads the file.
+                    EXPECT_EQ(testenv::ServerScalar(other, wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) +
+                                                                    typedWhere)
+                                                               .utf8_string()),
+                              0);
+                    choose(again, kept);
+                    end(again);
+                });
+                end(s);
+            });
+            const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : rossi);
+            if (isNew) {
+                EXPECT_GT(stored, 0) << hook.last();
+            } else {
+                EXPECT_EQ(stored, rossi) << hook.last();
+            }
+            EXPECT_EQ(shownAgain, 1);
+            EXPECT_EQ(Rows(typedWhere + L" AND " + c.column + L" = " + std::to_wstring(kept)), 1);
+            EXPECT_EQ(Rows(L" WHERE " + std::wstring(c.column) + L" = " + std::to_wstring(gone)), 0);
+            EXPECT_FALSE(m_session.IsTransactionActive());
+        }
+    }
 }
 
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on

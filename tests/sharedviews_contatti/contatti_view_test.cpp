@@ -431,6 +431,21 @@ TEST_P(ContattiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
+// A move refused with No shows the other workstation's change in the field the user left as read,
+// so that the next move writes both instead of asking again.
+TEST_P(ContattiViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    shvwtest::ExpectRefusedMoveShowsTheirValues(hook, m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Contatti", L"IDContatto", beta, L"Indirizzo",
+                                                 CFirstCont::IDC_EDIT_INDIRIZZO, CFirstCont::IDC_EDIT_NOME, L"Nome",
+                                                 L"Giuseppe", L"Il contatto"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
 // Another workstation saves while a card is open here, new or stored: nothing waits for the card,
 // which then lands with its own key; Annulla leaves nothing.
 TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)

@@ -258,6 +258,70 @@ TEST_P(CardDialogsTest, ACodeDeletedFromTheCardsDialogIsCheckedAgainWhenTheCardL
     }
 }
 
+// The other workstation changes a row the user had seen; the user sees it again (chosen anew in
+// the list, in the same dialog or in one opened again from the card) with that change, and deletes
+// it: nothing is asked, neither at the dialog's OK nor at the card's.
+TEST_P(CardDialogsTest, ADeleteOfARowSeenAgainAfterItsChangeElsewhereAsksNothing)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server's card holds no draft to compare";
+    for (const bool reopened : {false, true}) {
+        for (const bool inCard : {true, false}) {
+            SCOPED_TRACE(std::string(reopened ? "dialog opened again" : "same dialog") + (inCard ? ", in a card" : ""));
+            const std::wstring tag = std::to_wstring(reopened) + std::to_wstring(inCard);
+            const long seen = Insert(L"Banche", L"IDBanca", L"Banca, Agenzia", L"'Vista " + tag + L"', 'Prima'");
+            const long other = Insert(L"Banche", L"IDBanca", L"Banca, Agenzia", L"'Altra " + tag + L"', 'Sede'");
+            const long id = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                                   std::to_wstring(kDitta) + L", 'V" + tag + L"', 'Cliente'");
+            if (inCard)
+                BeginCard(id);
+            const std::size_t told = hook.messages().size();
+            const auto select = [&](CTableDialog& d, long key) {
+                ASSERT_GE(d.GetDataRow(key), 0);
+                Select(d, d.GetDataRow(key));
+                d.FlushRefresh();
+            };
+            const auto change = [&] {
+                ASSERT_EQ(Elsewhere(L"UPDATE Banche SET Agenzia = 'Dopo' WHERE IDBanca = " + std::to_wstring(seen)),
+                          S_OK);
+            };
+            const auto remove = [&](CTableDialog& d) {
+                select(d, seen);
+                EXPECT_EQ(Edit(d, CBancheDialog::IDC_AGENZIA), L"Dopo");
+                hook.Answer(wxID_YES);
+                Tool(d, CTableDialog::ID_ELIMINA);
+                d.FlushRefresh();
+                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            };
+            CBancheDialog first;
+            first.m_session = m_session;
+            EXPECT_EQ(Run<CTableDialog>(first,
+                                        [&](CTableDialog& d) {
+                                            select(d, seen);
+                                            select(d, other);
+                                            change();
+                                            if (reopened)
+                                                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                            else
+                                                remove(d);
+                                        }),
+                      wxID_OK)
+                << hook.last();
+            if (reopened) {
+                CBancheDialog again;
+                again.m_session = m_session;
+                EXPECT_EQ(Run<CTableDialog>(again, [&](CTableDialog& d) { remove(d); }), wxID_OK) << hook.last();
+            }
+            if (inCard) {
+                EXPECT_EQ(EndCard(true), S_OK);
+                m_card.reset();
+            }
+            EXPECT_EQ(hook.messages().size(), told + 1) << hook.last(); // the delete's own question
+            EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Banche WHERE IDBanca = " + std::to_wstring(seen)), 0);
+        }
+    }
+}
+
 SHVW_ENGINES(CardDialogsTest);
 
 } // namespace

@@ -9,6 +9,11 @@
 #include "Gui.h"
 #include "Lookups.h"
 #include "OtherWorkstation.h"
+#include "data/ClientiSet.h"
+#include "db/DraftTables.h"
+#include "db/Utf8.h"
+#include "registers/CardDraft.h"
+#include "registers/ContactLists.h"
 #include "tables/BancheDialog.h"
 #include "tables/CambiDlg.h"
 #include "tables/IvaDialog.h"
@@ -18,6 +23,10 @@
 #include <wx/checkbox.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <random>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +119,49 @@ protected:
         std::unique_ptr<CTableDialog> dialog = c.make();
         dialog->m_session = m_session;
         return dialog;
+    }
+    // A row of a dialog's table named `name` (its list's column 0).
+    long AddRow(const DialogCase& c, const std::wstring& name)
+    {
+        const std::wstring quoted = L"'" + name + L"'";
+        if (&c == &kUnMis)
+            return Insert(c.table, c.key, L"IDDitta, Sigla, Descrizione", L"1, " + quoted + L", 'Unità'");
+        if (&c == &kBanche)
+            return Insert(c.table, c.key, L"Banca, Agenzia, Comune", quoted + L", 'Sede', 'Roma'");
+        if (&c == &kPagamenti)
+            return Insert(c.table, c.key, L"IDDitta, Codice, Descrizione, Riba", L"1, " + quoted + L", 'Termine', 0");
+        return Insert(c.table, c.key, L"IDDitta, Codice, Descrizione, Valore, Ventilazione",
+                      L"1, " + quoted + L", 'Aliquota', 0.22, 0");
+    }
+    // The keys of a dialog's table, and the text of its typed field in a row (none when the row
+    // is gone), as the other workstation reads them.
+    std::vector<long> Keys(const DialogCase& c)
+    {
+        std::vector<long> keys;
+        db::CSession other;
+        std::unique_ptr<db::Statement> st;
+        if (other.Open(m_dataSource) != S_OK ||
+            FAILED(other.GetConnection()->Prepare(db::ToUtf8(std::wstring(L"SELECT ") + c.key + L" FROM " + c.table +
+                                                             L" ORDER BY " + c.key),
+                                                  st)) ||
+            FAILED(st->Execute()))
+            return keys;
+        while (st->MoveNext() == S_OK)
+            keys.push_back(static_cast<long>(st->GetInt(0)));
+        return keys;
+    }
+    std::optional<wxString> Field(const DialogCase& c, long key)
+    {
+        db::CSession other;
+        std::unique_ptr<db::Statement> st;
+        if (other.Open(m_dataSource) != S_OK ||
+            FAILED(other.GetConnection()->Prepare(db::ToUtf8(std::wstring(L"SELECT ") + c.fieldColumn + L" FROM " +
+                                                             c.table + L" WHERE " + c.key + L" = " +
+                                                             std::to_wstring(key)),
+                                                  st)) ||
+            FAILED(st->Execute()) || st->MoveNext() != S_OK)
+            return std::nullopt;
+        return st->IsNull(0) ? wxString() : wxString::FromUTF8(std::string(st->GetText(0)));
     }
     static bool Asked(const wxString& message, const wchar_t* what)
     {
@@ -399,6 +451,251 @@ TEST_P(ElsewhereRoutesTest, TheQuestionNamesTheRowAsItWasShown)
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
         });
     }
+}
+
+// The other workstation changes a row the user had shown; the user sees the change (the row
+// chosen again, the list sorted by a title with the row selected, or another row saved) and deletes
+// the row: nothing is asked, as nothing changed since the user saw it.
+TEST_P(ElsewhereRoutesTest, ADeleteOfARowSeenAgainAfterItsChangeElsewhereAsksNothing)
+{
+    enum Route { kChosenAgain, kSorted, kOtherSaved };
+    const char* const routes[] = {"chosen again", "sorted", "another row saved"};
+    int n = 0;
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kBanche, &kUnMis}) {
+        for (const Route route : {kChosenAgain, kSorted, kOtherSaved}) {
+            SCOPED_TRACE(std::string(c->name) + ", " + routes[route]);
+            const std::wstring after = L"Dopo " + std::to_wstring(++n);
+            const long seen = AddRow(*c, L"V" + std::to_wstring(n)), other = AddRow(*c, L"W" + std::to_wstring(n));
+            const std::wstring where = std::wstring(L" WHERE ") + c->key + L" = ";
+            const std::unique_ptr<CTableDialog> dialog = Open(*c);
+            const std::size_t told = hook.messages().size();
+            EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                        [&](CTableDialog& d) {
+                                            Select(d, d.GetDataRow(seen));
+                                            if (route != kSorted)
+                                                Select(d, d.GetDataRow(other));
+                                            OtherProcess(std::wstring(L"UPDATE ") + c->table + L" SET " +
+                                                         c->fieldColumn + L" = '" + after + L"'" + where +
+                                                         std::to_wstring(seen));
+                                            if (route == kSorted) {
+                                                ClickTitle(d, 0);
+                                                d.FlushRefresh();
+                                            }
+                                            if (route == kOtherSaved) {
+                                                SetEdit(d, c->field, L"Salvato " + std::to_wstring(n));
+                                                if (c != &kUnMis)
+                                                    Tool(d, CTableDialog::ID_SALVA);
+                                                d.FlushRefresh();
+                                            }
+                                            if (route != kSorted) {
+                                                ASSERT_GE(d.GetDataRow(seen), 0);
+                                                Select(d, d.GetDataRow(seen));
+                                            }
+                                            EXPECT_EQ(Edit(d, c->field), after);
+                                            hook.Answer(wxID_YES);
+                                            Tool(d, CTableDialog::ID_ELIMINA);
+                                            d.FlushRefresh();
+                                            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        }),
+                          wxID_OK)
+                << hook.last();
+            for (std::size_t i = told; i < hook.messages().size(); ++i)
+                EXPECT_FALSE(hook.messages()[i].Contains(L"altra postazione")) << hook.messages()[i];
+            EXPECT_EQ(Count(*c, std::wstring(c->key) + L" = " + std::to_wstring(seen)), 0);
+        }
+    }
+}
+
+// A day's work of two workstations on one file through the dialogs' windows: this one works in
+// the units, banks, payment-term and VAT dialogs as a user does (a row selected, then Salva of a
+// typed text, OK of a typed text, a delete, or a plain OK), alone or opened from a customer's card
+// whose OK then stores the dialog's work, while the other, a process of its own,
+// changes a row before it comes up (the user sees the change), or changes or deletes it while it is
+// shown. Questions about the other's work are answered at random. After each step: a row whose
+// change the user saw is never asked about; the other's change or delete made while the row was
+// shown is written over only after Yes, and a typed change it meets is told; a plain OK writes
+// nothing; no key of a missing row is handed back. The seed is printed; BRIVOLTA_CRASH_SEED
+// replays it.
+TEST_P(ElsewhereRoutesTest, ADaysWorkThroughTheDialogsWritesOverNothingUnaskedAndHandsBackNoMissingRow)
+{
+    std::uint64_t seed = std::random_device{}();
+    if (const char* given = std::getenv("BRIVOLTA_CRASH_SEED"); given && *given)
+        seed = std::stoull(given);
+    std::cout << "dialogs' day: seed " << seed << " (BRIVOLTA_CRASH_SEED=" << seed << " replays it)" << std::endl;
+    std::mt19937_64 rng(seed);
+    const DialogCase* const dialogs[] = {&kUnMis, &kBanche, &kPagamenti, &kIva};
+    enum Other { kUnchanged, kChangedWhileShown, kDeletedWhileShown };
+    enum Action { kSalva, kTypedOk, kDelete, kPlainOk };
+    const char* const others[] = {"unchanged", "changed while shown", "deleted while shown"};
+    const char* const actions[] = {"Salva", "typed OK", "delete", "plain OK"};
+    // The questions about the other workstation's work in the step: asked, and how answered.
+    bool asked = false, yes = false;
+    hook.onMessage = [&](const wxString& text) {
+        if (!text.Contains(L"in un'altra postazione") || !text.Contains(L"Scegliere No"))
+            return;
+        asked = true;
+        yes = rng() % 2 == 0;
+        hook.Answer(yes ? wxID_YES : wxID_NO);
+    };
+    const long customer = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C1', 'Cliente'");
+    // The card's OK, as the register's card does it: its draft written back in a short
+    // transaction; another workstation's change of what it wrote asked about (at random), written
+    // over on Yes, the card's work given up on No.
+    const auto landCard = [&](db::CDraftTables& card) {
+        bool over = false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            db::DraftOutcome outcome;
+            HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+            if (hr == S_OK)
+                hr = card.WriteBack(outcome, over);
+            if (hr == S_OK) {
+                ASSERT_EQ(m_session.Commit(), S_OK);
+                return;
+            }
+            m_session.Abort();
+            ASSERT_EQ(hr, S_FALSE);
+            ASSERT_TRUE(outcome.refusal.empty()) << outcome.refusal;
+            asked = true;
+            yes = rng() % 2 == 0;
+            if (!yes) {
+                ASSERT_EQ(card.Discard(), S_OK);
+                return;
+            }
+            over = true;
+        }
+        ADD_FAILURE() << "the card never landed";
+    };
+    int inCards = 0, questions = 0, writtenOver = 0;
+    for (int step = 0; step < 40; ++step) {
+        const DialogCase& c = *dialogs[rng() % 4];
+        const bool inCard = rng() % 2 == 0;
+        inCards += inCard;
+        const std::wstring n = std::to_wstring(step);
+        std::vector<long> keys = Keys(c);
+        if (keys.size() < 3) {
+            // The other workstation adds one, so that the day never runs out of rows.
+            const std::wstring values =
+                &c == &kUnMis     ? L"(IDDitta, Sigla, Descrizione) VALUES (1, 'N" + n + L"', 'Nuova " + n + L"')"
+                : &c == &kBanche  ? L"(Banca, Agenzia, Comune) VALUES ('Banca N" + n + L"', 'Sede', 'Roma')"
+                : &c == &kPagamenti ? L"(IDDitta, Codice, Descrizione, Riba) VALUES (1, 'N" + n + L"', 'Nuovo', 0)"
+                                  : L"(IDDitta, Codice, Descrizione, Valore, Ventilazione) VALUES (1, 'N" + n +
+                                        L"', 'Nuova', 0.22, 0)";
+            OtherProcess(std::wstring(L"INSERT INTO ") + c.table + L" " + values);
+            keys = Keys(c);
+        }
+        ASSERT_FALSE(keys.empty());
+        const long key = keys[rng() % keys.size()];
+        const bool seenFirst = rng() % 2 == 0;
+        const Other other = static_cast<Other>(rng() % 3);
+        const Action action = static_cast<Action>(rng() % 4);
+        SCOPED_TRACE(std::string(c.name) + (inCard ? " in a card" : "") + " step " + std::to_string(step) + ": " +
+                     others[other] + (seenFirst ? " (changed before it came up)" : "") + ", " + actions[action]);
+        const std::wstring where = std::wstring(L" WHERE ") + c.key + L" = " + std::to_wstring(key);
+        if (seenFirst)
+            OtherProcess(std::wstring(L"UPDATE ") + c.table + L" SET " + c.fieldColumn + L" = 'b" + n + L"'" + where);
+        const std::optional<wxString> shown = Field(c, key);
+        ASSERT_TRUE(shown);
+        const wxString mine = L"d" + n, theirs = L"o" + n;
+        asked = yes = false;
+        const std::size_t told = hook.messages().size();
+        LONG chosen = 0;
+        std::unique_ptr<db::CDraftTables> card;
+        if (inCard) {
+            card = std::make_unique<db::CDraftTables>(m_session);
+            ASSERT_EQ(card->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", customer, ANA_CLIENTI)),
+                      S_OK);
+        }
+        const std::unique_ptr<CTableDialog> dialog = Open(c);
+        const int result = Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            ASSERT_TRUE(d.HasDraft());
+            ASSERT_GE(d.GetDataRow(key), 0);
+            Select(d, d.GetDataRow(key));
+            EXPECT_EQ(Edit(d, c.field), *shown);
+            if (other == kChangedWhileShown)
+                OtherProcess(std::wstring(L"UPDATE ") + c.table + L" SET " + c.fieldColumn + L" = '" +
+                             theirs.ToStdWstring() + L"'" + where);
+            else if (other == kDeletedWhileShown)
+                OtherProcess(std::wstring(L"DELETE FROM ") + c.table + where);
+            switch (action) {
+            case kSalva:
+                SetEdit(d, c.field, mine);
+                if (&c != &kUnMis) // the units' Salva is their OK
+                    Tool(d, CTableDialog::ID_SALVA);
+                break;
+            case kTypedOk: SetEdit(d, c.field, mine); break;
+            case kDelete:
+                Tool(d, CTableDialog::ID_ELIMINA);
+                d.FlushRefresh();
+                break;
+            case kPlainOk: break;
+            }
+            if (d.IsModal()) {
+                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            }
+            // Told and kept open (No, or a refusal): the user gives the window's work up.
+            if (d.IsModal()) {
+                EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+            }
+            chosen = c.chosen(d);
+        });
+        if (result == wxID_OK && chosen > 0) {
+            EXPECT_TRUE(Field(c, chosen)) << "the key of a missing row handed back: " << chosen;
+        }
+        if (card) {
+            landCard(*card);
+            card.reset();
+        }
+        const std::optional<wxString> now = Field(c, key);
+        questions += asked;
+        writtenOver += asked && yes;
+        // OK writes typed fields in the units and banks dialogs; the others store only on Salva.
+        const bool okSaves = &c == &kUnMis || &c == &kBanche;
+        const bool typed = action == kSalva || (action == kTypedOk && okSaves);
+        const bool plainOk = action == kPlainOk || (action == kTypedOk && !okSaves);
+        switch (other) {
+        case kUnchanged:
+            // Nothing changed elsewhere since the user saw the row: no question.
+            EXPECT_FALSE(asked) << hook.last();
+            if (typed)
+                EXPECT_EQ(now, std::optional<wxString>(mine));
+            else if (action == kDelete)
+                EXPECT_FALSE(now);
+            else
+                EXPECT_EQ(now, shown);
+            break;
+        case kChangedWhileShown:
+            if (plainOk) {
+                EXPECT_FALSE(asked) << hook.last();
+                EXPECT_EQ(now, std::optional<wxString>(theirs));
+            } else {
+                EXPECT_TRUE(asked) << hook.last();
+                if (!yes)
+                    EXPECT_EQ(now, std::optional<wxString>(theirs));
+                else if (typed)
+                    EXPECT_EQ(now, std::optional<wxString>(mine));
+                else
+                    EXPECT_FALSE(now);
+            }
+            break;
+        case kDeletedWhileShown:
+            if (typed) {
+                EXPECT_TRUE(asked || hook.messages().size() > told) << "a typed change of a deleted row dropped untold";
+                if (asked && yes)
+                    EXPECT_EQ(now, std::optional<wxString>(mine));
+                else
+                    EXPECT_FALSE(now);
+            } else {
+                EXPECT_FALSE(asked) << hook.last();
+                EXPECT_FALSE(now);
+            }
+            break;
+        }
+        if (HasFailure())
+            break; // the step that went wrong is the one to replay
+    }
+    std::cout << "dialogs' day: " << inCards << " steps in a card, " << questions << " asked, " << writtenOver
+              << " written over on Yes" << std::endl;
+    hook.onMessage = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ElsewhereRoutesTest, ::testing::Values(db::Engine::SQLite), ::shvwtest::EngineName);
