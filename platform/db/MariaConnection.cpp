@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace db {
 
@@ -110,12 +111,21 @@ DBTYPE DbTypeOfDeclaration(const std::string& dataType, const std::string& colum
     return DBTYPE_WSTR;
 }
 
-// How much of a transaction is kept to be run again: past it, a deadlock loses the transaction
-// as it did before anything was kept.
-constexpr std::size_t kMaxKept = 20000;
+// How much of a transaction is kept to be run again, in memory (a statement's text, values and
+// bookkeeping): past it, a deadlock loses the transaction as it did before anything was kept, and
+// a savepoint's rollback keeps what followed it locked. Bounded by memory, not by a count, so that
+// a document of a few thousand rows (an invoice taking in a month's delivery notes) stays within
+// it: it is run again once per refused attempt, each text prepared once.
 constexpr std::size_t kMaxKeptBytes = 64u << 20;
-// The statements before a savepoint run again at most, to give back what followed it.
-constexpr std::size_t kMaxRunAgainForSavepoint = 200;
+
+// What a kept statement takes in memory.
+std::size_t KeptBytes(const std::string& sql, const std::vector<MariaConnection::KeptValue>& values)
+{
+    std::size_t bytes = sql.size() + 160 + values.size() * sizeof(MariaConnection::KeptValue);
+    for (const MariaConnection::KeptValue& v : values)
+        bytes += v.bytes.size();
+    return bytes;
+}
 
 // The text from its first word on, past blanks and comments.
 std::string_view PastBlanks(std::string_view sql)
@@ -335,15 +345,20 @@ void MariaConnection::ForgetKept()
     m_keptBytes = 0;
 }
 
+void MariaConnection::CountKeptBytes()
+{
+    m_keptBytes = 0;
+    for (const Kept& k : m_kept)
+        m_keptBytes += KeptBytes(k.sql, k.values);
+}
+
 void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vector<KeptValue> values,
                                     std::uint64_t key, std::int64_t rows, std::uint64_t digest)
 {
     if (!Keeping() || keep == Keep::No)
         return;
-    std::size_t bytes = sql.size() + 64;
-    for (const KeptValue& v : values)
-        bytes += v.bytes.size() + sizeof v;
-    if (keep == Keep::Never || m_kept.size() >= kMaxKept || m_keptBytes + bytes > kMaxKeptBytes) {
+    const std::size_t bytes = KeptBytes(sql, values);
+    if (keep == Keep::Never || m_keptBytes + bytes > kMaxKeptBytes) {
         ForgetKept();
         m_keepable = false;
         return;
@@ -387,12 +402,7 @@ void MariaConnection::KeepSavepoint(const char* verb, std::string_view name)
     if (command == "ROLLBACK TO SAVEPOINT") {
         // Undone with what followed it; the savepoint stays.
         m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
-        m_keptBytes = 0;
-        for (const Kept& k : m_kept) {
-            m_keptBytes += k.sql.size() + 64;
-            for (const KeptValue& v : k.values)
-                m_keptBytes += v.bytes.size() + sizeof v;
-        }
+        CountKeptBytes();
         return;
     }
     // Released with the savepoints set after it; what ran after it stays.
@@ -444,14 +454,16 @@ HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
     };
     if (!query("START TRANSACTION"))
         return lost(mysql_errno(m_conn));
+    // A document's rows are the same few statements over and over: each text prepared once.
+    std::unordered_map<std::string_view, std::unique_ptr<Statement>> prepared;
     for (const Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             if (!query("SAVEPOINT " + k.savepoint))
                 return lost(mysql_errno(m_conn));
             continue;
         }
-        std::unique_ptr<Statement> st;
-        if (FAILED(PrepareRaw(k.sql, st)))
+        std::unique_ptr<Statement>& st = prepared[k.sql];
+        if (!st && FAILED(PrepareRaw(k.sql, st)))
             return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
         // The keys the statement numbered: those the program read back and wrote elsewhere. Set
         // just before it runs, as the setting holds for the next statement only.
@@ -657,7 +669,7 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
     // The server gives back what the statements after a savepoint locked only when the transaction
     // ends: where they took any, the transaction ends here and what ran before the savepoint runs
     // again, so that an attempt undone holds nothing that other workstations wait for (as on
-    // PostgreSQL). A long transaction keeps those locks rather than run all of it again.
+    // PostgreSQL).
     if (Keeping() && !m_rolledBack && IsPlainIdentifier(name)) {
         std::string upper(name);
         for (char& c : upper)
@@ -668,17 +680,12 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
                 at = i;
                 break;
             }
-        if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch && at <= kMaxRunAgainForSavepoint) {
+        if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch) {
             if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0)
                 return Fail();
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
-            m_keptBytes = 0;
-            for (const Kept& k : m_kept) {
-                m_keptBytes += k.sql.size() + 64;
-                for (const KeptValue& v : k.values)
-                    m_keptBytes += v.bytes.size() + sizeof v;
-            }
+            CountKeptBytes();
             // What made the attempt fail stays told (Replay keeps it): a wait offers Riprova.
             if (SUCCEEDED(Replay()))
                 return S_OK;

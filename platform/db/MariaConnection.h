@@ -129,6 +129,7 @@ private:
     // The kept statements follow a savepoint's change (after it succeeded on the server).
     void KeepSavepoint(const char* verb, std::string_view name);
     void ForgetKept();
+    void CountKeptBytes();
 
     struct Kept {
         std::string savepoint; // a savepoint set here; else a statement
