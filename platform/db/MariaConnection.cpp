@@ -18,6 +18,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace db {
@@ -237,6 +239,16 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
             *errors = connection->Errors();
         return E_FAIL;
     }
+    // A workstation that vanished in the middle of a transaction (its link cut, then switched off)
+    // leaves the server a session that waits for its next command while holding the transaction's
+    // locks, and the server's TCP keepalive does not end it while an answer of the server's is
+    // still unacknowledged (the retransmissions take a quarter of an hour). The session's own
+    // bound ends it: a transaction left idle for the dead-link bound is ended by the server, with
+    // its locks. A live workstation keeps its open transactions' sessions alive meanwhile
+    // (KeepServerSessionsAlive). An older server without the setting keeps its own ways.
+    const int idleBound = PgDeadLinkSeconds();
+    if (SUCCEEDED(connection->ExecuteRaw("SET SESSION idle_transaction_timeout = " + std::to_string(idleBound))))
+        connection->m_idleBound = idleBound;
     if (params.readOnly && FAILED(connection->ExecuteRaw("SET SESSION TRANSACTION READ ONLY"))) {
         if (errors)
             *errors = connection->Errors();
@@ -262,6 +274,7 @@ bool MariaConnection::EnsureConnected()
     // The new connection's handle taken; the lost one goes with the object that takes it, and
     // with it every statement prepared on it.
     std::swap(m_conn, static_cast<MariaConnection&>(*fresh).m_conn);
+    m_idleBound = static_cast<MariaConnection&>(*fresh).m_idleBound;
     fresh.reset();
     ++m_generation;
     m_lost = false;
@@ -279,11 +292,46 @@ HRESULT MariaConnection::FailLost()
     return E_FAIL;
 }
 
-MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn) {}
+namespace {
+
+// The connections open in this process, each with the thread that opened it and uses it.
+std::mutex g_liveMutex;
+std::vector<MariaConnection*> g_live;
+
+} // namespace
+
+MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn), m_owner(std::this_thread::get_id())
+{
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.push_back(this);
+}
 
 MariaConnection::~MariaConnection()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     mysql_close(m_conn);
+}
+
+void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
+{
+    if (m_idleBound <= 0 || !m_inTransaction || m_lost || m_rolledBack || now < m_nextKeepAlive)
+        return;
+    m_nextKeepAlive = now + std::chrono::seconds(std::max(m_idleBound / 4, 1));
+    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
+        m_lost = true;
+}
+
+void KeepServerSessionsAlive()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    for (MariaConnection* connection : g_live)
+        if (connection->Owner() == self)
+            connection->KeepAlive(now);
 }
 
 HRESULT MariaConnection::Record(ErrorRecord record)
