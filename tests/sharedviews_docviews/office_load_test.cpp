@@ -2,8 +2,10 @@
 // its own, finish invoices, delivery notes and payments of the same customers and articles as
 // their sheets and dialogs do: a document's header and row written when its sheet opens, in the
 // view's transaction, a pause while the user types, then OK, an attempt in a savepoint of that
-// transaction. Some numbers are typed by hand and already used: the OK is refused, the attempt
-// undone, and after a while (the user looks the number up) the user takes the proposed number. A wait for another workstation's lock, a
+// transaction that holds the document's customer and codes, then takes its number. Some numbers
+// are typed by hand and already used: the OK is refused, the attempt undone, and after a while
+// (the user looks the number up, the sheet open) the user takes the proposed number; meanwhile
+// the refused attempt holds nothing the others wait for. A wait for another workstation's lock, a
 // deadlock included, is offered "Riprova" (the user tries again) and ends within its bound;
 // anything else would be told as the server said it, and fails the day. At the end no document is
 // lost, doubled or written over (each stored under the number its workstation confirmed), no
@@ -14,11 +16,13 @@
 #include "PostingScript.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
+#include "data/BolleSet.h"
 #include "data/FattureSet.h"
 #include "data/Giacenza.h"
 #include "data/PNSet.h"
 #include "data/StockRefresh.h"
 #include "docpages/DocNumbering.h"
+#include "docpages/DocReferences.h"
 #include "docviews/DocSummary.h"
 #include "docviews/InvoiceSave.h"
 #include "framework/BoundQuery.h"
@@ -52,7 +56,7 @@ using std::to_wstring;
 constexpr int kWorkstations = 5, kRounds = 12, kTries = 40;
 // The program's wait for another workstation's lock, shortened; a failed attempt that waited ends
 // within a few of them (each statement waits at most one).
-constexpr int kWaitMs = 1000, kAttemptBoundMs = 4 * kWaitMs + 2000;
+constexpr int kWaitMs = 2000, kAttemptBoundMs = 4 * kWaitMs + 2000;
 
 class OfficeLoadTest : public docpagestest::DocFixtureTest {
 protected:
@@ -132,16 +136,32 @@ protected:
         }
     }
 
-    // An invoice's OK: its number, then what follows the sheet (the header written back, the
-    // journal entry, the stock, the summary row, the reminders).
+    // What a document's OK holds before its number, as the sheet's Finish does: the parties and
+    // codes it refers to (its customer for update, the posting rewriting the balance).
+    HRESULT HoldReferences(db::CSession& session, const MOVIMENTI::DocumentColumns& header, bool invoice, LONG id)
+    {
+        std::vector<docpages::DocReference> refs;
+        HRESULT hr = docpages::DocumentReferences(session, header, invoice, id, refs);
+        wxString refusal;
+        if (SUCCEEDED(hr))
+            hr = docpages::HoldReferences(session, refs, refusal);
+        return hr == S_FALSE ? E_FAIL : hr; // nothing is deleted in this office
+    }
+
+    // An invoice's OK: its references, its number, then what follows the sheet (the header
+    // written back, the journal entry, the stock, the summary row, the reminders).
     HRESULT Invoice(db::CSession& session, LONG id, wxString& numero, bool typed)
     {
         const COleDateTime data(2026, 5, 5, 0, 0, 0);
-        const HRESULT hr = Confirm(session, true, id, numero, typed, data);
-        if (hr != S_OK)
-            return hr;
         auto record = std::make_unique<MOVIMENTI::CFattureSet>();
         record->m_IDFatturaParam = id;
+        if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
+            return session.Failed(E_FAIL);
+        HRESULT hr = HoldReferences(session, *record, true, id);
+        if (hr == S_OK)
+            hr = Confirm(session, true, id, numero, typed, data);
+        if (hr != S_OK)
+            return hr;
         if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
             return session.Failed(E_FAIL);
         testenv::PostingScript host;
@@ -149,11 +169,18 @@ protected:
         return docviews::SaveInvoice(session, fx.ditta, *record, host, save);
     }
 
-    // A delivery note's OK selling two of the article: number, stock and summary row.
+    // A delivery note's OK selling two of the article: its references, number, stock and summary
+    // row.
     HRESULT Note(db::CSession& session, LONG id, wxString& numero, bool typed, long article)
     {
         const COleDateTime data(2026, 5, 6, 0, 0, 0);
-        HRESULT hr = Confirm(session, false, id, numero, typed, data);
+        auto record = std::make_unique<MOVIMENTI::CBolleSet>();
+        record->m_IDBollaParam = id;
+        if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
+            return session.Failed(E_FAIL);
+        HRESULT hr = HoldReferences(session, *record, false, id);
+        if (hr == S_OK)
+            hr = Confirm(session, false, id, numero, typed, data);
         if (hr != S_OK)
             return hr;
         hr = giacenza::RefreshStock(session, fx.ditta, {LONG(article)});
@@ -269,7 +296,7 @@ protected:
                     ++day.refused;
                     typed = false;
                     // The user reads the message and looks the number up, the sheet open.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 2500));
                     continue;
                 }
                 const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -417,6 +444,9 @@ TEST_P(OfficeLoadTest, WorkstationsFinishingAtOnceKeepNumbersBalancesAndStockRig
               << " payments; " << refused << " typed numbers refused, " << waits << " waits tried again" << std::endl;
     EXPECT_EQ(stored[0] + stored[1] + stored[2], kWorkstations * kRounds);
     EXPECT_GT(refused, 0);
+    // An OK holds its rows for a few milliseconds, a refused one nothing while its user looks the
+    // number up: no workstation waits the program's whole wait.
+    EXPECT_EQ(waits, 0) << "a refused or finished attempt held its rows on";
     // Each document stored under the number its workstation confirmed, and no other stored.
     for (const auto& [doc, numero] : documents) {
         const wchar_t* sql = doc.first ? L"SELECT Numero FROM Fatture WHERE IDFattura = ?"
