@@ -502,15 +502,22 @@ HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
     };
     if (!query("START TRANSACTION"))
         return lost(mysql_errno(m_conn));
-    // A document's rows are the same few statements over and over: each text prepared once.
+    // A document's rows are the same few statements over and over: each text prepared once, up to
+    // a few hundred texts held open on the server at a time (texts with their values written in
+    // are each run once, prepared and closed).
+    constexpr std::size_t kMaxPrepared = 256;
     std::unordered_map<std::string_view, std::unique_ptr<Statement>> prepared;
+    std::unique_ptr<Statement> once;
     for (const Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             if (!query("SAVEPOINT " + k.savepoint))
                 return lost(mysql_errno(m_conn));
             continue;
         }
-        std::unique_ptr<Statement>& st = prepared[k.sql];
+        const auto found = prepared.find(k.sql);
+        std::unique_ptr<Statement>& st = found != prepared.end()      ? found->second
+                                         : prepared.size() < kMaxPrepared ? prepared[k.sql]
+                                                                          : (once.reset(), once);
         if (!st && FAILED(PrepareRaw(k.sql, st)))
             return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
         // The keys the statement numbered: those the program read back and wrote elsewhere. Set

@@ -106,7 +106,10 @@ TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWh
     struct Case {
         const char* name;
         int rows;
-    } const cases[] = {{"a sheet of one change", 0}, {"an invoice of 1,500 rows, each with its link", 1500}};
+        bool bound; // the rows' values bound, else written in each statement's text
+    } const cases[] = {{"a sheet of one change", 0, true},
+                       {"an invoice of 1,500 rows, each with its link", 1500, true},
+                       {"a sheet of 400 rows written as texts of their own", 400, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Exec(L"UPDATE Schede SET Nota = 'prima' WHERE IDScheda = 1");
@@ -119,6 +122,18 @@ TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWh
         // The sheet's own work.
         ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK);
         for (int n = 1; n <= c.rows; ++n) {
+            if (!c.bound) {
+                const std::wstring row = std::to_wstring(n);
+                ASSERT_EQ(sheet.Execute((L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (" + row + L", 1, " +
+                                         std::to_wstring(n % 7) + L")")
+                                            .c_str()),
+                          S_OK);
+                ASSERT_EQ(sheet.Execute((L"INSERT INTO Legami (IDRiga, IDOrigine) VALUES (" + row + L", " +
+                                         std::to_wstring(n + 10000) + L")")
+                                            .c_str()),
+                          S_OK);
+                continue;
+            }
             ASSERT_EQ(shvw::ExecuteBound(sheet, L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (?, 1, ?)",
                                          {LONG(n), LONG(n % 7)}),
                       S_OK);
