@@ -2,6 +2,8 @@
 # A throw-away MariaDB server for the tests, on a free loopback port, run by an unprivileged
 # user (as root, the "mysql" user of the package), with utf8mb4 as the default character set.
 #   mariadb.sh start DIR [durable]   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
+#     (MARIADB_ALSO_AT="ADDRESS NETWORK/MASK": listens on ADDRESS as well, and "brivolta" may log in
+#     from that network too, for a test that lays a workstation's link of its own)
 #   mariadb.sh stop DIR
 #   mariadb.sh restart|halt|resume DIR   (a test's own server: killed and started again, killed,
 #                                         started again, always on the same port)
@@ -14,6 +16,8 @@ set -euo pipefail
 cmd=$1
 dir=$2
 flush=${MARIADB_LOG_AT_COMMIT:-0}
+read -r also_address also_network <<<"${MARIADB_ALSO_AT:-}" || true
+bind=127.0.0.1${also_address:+,$also_address}
 [ "${3:-}" = durable ] && flush=1
 
 if [ "$(id -u)" -eq 0 ]; then owner=mysql; else owner=$(id -un); fi
@@ -34,7 +38,7 @@ admin() {
 # Runs the server on port $1 and waits until it answers; false when it does not.
 run_server() {
   as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
-    --bind-address=127.0.0.1 --port="$1" --skip-name-resolve --log-error="$dir/server.log" \
+    --bind-address="$(cat "$dir/bind" 2>/dev/null || echo 127.0.0.1)" --port="$1" --skip-name-resolve --log-error="$dir/server.log" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
     --innodb-flush-log-at-trx-commit="$(cat "$dir/flush")" --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
     --tcp-keepalive-time=30 --tcp-keepalive-interval=10 --tcp-keepalive-probes=3 \
@@ -66,6 +70,7 @@ start)
   mariadb-install-db --no-defaults --user="$owner" --datadir="$dir/data" --skip-test-db \
     --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" >"$dir/install.log" 2>&1
   echo "$flush" > "$dir/flush"
+  echo "$bind" > "$dir/bind"
   password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   for attempt in 1 2 3 4 5; do
     port=$(free_port)
@@ -73,6 +78,10 @@ start)
       echo "$port" > "$dir/port"
       admin -e "CREATE USER 'brivolta'@'127.0.0.1' IDENTIFIED BY '$password';
                 GRANT ALL PRIVILEGES ON *.* TO 'brivolta'@'127.0.0.1' WITH GRANT OPTION;"
+      if [ -n "$also_network" ]; then
+        admin -e "CREATE USER 'brivolta'@'$also_network' IDENTIFIED BY '$password';
+                  GRANT ALL PRIVILEGES ON *.* TO 'brivolta'@'$also_network';"
+      fi
       echo "host=127.0.0.1 port=$port user=brivolta password=$password"
       exit 0
     fi

@@ -67,7 +67,7 @@ const char* const kStatusInfoText = "Per informazioni premere F1";
 
 CMainFrame::CMainFrame()
     : m_timerCheckMan(this, ID_TIMER_CHECKMAN), m_timerUpdate(this, ID_TIMER_UPDATE),
-      m_timerStatistica(this, ID_TIMER_STATISTICA)
+      m_timerStatistica(this, ID_TIMER_STATISTICA), m_timerSessions(this, ID_TIMER_SESSIONS)
 {
 }
 
@@ -77,6 +77,7 @@ CMainFrame::~CMainFrame()
     m_timerCheckMan.Stop();
     m_timerUpdate.Stop();
     m_timerStatistica.Stop();
+    m_timerSessions.Stop();
     for (wxWindow* window : m_viewWindows)
         if (window)
             window->Unbind(wxEVT_DESTROY, &CMainFrame::OnViewWindowDestroyed, this);

@@ -267,6 +267,7 @@ private:
     wxTimer m_timerCheckMan;
     wxTimer m_timerUpdate;
     wxTimer m_timerStatistica;
+    wxTimer m_timerSessions;
     bool m_bClosing = false;
 
     CObArray m_arrLayouts[LAYOUT_COUNT];

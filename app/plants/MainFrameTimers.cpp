@@ -1,7 +1,7 @@
 // The main frame's timers and what they start: the forgotten-maintenance reminder (timer 2, on a
 // worker thread with a connection of its own), the timed update check (timer 3), the usage
-// statistics (timer 4, off unless a statistics host is set); the news pop-up (WM_CHECKNEWS)
-// and the pop-up following the frame.
+// statistics (timer 4, off unless a statistics host is set), the server sessions' keep-alive
+// (timer 5); the news pop-up (WM_CHECKNEWS) and the pop-up following the frame.
 #include "plants/MainFrame.h"
 
 #include "core/MainApp.h"
@@ -11,6 +11,7 @@
 #include "core/update/HttpTransfer.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/UpdateSettings.h"
+#include "db/LockWait.h"
 #include "plants/ForgottenMaintenance.h"
 #include "plants/ImpiantiView.h"
 #include "plants/InfoDlg.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr int kCheckManPeriod = 360000;
 constexpr int kUpdatePeriod = 240000;
 constexpr int kStatisticaPeriod = 180000;
+// Well within a quarter of the shortest dead-link bound (db::SetPgDeadLinkSeconds).
+constexpr int kSessionsPeriod = 5000;
 
 // A news page is a few lines; a longer answer is not one.
 constexpr size_t kNewsPageLimit = 64 * 1024;
@@ -96,6 +99,7 @@ void CMainFrame::StartTimers()
     m_timerCheckMan.Start(kCheckManPeriod);
     m_timerUpdate.Start(kUpdatePeriod);
     m_timerStatistica.Start(kStatisticaPeriod);
+    m_timerSessions.Start(kSessionsPeriod);
 }
 
 void CMainFrame::BindTimerWork()
@@ -121,6 +125,11 @@ void CMainFrame::OnTimer(wxTimerEvent& event)
         break;
     case ID_TIMER_STATISTICA:
         OnStatisticaTick();
+        break;
+    case ID_TIMER_SESSIONS:
+        // A sheet left open with its transaction on the server is still this workstation's,
+        // even while a message or a question waits for the user.
+        db::KeepServerSessionsAlive();
         break;
     default:
         event.Skip();

@@ -129,6 +129,7 @@ constexpr int ID_EDIT_UNDO = 57643;
 constexpr int ID_TIMER_CHECKMAN = 2;
 constexpr int ID_TIMER_UPDATE = 3;
 constexpr int ID_TIMER_STATISTICA = 4;
+constexpr int ID_TIMER_SESSIONS = 5;
 // The controls the panes host (each pane's window id is the command that toggles it).
 constexpr int IDC_NOTE_EDIT = 1;
 constexpr int IDC_LIST_OUT = 1624;

@@ -38,6 +38,13 @@ std::string MariaLockWaitSql(int milliseconds);
 // (PostgreSQL, whose session takes the program's bound; SQLite); -1 when it cannot be read.
 int ServerDeadLinkSeconds(const CSession& session);
 
+// MariaDB ends a session whose transaction waits for its next command past the dead-link bound
+// (PgDeadLinkSeconds), so that a workstation gone in the middle of one frees its locks, whatever
+// the server's keepalive: a live workstation's transaction may wait for its user far longer (a
+// sheet left open). Called every few seconds on a thread, this keeps the open transactions of the
+// MariaDB connections that thread opened from that bound, without a statement of theirs.
+void KeepServerSessionsAlive();
+
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or
 // deadlock).

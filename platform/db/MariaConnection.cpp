@@ -18,6 +18,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace db {
 
@@ -110,12 +113,21 @@ DBTYPE DbTypeOfDeclaration(const std::string& dataType, const std::string& colum
     return DBTYPE_WSTR;
 }
 
-// How much of a transaction is kept to be run again: past it, a deadlock loses the transaction
-// as it did before anything was kept.
-constexpr std::size_t kMaxKept = 20000;
+// How much of a transaction is kept to be run again, in memory (a statement's text, values and
+// bookkeeping): past it, a deadlock loses the transaction as it did before anything was kept, and
+// a savepoint's rollback keeps what followed it locked. Bounded by memory, not by a count, so that
+// a document of a few thousand rows (an invoice taking in a month's delivery notes) stays within
+// it: it is run again once per refused attempt, each text prepared once.
 constexpr std::size_t kMaxKeptBytes = 64u << 20;
-// The statements before a savepoint run again at most, to give back what followed it.
-constexpr std::size_t kMaxRunAgainForSavepoint = 200;
+
+// What a kept statement takes in memory.
+std::size_t KeptBytes(const std::string& sql, const std::vector<MariaConnection::KeptValue>& values)
+{
+    std::size_t bytes = sql.size() + 160 + values.size() * sizeof(MariaConnection::KeptValue);
+    for (const MariaConnection::KeptValue& v : values)
+        bytes += v.bytes.size();
+    return bytes;
+}
 
 // The text from its first word on, past blanks and comments.
 std::string_view PastBlanks(std::string_view sql)
@@ -227,6 +239,16 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
             *errors = connection->Errors();
         return E_FAIL;
     }
+    // A workstation that vanished in the middle of a transaction (its link cut, then switched off)
+    // leaves the server a session that waits for its next command while holding the transaction's
+    // locks, and the server's TCP keepalive does not end it while an answer of the server's is
+    // still unacknowledged (the retransmissions take a quarter of an hour). The session's own
+    // bound ends it: a transaction left idle for the dead-link bound is ended by the server, with
+    // its locks. A live workstation keeps its open transactions' sessions alive meanwhile
+    // (KeepServerSessionsAlive). An older server without the setting keeps its own ways.
+    const int idleBound = PgDeadLinkSeconds();
+    if (SUCCEEDED(connection->ExecuteRaw("SET SESSION idle_transaction_timeout = " + std::to_string(idleBound))))
+        connection->m_idleBound = idleBound;
     if (params.readOnly && FAILED(connection->ExecuteRaw("SET SESSION TRANSACTION READ ONLY"))) {
         if (errors)
             *errors = connection->Errors();
@@ -252,6 +274,7 @@ bool MariaConnection::EnsureConnected()
     // The new connection's handle taken; the lost one goes with the object that takes it, and
     // with it every statement prepared on it.
     std::swap(m_conn, static_cast<MariaConnection&>(*fresh).m_conn);
+    m_idleBound = static_cast<MariaConnection&>(*fresh).m_idleBound;
     fresh.reset();
     ++m_generation;
     m_lost = false;
@@ -269,11 +292,46 @@ HRESULT MariaConnection::FailLost()
     return E_FAIL;
 }
 
-MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn) {}
+namespace {
+
+// The connections open in this process, each with the thread that opened it and uses it.
+std::mutex g_liveMutex;
+std::vector<MariaConnection*> g_live;
+
+} // namespace
+
+MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn), m_owner(std::this_thread::get_id())
+{
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.push_back(this);
+}
 
 MariaConnection::~MariaConnection()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     mysql_close(m_conn);
+}
+
+void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
+{
+    if (m_idleBound <= 0 || !m_inTransaction || m_lost || m_rolledBack || now < m_nextKeepAlive)
+        return;
+    m_nextKeepAlive = now + std::chrono::seconds(std::max(m_idleBound / 4, 1));
+    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
+        m_lost = true;
+}
+
+void KeepServerSessionsAlive()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    for (MariaConnection* connection : g_live)
+        if (connection->Owner() == self)
+            connection->KeepAlive(now);
 }
 
 HRESULT MariaConnection::Record(ErrorRecord record)
@@ -335,15 +393,20 @@ void MariaConnection::ForgetKept()
     m_keptBytes = 0;
 }
 
+void MariaConnection::CountKeptBytes()
+{
+    m_keptBytes = 0;
+    for (const Kept& k : m_kept)
+        m_keptBytes += KeptBytes(k.sql, k.values);
+}
+
 void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vector<KeptValue> values,
                                     std::uint64_t key, std::int64_t rows, std::uint64_t digest)
 {
     if (!Keeping() || keep == Keep::No)
         return;
-    std::size_t bytes = sql.size() + 64;
-    for (const KeptValue& v : values)
-        bytes += v.bytes.size() + sizeof v;
-    if (keep == Keep::Never || m_kept.size() >= kMaxKept || m_keptBytes + bytes > kMaxKeptBytes) {
+    const std::size_t bytes = KeptBytes(sql, values);
+    if (keep == Keep::Never || m_keptBytes + bytes > kMaxKeptBytes) {
         ForgetKept();
         m_keepable = false;
         return;
@@ -387,12 +450,7 @@ void MariaConnection::KeepSavepoint(const char* verb, std::string_view name)
     if (command == "ROLLBACK TO SAVEPOINT") {
         // Undone with what followed it; the savepoint stays.
         m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
-        m_keptBytes = 0;
-        for (const Kept& k : m_kept) {
-            m_keptBytes += k.sql.size() + 64;
-            for (const KeptValue& v : k.values)
-                m_keptBytes += v.bytes.size() + sizeof v;
-        }
+        CountKeptBytes();
         return;
     }
     // Released with the savepoints set after it; what ran after it stays.
@@ -444,14 +502,23 @@ HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
     };
     if (!query("START TRANSACTION"))
         return lost(mysql_errno(m_conn));
+    // A document's rows are the same few statements over and over: each text prepared once, up to
+    // a few hundred texts held open on the server at a time (texts with their values written in
+    // are each run once, prepared and closed).
+    constexpr std::size_t kMaxPrepared = 256;
+    std::unordered_map<std::string_view, std::unique_ptr<Statement>> prepared;
+    std::unique_ptr<Statement> once;
     for (const Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             if (!query("SAVEPOINT " + k.savepoint))
                 return lost(mysql_errno(m_conn));
             continue;
         }
-        std::unique_ptr<Statement> st;
-        if (FAILED(PrepareRaw(k.sql, st)))
+        const auto found = prepared.find(k.sql);
+        std::unique_ptr<Statement>& st = found != prepared.end()      ? found->second
+                                         : prepared.size() < kMaxPrepared ? prepared[k.sql]
+                                                                          : (once.reset(), once);
+        if (!st && FAILED(PrepareRaw(k.sql, st)))
             return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
         // The keys the statement numbered: those the program read back and wrote elsewhere. Set
         // just before it runs, as the setting holds for the next statement only.
@@ -657,7 +724,7 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
     // The server gives back what the statements after a savepoint locked only when the transaction
     // ends: where they took any, the transaction ends here and what ran before the savepoint runs
     // again, so that an attempt undone holds nothing that other workstations wait for (as on
-    // PostgreSQL). A long transaction keeps those locks rather than run all of it again.
+    // PostgreSQL).
     if (Keeping() && !m_rolledBack && IsPlainIdentifier(name)) {
         std::string upper(name);
         for (char& c : upper)
@@ -668,17 +735,12 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
                 at = i;
                 break;
             }
-        if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch && at <= kMaxRunAgainForSavepoint) {
+        if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch) {
             if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0)
                 return Fail();
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
-            m_keptBytes = 0;
-            for (const Kept& k : m_kept) {
-                m_keptBytes += k.sql.size() + 64;
-                for (const KeptValue& v : k.values)
-                    m_keptBytes += v.bytes.size() + sizeof v;
-            }
+            CountKeptBytes();
             // What made the attempt fail stays told (Replay keeps it): a wait offers Riprova.
             if (SUCCEEDED(Replay()))
                 return S_OK;

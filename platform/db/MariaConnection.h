@@ -26,9 +26,11 @@
 
 #include <mysql.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -105,6 +107,13 @@ public:
 
     MYSQL* raw() const { return m_conn; }
 
+    // ---- A live workstation's open transaction kept from the session's idle bound ---------
+    // The thread that opened the connection, the only one that uses it.
+    std::thread::id Owner() const { return m_owner; }
+    // While a transaction is open, tells the server at least four times per dead-link bound that
+    // the workstation is there (see KeepServerSessionsAlive).
+    void KeepAlive(std::chrono::steady_clock::time_point now);
+
     // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
     // It is opened again at the next command, with the session's settings (those Open gives it
     // and every SET the program ran since) given again; but not while a transaction was
@@ -129,6 +138,7 @@ private:
     // The kept statements follow a savepoint's change (after it succeeded on the server).
     void KeepSavepoint(const char* verb, std::string_view name);
     void ForgetKept();
+    void CountKeptBytes();
 
     struct Kept {
         std::string savepoint; // a savepoint set here; else a statement
@@ -156,6 +166,9 @@ private:
     // Counts the statements of the transaction that may have locked rows.
     std::uint64_t m_lockEpoch = 0;
     std::int64_t m_lastInsertedKey = 0;
+    std::thread::id m_owner;
+    int m_idleBound = 0; // the session's idle-transaction bound, in seconds (0: none)
+    std::chrono::steady_clock::time_point m_nextKeepAlive{};
 };
 
 // The result code for a server error number and SQL state.

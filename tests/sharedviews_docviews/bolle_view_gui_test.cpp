@@ -6,6 +6,8 @@
 #include "DocViewGui.h"
 
 #include "ListFilters.h"
+#include "PgLocks.h"
+#include "SaveRetry.h"
 #include "TwoWorkstations.h"
 #include "db/DraftTables.h"
 #include "db/LockWait.h"
@@ -333,6 +335,70 @@ TEST_P(BolleViewTest, AnotherWorkstationSavesWhileASheetIsOpen)
     ASSERT_GT(result, 0) << hook.last();
     EXPECT_NE(result, otherId);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(result)).c_str()), 1);
+}
+
+// A new movement's header is inserted when its sheet opens, in the view's transaction; at OK the
+// sheet and another workstation's transaction deadlock (the sheet, holding the causal it refers
+// to, waits for the article of its row, which the other holds; the other then asks for the causal)
+// and the server breaks the sheet's off, the lighter of the two: on MariaDB that undoes the whole
+// transaction, the header included. "Riprova" is offered, nothing else is
+// told, and the movement is stored once under the key its header had, with its row.
+// On the server whose deadlock undoes the whole transaction.
+class BolleViewMariaTest : public BolleViewTest {};
+
+TEST_P(BolleViewMariaTest, ADeadlockAtOkKeepsTheHeaderInsertedAtOpening)
+{
+    ASSERT_EQ(m_session.Execute(L"CREATE TABLE Peso (IDPeso INTEGER PRIMARY KEY)"), S_OK);
+    const long long before = Rows(L"Bolle");
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const long causal = C("semplice");
+    long mine = 0;
+    HRESULT crossed = E_FAIL, committed = E_FAIL;
+    std::thread elsewhere;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        mine = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(mine, fx.articolo, L"4");
+        const long sheetBackend = testenv::BackendOf(m_session);
+        ASSERT_NE(sheetBackend, 0);
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        for (int n = 1; n <= 50; ++n)
+            ASSERT_EQ(other.Execute((L"INSERT INTO Peso (IDPeso) VALUES (" + to_wstring(n) + L")").c_str()), S_OK);
+        std::vector<LONG> held;
+        ASSERT_TRUE(shvw::ReadIds(other, L"SELECT IDArticolo FROM Articoli WHERE IDArticolo = ? FOR UPDATE",
+                                  {LONG(fx.articolo)}, held));
+        db::CSession watcher;
+        ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+        elsewhere = std::thread([&, sheetBackend, watcher = std::move(watcher)]() mutable {
+            // Only once the sheet waits for the article: the server then breaks off the lighter
+            // of the two, whatever the machine's load.
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!testenv::WaitsForALock(watcher, sheetBackend) && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::vector<LONG> taken;
+            crossed = shvw::ReadIds(other, L"SELECT IDCausale FROM Causali WHERE IDCausale = ? FOR UPDATE",
+                                    {LONG(causal)}, taken)
+                          ? S_OK
+                          : E_FAIL;
+            committed = other.Commit();
+        });
+        Finish(sheet, causal);
+    });
+    if (elsewhere.joinable())
+        elsewhere.join();
+    EXPECT_EQ(crossed, S_OK);
+    EXPECT_EQ(committed, S_OK);
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::BusyMessage()}) << "Riprova, and nothing else";
+    ASSERT_GT(mine, 0);
+    EXPECT_EQ(result, mine) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Bolle WHERE IDBolla = " + to_wstring(mine) + L" AND IDCausale = " +
+                      to_wstring(causal))
+                         .c_str()),
+              1);
+    EXPECT_EQ(Rows(L"Bolle"), before + 1) << "stored once";
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), 1);
+    EXPECT_EQ(Rows(L"Peso"), 50);
 }
 
 // A stored movement another workstation changed while its sheet was open is refused at OK, the
@@ -875,5 +941,6 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
 }
 
 SHVW_ENGINES(BolleViewTest);
+INSTANTIATE_TEST_SUITE_P(Server, BolleViewMariaTest, ::testing::Values(db::Engine::MariaDB), ::shvwtest::EngineName);
 
 } // namespace

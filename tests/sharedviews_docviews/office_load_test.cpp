@@ -1,32 +1,50 @@
-// An office on one server database: four workstations at once, each on a connection of its own,
-// finish invoices, delivery notes and payments of the same customers and articles, each in its
-// own transaction as its sheet or dialog does, trying again when another workstation's lock held
-// it past the wait (as the user's "Riprova" does). At the end no number is used twice, every
-// customer's stored balance is the sum of its journal lines and every stock row is what its
-// movements recompute to. On PostgreSQL and MariaDB.
+// An office's day on one server database: five workstations, each a process with a connection of
+// its own, finish invoices, delivery notes and payments of the same customers and articles as
+// their sheets and dialogs do: a document's header and row written when its sheet opens, in the
+// view's transaction, a pause while the user types, then OK, an attempt in a savepoint of that
+// transaction that holds the document's customer and codes, then takes its number. Some numbers
+// are typed by hand and already used: the OK is refused, the attempt undone, and after a while
+// (the user looks the number up, the sheet open) the user takes the proposed number; meanwhile
+// the refused attempt holds nothing the others wait for. A wait for another workstation's lock, a
+// deadlock included, is offered "Riprova" (the user tries again) and ends within its bound;
+// anything else would be told as the server said it, and fails the day. At the end no document is
+// lost, doubled or written over (each stored under the number its workstation confirmed), no
+// number is used twice, every customer's stored balance is the sum of its journal lines and every
+// stock row is what its movements recompute to. On PostgreSQL and MariaDB.
 #include "DocFixtureTest.h"
 
 #include "PostingScript.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
+#include "data/BolleSet.h"
 #include "data/FattureSet.h"
 #include "data/Giacenza.h"
 #include "data/PNSet.h"
 #include "data/StockRefresh.h"
 #include "docpages/DocNumbering.h"
+#include "docpages/DocReferences.h"
 #include "docviews/DocSummary.h"
 #include "docviews/InvoiceSave.h"
 #include "framework/BoundQuery.h"
 
+#include "OtherWorkstation.h"
 #include "db/LockWait.h"
+#include "db/Savepoint.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
-#include <mutex>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +53,10 @@ namespace {
 
 using std::to_wstring;
 
-constexpr int kWorkstations = 4, kRounds = 6, kTries = 30;
+constexpr int kWorkstations = 5, kRounds = 12, kTries = 40;
+// The program's wait for another workstation's lock, shortened; a failed attempt that waited ends
+// within a few of them (each statement waits at most one).
+constexpr int kWaitMs = 2000, kAttemptBoundMs = 4 * kWaitMs + 2000;
 
 class OfficeLoadTest : public docpagestest::DocFixtureTest {
 protected:
@@ -61,26 +82,37 @@ protected:
 
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
 
-    // A new document's header with the proposed number; `id` its key.
-    HRESULT Header(db::CSession& session, bool invoice, const COleDateTime& data, long customer,
-                   const wxString& proposal, LONG& id)
+    // A new document's header and row as its sheet writes them when it opens, without a number
+    // yet; `id` its key.
+    HRESULT Open(db::CSession& session, bool invoice, const COleDateTime& data, long customer, long article, LONG& id)
     {
         const std::wstring sql = std::wstring(L"INSERT INTO ") + (invoice ? L"Fatture" : L"Bolle") +
-                                 L" (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, Valuta) VALUES "
-                                 L"('VISIBILE', ?, ?, ?, ?, 1, ?, 1)";
+                                 L" (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Valuta) VALUES "
+                                 L"('VISIBILE', ?, ?, ?, ?, 1, 1)";
         HRESULT hr = shvw::ExecuteBound(session, sql.c_str(),
                                         {data, LONG(customer), LONG(C(invoice ? "fatturaClienti" : "vendita")),
-                                         LONG(fx.ditta), proposal.ToStdWstring()});
+                                         LONG(fx.ditta)});
         std::int64_t key = 0;
         if (SUCCEEDED(hr))
             hr = session.GetConnection()->LastInsertedKey(invoice ? "Fatture" : "Bolle", invoice ? "IDFattura" : "IDBolla",
                                                          key);
         id = static_cast<LONG>(key);
+        if (SUCCEEDED(hr))
+            hr = invoice ? shvw::ExecuteBound(session,
+                                              L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, "
+                                              L"Prezzo) VALUES (?, ?, ?, ?, 1, 100)",
+                                              {id, LONG(article), LONG(fx.umPezzi), LONG(inv.iva20)})
+                         : shvw::ExecuteBound(session,
+                                              L"INSERT INTO SottoBolle (IDBolla, IDArticolo, IDUM, Qt, Prezzo) VALUES "
+                                              L"(?, ?, ?, 2, 40)",
+                                              {id, LONG(article), LONG(fx.umPezzi)});
         return hr;
     }
 
-    // The number the sheet proposes when it opens, confirmed under the series' lock at Finish.
-    HRESULT Confirm(db::CSession& session, bool invoice, LONG id, const wxString& proposal, DATE data)
+    // The number at OK, confirmed under the series' lock and written on the header: the one the
+    // page proposed (taken elsewhere meanwhile: the next free one), or one typed by hand, refused
+    // (S_FALSE) when another document has it. `numero` gets the number stored.
+    HRESULT Confirm(db::CSession& session, bool invoice, LONG id, wxString& numero, bool typed, DATE data)
     {
         docpages::DocNumberToConfirm doc;
         doc.invoice = invoice;
@@ -88,37 +120,48 @@ protected:
         doc.idDoc = id;
         doc.idCausale = C(invoice ? "fatturaClienti" : "vendita");
         doc.data = data;
-        doc.numero = proposal;
-        doc.proposed = true;
+        doc.numero = numero;
+        doc.proposed = !typed;
         switch (docpages::ConfirmDocNumber(session, doc)) {
-        case docpages::NumberConfirm::Kept: return S_OK;
+        case docpages::NumberConfirm::Kept:
         case docpages::NumberConfirm::Replaced:
+            numero = doc.numero;
             return shvw::ExecuteBound(session,
                                       invoice ? L"UPDATE Fatture SET Numero = ? WHERE IDFattura = ?"
                                               : L"UPDATE Bolle SET Numero = ? WHERE IDBolla = ?",
                                       {doc.numero.ToStdWstring(), id});
+        case docpages::NumberConfirm::Taken:
+        case docpages::NumberConfirm::Missing: return S_FALSE;
         default: return E_FAIL;
         }
     }
 
-    // An invoice of one row: header, row, number, then what follows the sheet (the header
+    // What a document's OK holds before its number, as the sheet's Finish does: the parties and
+    // codes it refers to (its customer for update, the posting rewriting the balance).
+    HRESULT HoldReferences(db::CSession& session, const MOVIMENTI::DocumentColumns& header, bool invoice, LONG id)
+    {
+        std::vector<docpages::DocReference> refs;
+        HRESULT hr = docpages::DocumentReferences(session, header, invoice, id, refs);
+        wxString refusal;
+        if (SUCCEEDED(hr))
+            hr = docpages::HoldReferences(session, refs, refusal);
+        return hr == S_FALSE ? E_FAIL : hr; // nothing is deleted in this office
+    }
+
+    // An invoice's OK: its references, its number, then what follows the sheet (the header
     // written back, the journal entry, the stock, the summary row, the reminders).
-    HRESULT Invoice(db::CSession& session, const wxString& proposal, long customer, long article)
+    HRESULT Invoice(db::CSession& session, LONG id, wxString& numero, bool typed)
     {
         const COleDateTime data(2026, 5, 5, 0, 0, 0);
-        LONG id = 0;
-        HRESULT hr = Header(session, true, data, customer, proposal, id);
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(session,
-                                    L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES "
-                                    L"(?, ?, ?, ?, 1, 100)",
-                                    {id, LONG(article), LONG(fx.umPezzi), LONG(inv.iva20)});
-        if (SUCCEEDED(hr))
-            hr = Confirm(session, true, id, proposal, data);
-        if (FAILED(hr))
-            return hr;
         auto record = std::make_unique<MOVIMENTI::CFattureSet>();
         record->m_IDFatturaParam = id;
+        if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
+            return session.Failed(E_FAIL);
+        HRESULT hr = HoldReferences(session, *record, true, id);
+        if (hr == S_OK)
+            hr = Confirm(session, true, id, numero, typed, data);
+        if (hr != S_OK)
+            return hr;
         if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
             return session.Failed(E_FAIL);
         testenv::PostingScript host;
@@ -126,20 +169,21 @@ protected:
         return docviews::SaveInvoice(session, fx.ditta, *record, host, save);
     }
 
-    // A delivery note selling two of the article: header, row, number, stock and summary row.
-    HRESULT Note(db::CSession& session, const wxString& proposal, long customer, long article)
+    // A delivery note's OK selling two of the article: its references, number, stock and summary
+    // row.
+    HRESULT Note(db::CSession& session, LONG id, wxString& numero, bool typed, long article)
     {
         const COleDateTime data(2026, 5, 6, 0, 0, 0);
-        LONG id = 0;
-        HRESULT hr = Header(session, false, data, customer, proposal, id);
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(session,
-                                    L"INSERT INTO SottoBolle (IDBolla, IDArticolo, IDUM, Qt, Prezzo) VALUES (?, ?, ?, 2, 40)",
-                                    {id, LONG(article), LONG(fx.umPezzi)});
-        if (SUCCEEDED(hr))
-            hr = Confirm(session, false, id, proposal, data);
-        if (SUCCEEDED(hr))
-            hr = giacenza::RefreshStock(session, fx.ditta, {LONG(article)});
+        auto record = std::make_unique<MOVIMENTI::CBolleSet>();
+        record->m_IDBollaParam = id;
+        if (record->OpenRowset(session) != S_OK || record->MoveFirst() != S_OK)
+            return session.Failed(E_FAIL);
+        HRESULT hr = HoldReferences(session, *record, false, id);
+        if (hr == S_OK)
+            hr = Confirm(session, false, id, numero, typed, data);
+        if (hr != S_OK)
+            return hr;
+        hr = giacenza::RefreshStock(session, fx.ditta, {LONG(article)});
         if (SUCCEEDED(hr))
             hr = docviews::CalcBolla(session, fx.ditta, id);
         return hr;
@@ -175,54 +219,184 @@ protected:
         return FAILED(hr) ? hr : hr == S_OK ? S_OK : E_FAIL;
     }
 
-    // One workstation's day: invoices, notes and payments in turn, each until it is stored.
-    void Workstation(int which)
+    // What a workstation's day came to, as its process tells it, a line each.
+    struct Day {
+        int stored[3] = {0, 0, 0};
+        int refused = 0, waits = 0;
+        std::vector<std::string> failures;
+        std::vector<std::pair<bool, std::pair<long, std::string>>> documents; // invoice?, key, number
+    };
+
+    // One workstation's day: invoices, notes and payments in turn, each opened, typed for a
+    // while, then OK until it is stored; every third document's number typed as one already used.
+    void Workstation(int which, Day& day)
     {
         db::CSession session;
         if (session.Open(m_dataSource) != S_OK) {
-            Fail(which, "cannot connect");
+            day.failures.push_back("cannot connect");
             return;
         }
+        std::mt19937 random(static_cast<unsigned>(which) * 7919u + 17u);
         for (int round = 0; round < kRounds; ++round) {
             const int kind = (which + round) % 3;
             const long customer = customers[(which + round) % 2];
             const long article = articles[round % 2];
-            for (int attempt = 1;; ++attempt) {
-                // Proposed as the sheet opens, before anything is locked.
-                const wxString proposal = kind == 2 ? wxString()
-                                                    : docpages::NextDocNumber(session, kind == 0, fx.ditta, 2026,
-                                                                              kind == 0 ? serieFatture : serieBolle);
-                session.ClearErrors();
-                HRESULT hr = session.StartTransaction();
-                if (SUCCEEDED(hr))
-                    hr = kind == 0 ? Invoice(session, proposal, customer, article)
-                         : kind == 1 ? Note(session, proposal, customer, article)
-                                     : Payment(session, customer);
-                const bool waited = FAILED(hr) && db::LockWaitFailed(session);
-                const std::string why = FAILED(hr) && !session.GetErrorRecords().empty()
-                                            ? session.GetErrorRecords().front().message
-                                            : std::string();
-                if (SUCCEEDED(hr))
-                    hr = session.Commit();
-                if (FAILED(hr) && session.IsTransactionActive())
+            // Opened: the view's transaction, the sheet's header and row written.
+            LONG id = 0;
+            HRESULT hr = session.StartTransaction();
+            if (SUCCEEDED(hr) && kind < 2)
+                hr = Open(session, kind == 0, COleDateTime(2026, 5, 5 + kind, 0, 0, 0), customer, article, id);
+            if (FAILED(hr)) {
+                day.failures.push_back("opening: " + Said(session));
+                if (session.IsTransactionActive())
                     session.Abort();
-                if (SUCCEEDED(hr)) {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    ++stored[kind];
+                continue;
+            }
+            // The user types.
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
+            // A number typed by hand, one the series already used, until the OK refuses it.
+            bool typed = kind < 2 && round % 3 == 1;
+            bool stored = false;
+            for (int attempt = 1; attempt <= kTries && !stored; ++attempt) {
+                wxString numero = kind == 2 ? wxString()
+                                  : typed   ? wxString(L"1")
+                                            : docpages::NextDocNumber(session, kind == 0, fx.ditta, 2026,
+                                                                      kind == 0 ? serieFatture : serieBolle);
+                session.ClearErrors();
+                const auto began = std::chrono::steady_clock::now();
+                db::CSavepoint ok(session);
+                hr = ok.Start();
+                if (SUCCEEDED(hr))
+                    hr = kind == 0 ? Invoice(session, id, numero, typed)
+                         : kind == 1 ? Note(session, id, numero, typed, article)
+                                     : Payment(session, customer);
+                if (hr == S_OK) {
+                    hr = ok.Release();
+                    if (SUCCEEDED(hr))
+                        hr = session.Commit();
+                    if (SUCCEEDED(hr)) {
+                        ++day.stored[kind];
+                        if (kind < 2)
+                            day.documents.push_back({kind == 0, {id, numero.ToStdString()}});
+                        stored = true;
+                    } else {
+                        day.failures.push_back("kind " + std::to_string(kind) + " at the commit: " + Said(session));
+                    }
                     break;
                 }
-                if (!waited || attempt == kTries) {
-                    Fail(which, "kind " + std::to_string(kind) + ": " + why);
+                const bool waited = FAILED(hr) && db::LockWaitFailed(session);
+                const std::string why = Said(session);
+                (void)ok.Rollback();
+                if (hr == S_FALSE) {
+                    // "Numero ... duplicato!": the user takes the proposed number and OKs again.
+                    if (!typed) {
+                        day.failures.push_back("kind " + std::to_string(kind) + ": a proposed number refused");
+                        break;
+                    }
+                    ++day.refused;
+                    typed = false;
+                    // The user reads the message and looks the number up, the sheet open.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 2500));
+                    continue;
+                }
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - began)
+                                      .count();
+                if (!waited) {
+                    // Told as the server said it: no "Riprova", the user's work at risk.
+                    day.failures.push_back("kind " + std::to_string(kind) + ", not a wait: " + why);
                     break;
                 }
+                ++day.waits; // "Riprova"
+                if (took > kAttemptBoundMs)
+                    day.failures.push_back("kind " + std::to_string(kind) + ": a wait of " + std::to_string(took) +
+                                           " ms");
+            }
+            if (!stored) {
+                if (day.failures.empty() || day.failures.back().find("kind") != 0)
+                    day.failures.push_back("kind " + std::to_string(kind) + ": not stored in " +
+                                           std::to_string(kTries) + " tries");
+                if (session.IsTransactionActive())
+                    session.Abort();
             }
         }
     }
 
-    void Fail(int which, const std::string& why)
+    static std::string Said(db::CSession& session)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        failures.push_back("workstation " + std::to_string(which) + ": " + why);
+        return session.GetErrorRecords().empty() ? std::string() : session.GetErrorRecords().front().message;
+    }
+
+    // Each workstation a process of its own: what its day came to, read back from it.
+    std::vector<Day> Office()
+    {
+        std::vector<Day> days(kWorkstations);
+        std::vector<std::pair<pid_t, int>> running;
+        for (int which = 0; which < kWorkstations; ++which) {
+            int pipe[2];
+            if (::pipe(pipe) != 0) {
+                ADD_FAILURE() << "no pipe";
+                break;
+            }
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(pipe[0]);
+                Day day;
+                Workstation(which, day);
+                std::ostringstream out;
+                out << "stored " << day.stored[0] << " " << day.stored[1] << " " << day.stored[2] << "\n"
+                    << "refused " << day.refused << "\nwaits " << day.waits << "\n";
+                for (const auto& d : day.documents)
+                    out << "doc " << d.first << " " << d.second.first << " " << d.second.second << "\n";
+                for (const std::string& f : day.failures)
+                    out << "fail " << f << "\n";
+                const std::string text = out.str();
+                for (std::size_t sent = 0; sent < text.size();) {
+                    const ssize_t n = write(pipe[1], text.data() + sent, text.size() - sent);
+                    if (n <= 0)
+                        break;
+                    sent += static_cast<std::size_t>(n);
+                }
+                _exit(0);
+            }
+            close(pipe[1]);
+            running.push_back({pid, pipe[0]});
+        }
+        for (std::size_t which = 0; which < running.size(); ++which) {
+            std::string text;
+            char buffer[4096];
+            for (ssize_t n; (n = read(running[which].second, buffer, sizeof buffer)) > 0;)
+                text.append(buffer, static_cast<std::size_t>(n));
+            close(running[which].second);
+            int status = 0;
+            waitpid(running[which].first, &status, 0);
+            Day& day = days[which];
+            std::istringstream lines(text);
+            bool ended = false;
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string what;
+                words >> what;
+                if (what == "stored")
+                    words >> day.stored[0] >> day.stored[1] >> day.stored[2];
+                else if (what == "refused")
+                    words >> day.refused;
+                else if (what == "waits")
+                    words >> (day.waits), ended = true;
+                else if (what == "doc") {
+                    bool invoice = false;
+                    long key = 0;
+                    std::string numero;
+                    words >> invoice >> key >> numero;
+                    day.documents.push_back({invoice, {key, numero}});
+                } else if (what == "fail")
+                    day.failures.push_back(line.substr(5));
+            }
+            if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                day.failures.push_back("the workstation's process did not end its day");
+        }
+        return days;
     }
 
     // Numbers used more than once by the query's groups.
@@ -246,21 +420,49 @@ protected:
     testenv::InvoicingFixture inv;
     std::vector<long> customers, articles;
     short serieFatture = 0, serieBolle = 0;
-    int stored[3] = {0, 0, 0};
-    std::vector<std::string> failures;
-    std::mutex m_mutex;
 };
 
 TEST_P(OfficeLoadTest, WorkstationsFinishingAtOnceKeepNumbersBalancesAndStockRight)
 {
-    std::vector<std::thread> threads;
-    for (int n = 0; n < kWorkstations; ++n)
-        threads.emplace_back([this, n] { Workstation(n); });
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::string& failure : failures)
-        ADD_FAILURE() << failure;
+    const testenv::LockWaitForTest shortWait(kWaitMs);
+    const std::vector<Day> days = Office();
+    int stored[3] = {0, 0, 0}, refused = 0, waits = 0;
+    std::map<std::pair<bool, long>, std::string> documents;
+    for (std::size_t which = 0; which < days.size(); ++which) {
+        const Day& day = days[which];
+        for (const std::string& failure : day.failures)
+            ADD_FAILURE() << "workstation " << which << ": " << failure;
+        for (int kind = 0; kind < 3; ++kind)
+            stored[kind] += day.stored[kind];
+        refused += day.refused;
+        waits += day.waits;
+        for (const auto& d : day.documents)
+            EXPECT_TRUE(documents.insert({{d.first, d.second.first}, d.second.second}).second)
+                << "document " << d.second.first << " stored twice";
+    }
+    std::cout << "office's day: " << stored[0] << " invoices, " << stored[1] << " notes, " << stored[2]
+              << " payments; " << refused << " typed numbers refused, " << waits << " waits tried again" << std::endl;
     EXPECT_EQ(stored[0] + stored[1] + stored[2], kWorkstations * kRounds);
+    EXPECT_GT(refused, 0);
+    // An OK holds its rows for a few milliseconds, a refused one nothing while its user looks the
+    // number up: no workstation waits the program's whole wait.
+    EXPECT_EQ(waits, 0) << "a refused or finished attempt held its rows on";
+    // Each document stored under the number its workstation confirmed, and no other stored.
+    for (const auto& [doc, numero] : documents) {
+        const wchar_t* sql = doc.first ? L"SELECT Numero FROM Fatture WHERE IDFattura = ?"
+                                       : L"SELECT Numero FROM Bolle WHERE IDBolla = ?";
+        shvw::CBoundQuery q;
+        std::wstring stored;
+        ASSERT_EQ(shvw::OpenBound(q, m_session, sql, {LONG(doc.second)}), S_OK);
+        ASSERT_EQ(q.MoveFirst(), S_OK) << "document " << doc.second << " lost";
+        q.GetValue(1, stored);
+        EXPECT_EQ(db::ToUtf8(stored), numero) << "document " << doc.second;
+    }
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Fatture WHERE IDCausale = " + to_wstring(C("fatturaClienti"))).c_str()),
+              stored[0]);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Bolle WHERE IDCausale = " + to_wstring(C("vendita"))).c_str()), stored[1]);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoFatture"), stored[0]);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoBolle"), stored[1]);
 
     const std::wstring d = to_wstring(fx.ditta);
     EXPECT_EQ(Twice(L"SELECT Numero FROM Fatture WHERE IDCausale = " + to_wstring(C("fatturaClienti")) +

@@ -7,6 +7,7 @@
 #include "OtherWorkstation.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
+#include "framework/BoundQuery.h"
 
 #include "db/LockWait.h"
 #include "db/NumberingLock.h"
@@ -92,40 +93,89 @@ TEST_P(FinishSheetTest, AFailureThatIsNoWaitIsToldAndKeepsTheSheet)
 // transaction open, and another workstation may write that row at once: PostgreSQL's savepoint
 // rollback gives the row lock back, and on MariaDB, whose InnoDB gives row locks back only when
 // the transaction ends, the transaction ends there and what the sheet did before the attempt runs
-// again. That work keeps its row until the sheet is stored, and is stored with it.
+// again. That work keeps its rows until the sheet is stored, and is stored with it; so it is for a
+// sheet of one change and for one of thousands of rows (an invoice that took in a month's delivery
+// notes, each row written with its link as the sheet's pages write them).
 TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWhileTheSheetsWorkStays)
 {
     if (GetParam() == db::Engine::SQLite)
         GTEST_SKIP() << "a SQLite transaction holds the whole file";
     Exec(L"INSERT INTO Schede (IDScheda, Nota) VALUES (2, 'seconda')");
-    db::CSession sheet, other;
-    ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    ASSERT_EQ(db::SetServerLockWaitMs(other, 100), S_OK);
-    ASSERT_EQ(sheet.StartTransaction(), S_OK);
-    ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK); // the sheet's own work
+    Exec(L"CREATE TABLE Righe (IDRiga INTEGER PRIMARY KEY, IDScheda INTEGER, Qt INTEGER)");
+    Exec(L"CREATE TABLE Legami (IDRiga INTEGER, IDOrigine INTEGER)");
+    struct Case {
+        const char* name;
+        int rows;
+        bool bound; // the rows' values bound, else written in each statement's text
+    } const cases[] = {{"a sheet of one change", 0, true},
+                       {"an invoice of 1,500 rows, each with its link", 1500, true},
+                       {"a sheet of 400 rows written as texts of their own", 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(L"UPDATE Schede SET Nota = 'prima' WHERE IDScheda = 1");
+        Exec(L"UPDATE Schede SET Nota = 'seconda' WHERE IDScheda = 2");
+        db::CSession sheet, other;
+        ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        ASSERT_EQ(db::SetServerLockWaitMs(other, 100), S_OK);
+        ASSERT_EQ(sheet.StartTransaction(), S_OK);
+        // The sheet's own work.
+        ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK);
+        for (int n = 1; n <= c.rows; ++n) {
+            if (!c.bound) {
+                const std::wstring row = std::to_wstring(n);
+                ASSERT_EQ(sheet.Execute((L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (" + row + L", 1, " +
+                                         std::to_wstring(n % 7) + L")")
+                                            .c_str()),
+                          S_OK);
+                ASSERT_EQ(sheet.Execute((L"INSERT INTO Legami (IDRiga, IDOrigine) VALUES (" + row + L", " +
+                                         std::to_wstring(n + 10000) + L")")
+                                            .c_str()),
+                          S_OK);
+                continue;
+            }
+            ASSERT_EQ(shvw::ExecuteBound(sheet, L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (?, 1, ?)",
+                                         {LONG(n), LONG(n % 7)}),
+                      S_OK);
+            ASSERT_EQ(shvw::ExecuteBound(sheet, L"INSERT INTO Legami (IDRiga, IDOrigine) VALUES (?, ?)",
+                                         {LONG(n), LONG(n + 10000)}),
+                      S_OK);
+        }
 
-    saveretry::SheetFinish steps;
-    steps.pages = [] { return true; };
-    steps.store = [&sheet](bool&, wxString& refusal) {
-        const HRESULT hr = sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
-        refusal = L"Rifiutato.";
-        return FAILED(hr) ? hr : S_FALSE;
-    };
-    EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishStay);
-    EXPECT_EQ(hook.last(), L"Rifiutato.");
-    ASSERT_TRUE(sheet.IsTransactionActive());
+        saveretry::SheetFinish steps;
+        steps.pages = [] { return true; };
+        steps.store = [&sheet](bool&, wxString& refusal) {
+            const HRESULT hr = sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
+            refusal = L"Rifiutato.";
+            return FAILED(hr) ? hr : S_FALSE;
+        };
+        EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishStay);
+        EXPECT_EQ(hook.last(), L"Rifiutato.");
+        ASSERT_TRUE(sheet.IsTransactionActive());
 
-    other.ClearErrors();
-    EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK)
-        << "the refused attempt still holds its row";
-    other.ClearErrors();
-    const HRESULT own = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
-    EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
+        other.ClearErrors();
+        EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK)
+            << "the refused attempt still holds its row";
+        other.ClearErrors();
+        const HRESULT own = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
+        EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
+        if (c.rows > 0) {
+            other.ClearErrors();
+            const HRESULT row = other.Execute(
+                (L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (" + std::to_wstring(c.rows) + L", 2, 0)").c_str());
+            EXPECT_TRUE(FAILED(row) && db::LockWaitFailed(other)) << "the sheet's last row gave its lock back";
+        }
 
-    ASSERT_EQ(sheet.Commit(), S_OK);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'altra'"), 1);
+        ASSERT_EQ(sheet.Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'altra'"), 1);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), c.rows);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Legami JOIN Righe ON Righe.IDRiga = Legami.IDRiga "
+                         L"WHERE IDOrigine = Righe.IDRiga + 10000 AND Qt = Righe.IDRiga % 7"),
+                  c.rows);
+        Exec(L"DELETE FROM Legami");
+        Exec(L"DELETE FROM Righe");
+    }
 }
 
 // The sheet's attempt and another workstation's transaction deadlock, and the server breaks the

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <set>
@@ -232,6 +233,55 @@ TEST_P(ServerLocksTest, ThisEndOfASilentLinkIsGivenUpWithinTheBound)
     EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 6);
     EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3);
     EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 40000);
+}
+
+// The server ends a MariaDB session whose transaction waits for its next command past the
+// program's dead-link bound, and the locks go with it: a workstation gone in the middle of a
+// transaction holds nothing for long, whatever the server's keepalive. A live workstation's
+// transaction, kept alive meanwhile as its main window does every few seconds, lasts as long as
+// its user takes.
+TEST_P(ServerLocksTest, AnIdleTransactionLastsWhileItsWorkstationKeepsItAliveAndEndsWhenItDoesNot)
+{
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "PostgreSQL bounds a dead workstation's session by its link (tcp_user_timeout)";
+    Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (1, 1, 0)");
+    struct ShortBound {
+        int was = db::PgDeadLinkSeconds();
+        ShortBound() { db::SetPgDeadLinkSeconds(3); }
+        ~ShortBound() { db::SetPgDeadLinkSeconds(was); }
+    } const shortBound;
+    auto holder = Workstation();
+    auto other = Workstation();
+    ASSERT_EQ(db::SetServerLockWaitMs(*other, 100), S_OK);
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "kept alive" : "left");
+        ASSERT_EQ(holder->StartTransaction(), S_OK);
+        ASSERT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = Numero + 1 WHERE IDDocumento = 1"), S_OK);
+        // Twice the bound without a statement.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (std::chrono::steady_clock::now() < until) {
+            if (alive)
+                db::KeepServerSessionsAlive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        other->ClearErrors();
+        const HRESULT hr = Run(*other, L"UPDATE Documenti SET Serie = Serie + 1 WHERE IDDocumento = 1");
+        if (alive) {
+            EXPECT_TRUE(FAILED(hr) && db::LockWaitFailed(*other)) << "the live transaction keeps its row";
+            EXPECT_EQ(holder->Commit(), S_OK);
+        } else {
+            EXPECT_EQ(hr, S_OK) << "the row of a transaction left idle past the bound";
+            EXPECT_TRUE(FAILED(holder->Commit())) << "nothing of it is stored";
+            if (holder->IsTransactionActive())
+                holder->Abort();
+        }
+    }
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 1"), 1);
+    EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 1"), 2);
+    // The left workstation's next transaction works again, on a connection opened anew.
+    ASSERT_EQ(holder->StartTransaction(), S_OK);
+    EXPECT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = 5 WHERE IDDocumento = 1"), S_OK);
+    EXPECT_EQ(holder->Commit(), S_OK);
 }
 
 // A row another workstation holds: the wait for it ends at the program's bound (MariaDB counts it

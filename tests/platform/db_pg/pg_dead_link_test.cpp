@@ -6,6 +6,7 @@
 #include "db/Provider.h"
 
 #include "PgTest.h"
+#include "WorkstationLink.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using testenv::WorkstationLink;
 
 db::ConnectParams ServerParams(const testenv::PgServer& s)
 {
@@ -117,85 +120,6 @@ TEST(PgDeadLink, EverySessionBoundsADeadLinkOnBothEnds)
     }
 }
 
-// ---- a link between two network namespaces --------------------------------------------
-
-int Run(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-// A workstation's network: a namespace of its own joined to this one by a pair of virtual
-// cables, the server's end 10.213.N.1 and the workstation's 10.213.N.2. Taken down, nothing of
-// the workstation's reaches the server any more, nor the server's probes the workstation.
-class WorkstationLink {
-public:
-    WorkstationLink()
-    {
-        const int pid = static_cast<int>(getpid());
-        m_ns = "brvdl" + std::to_string(pid);
-        m_here = m_ns + "a";
-        m_there = m_ns + "b";
-        const std::string net = "10.213." + std::to_string(pid % 250) + ".";
-        m_serverAddress = net + "1";
-        m_network = net + "0/30";
-        if (Run("ip netns add " + m_ns) != 0) {
-            m_error = "ip netns add failed";
-            return;
-        }
-        m_made = true;
-        if (Run("ip link add " + m_here + " type veth peer name " + m_there + " netns " + m_ns) != 0 ||
-            Run("ip addr add " + m_serverAddress + "/30 dev " + m_here) != 0 || Run("ip link set " + m_here + " up") != 0 ||
-            Run("ip -n " + m_ns + " addr add " + net + "2/30 dev " + m_there) != 0 ||
-            Run("ip -n " + m_ns + " link set " + m_there + " up") != 0 ||
-            Run("ip -n " + m_ns + " link set lo up") != 0)
-            m_error = "the virtual cable could not be laid";
-    }
-    ~WorkstationLink()
-    {
-        if (!m_made)
-            return;
-        // The cable explicitly: the namespace lingers while a socket of it still retransmits.
-        Run("ip link del " + m_here);
-        Run("ip netns del " + m_ns);
-    }
-    WorkstationLink(const WorkstationLink&) = delete;
-    WorkstationLink& operator=(const WorkstationLink&) = delete;
-
-    const std::string& Error() const { return m_error; }
-    const std::string& ServerAddress() const { return m_serverAddress; }
-    const std::string& Network() const { return m_network; }
-
-    // Opens a connection from inside the workstation's namespace (on a thread of its own: a
-    // socket belongs to the namespace of the thread that made it, wherever it is used later).
-    HRESULT Open(const db::ConnectParams& p, std::shared_ptr<db::Connection>& conn, std::string& error) const
-    {
-        HRESULT hr = E_FAIL;
-        std::thread inside([&] {
-            const int fd = open(("/run/netns/" + m_ns).c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
-                error = "cannot enter the namespace";
-                if (fd >= 0)
-                    close(fd);
-                return;
-            }
-            close(fd);
-            db::ErrorRecords errors;
-            hr = db::OpenConnection(db::Engine::PostgreSQL, p, conn, &errors);
-            if (!errors.empty())
-                error = errors.front().message;
-        });
-        inside.join();
-        return hr;
-    }
-
-    // The workstation's network goes: its end of the cable down.
-    bool Cut() const { return Run("ip -n " + m_ns + " link set " + m_there + " down") == 0; }
-
-private:
-    std::string m_ns, m_here, m_there, m_serverAddress, m_network, m_error;
-    bool m_made = false;
-};
-
 // A server of the test's own that listens on the cable's server end as well as on loopback.
 class CableServer {
 public:
@@ -217,7 +141,7 @@ public:
                 m_fields[word.substr(0, eq)] = word.substr(eq + 1);
         }
     }
-    ~CableServer() { Run("bash '" BRIVOLTA_SOURCE_DIR "/scripts/pgcluster.sh' stop " + m_dir); }
+    ~CableServer() { testenv::RunQuietly("bash '" BRIVOLTA_SOURCE_DIR "/scripts/pgcluster.sh' stop " + m_dir); }
     CableServer(const CableServer&) = delete;
     CableServer& operator=(const CableServer&) = delete;
 
@@ -269,7 +193,7 @@ TEST(PgDeadLink, TheServerDropsAWorkstationWhoseLinkWentDead)
 
     std::shared_ptr<db::Connection> gone;
     std::string error;
-    ASSERT_EQ(link.Open(server.At(link.ServerAddress()), gone, error), S_OK) << error;
+    ASSERT_EQ(link.Open(db::Engine::PostgreSQL, server.At(link.ServerAddress()), gone, error), S_OK) << error;
     ASSERT_EQ(Row(*gone, "SELECT host(inet_client_addr())"), std::vector<std::string>{"10.213." +
                                                                                        std::to_string(getpid() % 250) + ".2"});
     const std::vector<std::string> pid = Row(*gone, "SELECT pg_backend_pid()");
