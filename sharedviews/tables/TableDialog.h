@@ -213,6 +213,14 @@ protected:
     // go on.
     HRESULT StartTransaction();
     HRESULT CommitTransaction();
+    // A write of the dialog (a row added, saved or deleted) through the program's save loop:
+    // another workstation's lock offers Riprova with the typing kept. When the server was out of
+    // reach (restarted or stopped) and the dialog's transaction held nothing of its own yet, the
+    // transaction is begun again on the connection opened again and the write tried once more,
+    // with Riprova while the server stays away; when it held earlier writes, the user is told they
+    // went with the server's transaction. Failures are shown (never the server's text); S_OK when
+    // written.
+    HRESULT Write(const std::function<HRESULT()>& write);
     void AbortTransaction();
     // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
     virtual db::DraftSetup DraftSetup() const { return {}; }
@@ -362,6 +370,10 @@ private:
     wxTimer m_refreshTimer;
     bool m_bPending = false;
     bool m_bTransaction = false;
+    // The dialog's transaction holds a write of its own.
+    bool m_bWritten = false;
+    // A lost connection took the dialog's transaction, which could not be begun again then.
+    bool m_bBeginAgain = false;
     bool m_bWidthsSaved = false;
     std::unique_ptr<db::CDraftTables> m_draft;
     db::DraftOutcome m_landed;
