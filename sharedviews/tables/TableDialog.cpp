@@ -495,7 +495,7 @@ HRESULT CTableDialog::Write(const std::function<HRESULT()>& write)
             GetOleError(hr);
             return hr;
         }
-        const bool hadWork = m_bWritten;
+        const bool hadWork = m_bWritten || !m_bOwnWritesOnly;
         m_bTransaction = false;
         m_session.Abort();
         if (hadWork) {
@@ -736,7 +736,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
     // On a server, a transaction of the dialog's that holds nothing yet is begun with each attempt:
     // one a lost connection took is begun again on the connection opened again (Riprova while the
     // server is away), never told as work lost.
-    const bool fresh = m_bTransaction && !m_bWritten && m_session.GetEngine() != db::Engine::SQLite;
+    const bool fresh =
+        m_bOwnWritesOnly && m_bTransaction && !m_bWritten && m_session.GetEngine() != db::Engine::SQLite;
     if (fresh) {
         m_bTransaction = false;
         m_session.Abort();

@@ -215,12 +215,16 @@ protected:
     HRESULT CommitTransaction();
     // A write of the dialog (a row added, saved or deleted) through the program's save loop:
     // another workstation's lock offers Riprova with the typing kept. When the server was out of
-    // reach (restarted or stopped) and the dialog's transaction held nothing of its own yet, the
-    // transaction is begun again on the connection opened again and the write tried once more,
-    // with Riprova while the server stays away; when it held earlier writes, the user is told they
-    // went with the server's transaction. Failures are shown (never the server's text); S_OK when
-    // written.
+    // reach (restarted or stopped) and the dialog's transaction is known to have held nothing yet
+    // (m_bOwnWritesOnly), the transaction is begun again on the connection opened again and the
+    // write tried once more, with Riprova while the server stays away; otherwise the user is told
+    // that what the window wrote before went with the server's transaction. Failures are shown
+    // (never the server's text); S_OK when written.
     HRESULT Write(const std::function<HRESULT()>& write);
+    // Set by a dialog whose every write in its transaction goes through Write or the deletes of
+    // this class (no card opened from it writes there): only then does a transaction with no
+    // write of the dialog's hold nothing.
+    bool m_bOwnWritesOnly = false;
     void AbortTransaction();
     // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
     virtual db::DraftSetup DraftSetup() const { return {}; }

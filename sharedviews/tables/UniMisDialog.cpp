@@ -24,6 +24,8 @@ const wchar_t* const kListSql = L"SELECT Descrizione, IDDitta, IDUM, Sigla FROM 
 CUniMisDialog::CUniMisDialog(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Unità di Misura", IDC_AIUTO, kHelpMovie)
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     CreateControls();
     CreateAccelerators();
     Bind(wxEVT_INIT_DIALOG, &CUniMisDialog::OnInitDialog, this);
