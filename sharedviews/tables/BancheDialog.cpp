@@ -27,6 +27,8 @@ struct FieldSpec {
 CBancheDialog::CBancheDialog(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Banche", IDC_AIUTO, kHelpMovie), m_list(std::make_unique<CBancheList>())
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     CreateControls();
     CreateAccelerators();
     Bind(wxEVT_INIT_DIALOG, &CBancheDialog::OnInitDialog, this);
@@ -221,19 +223,21 @@ void CBancheDialog::OnAddBan()
 {
     if (!CheckRequired(m_pEdit[F_BANCA]))
         return;
-    ANAGRAFICHE::CBancheSet set;
-    set.m_IDBancaParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        CopyEdits(set);
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    const LONG id = set.m_IDBanca;
-    set.Close();
-    if (hr != S_OK) {
-        GetOleError(hr);
+    LONG id = 0;
+    if (Write([&] {
+            ANAGRAFICHE::CBancheSet set;
+            set.m_IDBancaParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK) {
+                CopyEdits(set);
+                hr = set.Insert(1);
+            }
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            id = set.m_IDBanca;
+            set.Close();
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK) {
         FlushRefresh();
         return;
     }
@@ -251,19 +255,22 @@ std::vector<wxString> CBancheDialog::FieldTexts() const
 
 HRESULT CBancheDialog::SaveBanca(LONG id, bool bNoRefill)
 {
-    ANAGRAFICHE::CBancheSet set;
-    set.m_IDBancaParam = id;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        hr = set.MoveFirst();
+    const HRESULT hr = Write([&] {
+        ANAGRAFICHE::CBancheSet set;
+        set.m_IDBancaParam = id;
+        HRESULT hr = set.OpenRowset(m_session);
         if (hr == S_OK) {
-            CopyEdits(set);
-            hr = set.SetData(1);
-        } else if (!FAILED(hr)) {
-            hr = DB_E_DELETEDROW; // no such bank
+            hr = set.MoveFirst();
+            if (hr == S_OK) {
+                CopyEdits(set);
+                hr = set.SetData(1);
+            } else if (!FAILED(hr)) {
+                hr = DB_E_DELETEDROW; // no such bank
+            }
         }
-    }
-    set.Close();
+        set.Close();
+        return hr;
+    });
     if (hr == S_OK && !bNoRefill)
         FillData();
     return hr;
@@ -278,10 +285,7 @@ void CBancheDialog::OnSaveBan()
         AfxMessageBox(L"Impossibile salvare i dati della banca!", MB_OK | MB_ICONINFORMATION, this);
         return;
     }
-    const HRESULT hr = SaveBanca(GetRowData(row), false);
-    if (hr != S_OK)
-        GetOleError(hr);
-    else
+    if (SaveBanca(GetRowData(row), false) == S_OK)
         FieldsShown();
 }
 
@@ -361,11 +365,8 @@ void CBancheDialog::OnOK(wxCommandEvent&)
     m_nIDBanca = GetRowData(row);
     // Only what the user typed is written: a bank merely chosen stays as stored.
     if (FieldsTyped()) {
-        const HRESULT hr = SaveBanca(m_nIDBanca, true);
-        if (hr != S_OK) {
-            GetOleError(hr);
+        if (SaveBanca(m_nIDBanca, true) != S_OK)
             return;
-        }
         FieldsShown();
     }
     for (int i = 0; i < kBancheColumns; ++i)

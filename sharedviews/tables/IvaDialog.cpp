@@ -477,19 +477,21 @@ void CIvaDialog::OnAddIva()
     if (!CheckRequired(m_pCodice) || !CheckRequired(m_pDescrizione))
         return;
     TABELLE::CIvaSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDIvaParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        CopyFields(set);
-        set.m_IDDitta = m_nIDDitta;
-        set.m_IDDittaStatus = DBSTATUS_S_OK;
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            set.Close();
+            set.m_IDDittaParam = m_nIDDitta;
+            set.m_IDIvaParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK) {
+                CopyFields(set);
+                set.m_IDDitta = m_nIDDitta;
+                set.m_IDDittaStatus = DBSTATUS_S_OK;
+                hr = set.Insert(1);
+            }
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK) {
         set.Close();
         return;
     }
@@ -513,18 +515,20 @@ void CIvaDialog::OnSaveIva()
         return;
     }
     TABELLE::CIvaSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDIvaParam = m_nIDIva;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr == S_OK) {
-        CopyFields(set);
-        hr = set.SetData(1);
-    }
-    if (hr != S_OK) {
-        // A code deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    if (Write([&] {
+            set.Close();
+            set.m_IDDittaParam = m_nIDDitta;
+            set.m_IDIvaParam = m_nIDIva;
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK)
+                hr = set.MoveFirst();
+            if (hr == S_OK) {
+                CopyFields(set);
+                hr = set.SetData(1);
+            }
+            // A code deleted meanwhile is no row to move to.
+            return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+        }) != S_OK) {
         set.Close();
         return;
     }

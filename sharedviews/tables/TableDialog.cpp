@@ -10,6 +10,7 @@
 #include "ui/ListCtrl.h"
 #include "ui/ToolBarLook.h"
 #include "utl/Color.h"
+#include "db/ErrorInfo.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -471,7 +472,56 @@ HRESULT CTableDialog::StartTransaction()
     }
     const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
     m_bTransaction = hr == S_OK;
+    m_bWritten = false;
     return hr;
+}
+
+HRESULT CTableDialog::Write(const std::function<HRESULT()>& write)
+{
+    // The transaction a lost connection took, not begun again then (the server away): begun now.
+    if (m_bBeginAgain && !m_session.IsTransactionActive() && StartTransaction() == S_OK)
+        m_bBeginAgain = false;
+    // Once begun again, a write lost again is tried only on the user's Riprova.
+    bool again = false;
+    for (;;) {
+        const HRESULT hr = saveretry::Run(m_session, this, write);
+        if (hr == S_OK) {
+            m_bWritten = m_bWritten || m_bTransaction;
+            return hr;
+        }
+        // Only a connection lost under the dialog's own transaction is handled here: outside one
+        // the loop above has offered Riprova already.
+        if (!m_bTransaction || !db::IsConnectionLost(m_session.GetErrorRecords())) {
+            GetOleError(hr);
+            return hr;
+        }
+        const bool hadWork = m_bWritten || !m_bOwnWritesOnly;
+        m_bTransaction = false;
+        m_session.Abort();
+        if (hadWork) {
+            // What the dialog wrote before went with the server's transaction.
+            AfxMessageBox(saveretry::LostWorkMessage(), MB_OK | MB_ICONERROR, this);
+            m_bBeginAgain = StartTransaction() != S_OK;
+            return hr;
+        }
+        // Nothing of the dialog's was lost: the write is tried again in a transaction begun on
+        // the connection opened again; while the server is away, the user chooses.
+        m_bBeginAgain = true;
+        if (again && !saveretry::AskRetry(this, saveretry::LostMessage()))
+            return hr;
+        HRESULT begun = StartTransaction();
+        while (begun != S_OK && db::IsConnectionLost(m_session.GetErrorRecords())) {
+            if (!saveretry::AskRetry(this, saveretry::LostMessage()))
+                return hr;
+            begun = StartTransaction();
+        }
+        m_bBeginAgain = begun != S_OK;
+        if (begun != S_OK) {
+            GetOleError(begun);
+            return begun;
+        }
+        again = true;
+    }
 }
 
 HRESULT CTableDialog::CommitTransaction()
@@ -499,6 +549,7 @@ void CTableDialog::AbortTransaction()
     }
     if (m_bTransaction) {
         m_bTransaction = false;
+        m_bWritten = false;
         m_session.Abort();
     }
     DropCopies();
@@ -682,12 +733,27 @@ CTableDialog::Landing CTableDialog::LandChanges()
     // The row OK hands back was deleted elsewhere: the list shows the rows as stored.
     bool chosenGone = false;
     saveretry::SheetFinish steps;
+    // On a server, a transaction of the dialog's that holds nothing yet is begun with each attempt:
+    // one a lost connection took is begun again on the connection opened again (Riprova while the
+    // server is away), never told as work lost.
+    const bool fresh =
+        m_bOwnWritesOnly && m_bTransaction && !m_bWritten && m_session.GetEngine() != db::Engine::SQLite;
+    if (fresh) {
+        m_bTransaction = false;
+        m_session.Abort();
+    }
     // With a draft the transaction, and with it the file's write lock, lasts one attempt.
     steps.begin = [&] {
+        if (fresh)
+            return StartTransaction();
         begun = HasDraft() && !m_session.IsTransactionActive();
         return begun ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
     };
     steps.undo = [&] {
+        if (fresh && m_bTransaction) {
+            m_bTransaction = false;
+            m_session.Abort();
+        }
         if (begun && m_session.IsTransactionActive())
             m_session.Abort(); // which brings the draft back as the user left it
         begun = false;
@@ -852,8 +918,12 @@ CTableDialog::Landing CTableDialog::LandChanges()
             return Landing::Stay;
         writeOver = true;
     }
-    if (answer == CPropSheetEx::kFinishStay)
+    if (answer == CPropSheetEx::kFinishStay) {
+        // The dialog goes on in a transaction of its own, as it was opened.
+        if (fresh && !m_bTransaction)
+            m_bBeginAgain = StartTransaction() != S_OK;
         return Landing::Stay;
+    }
     if (answer != CPropSheetEx::kFinishClose)
         return Landing::Failed;
     if (begun) {
@@ -984,6 +1054,7 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table,
         GetOleError(hr);
         return false;
     }
+    m_bWritten = m_bWritten || m_bTransaction;
     if (!deleted.empty())
         if (const HRESULT added =
                 db::CDraftTables::AddCheck(m_session, UseCheckAtLanding(RecheckOf(passed->uses), id, passed->name,

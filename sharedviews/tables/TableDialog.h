@@ -213,6 +213,18 @@ protected:
     // go on.
     HRESULT StartTransaction();
     HRESULT CommitTransaction();
+    // A write of the dialog (a row added, saved or deleted) through the program's save loop:
+    // another workstation's lock offers Riprova with the typing kept. When the server was out of
+    // reach (restarted or stopped) and the dialog's transaction is known to have held nothing yet
+    // (m_bOwnWritesOnly), the transaction is begun again on the connection opened again and the
+    // write tried once more, with Riprova while the server stays away; otherwise the user is told
+    // that what the window wrote before went with the server's transaction. Failures are shown
+    // (never the server's text); S_OK when written.
+    HRESULT Write(const std::function<HRESULT()>& write);
+    // Set by a dialog whose every write in its transaction goes through Write or the deletes of
+    // this class (no card opened from it writes there): only then does a transaction with no
+    // write of the dialog's hold nothing.
+    bool m_bOwnWritesOnly = false;
     void AbortTransaction();
     // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
     virtual db::DraftSetup DraftSetup() const { return {}; }
@@ -362,6 +374,10 @@ private:
     wxTimer m_refreshTimer;
     bool m_bPending = false;
     bool m_bTransaction = false;
+    // The dialog's transaction holds a write of its own.
+    bool m_bWritten = false;
+    // A lost connection took the dialog's transaction, which could not be begun again then.
+    bool m_bBeginAgain = false;
     bool m_bWidthsSaved = false;
     std::unique_ptr<db::CDraftTables> m_draft;
     db::DraftOutcome m_landed;

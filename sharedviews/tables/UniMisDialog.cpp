@@ -24,6 +24,8 @@ const wchar_t* const kListSql = L"SELECT Descrizione, IDDitta, IDUM, Sigla FROM 
 CUniMisDialog::CUniMisDialog(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Unità di Misura", IDC_AIUTO, kHelpMovie)
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     CreateControls();
     CreateAccelerators();
     Bind(wxEVT_INIT_DIALOG, &CUniMisDialog::OnInitDialog, this);
@@ -164,22 +166,22 @@ void CUniMisDialog::OnAddUm()
 {
     if (!CheckRequired(m_pSigla))
         return;
-    TABELLE::CUnMisSet set;
-    set.m_IDUMParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        CopyFields(set);
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.Close();
+    LONG id = 0;
+    if (Write([&] {
+            TABELLE::CUnMisSet set;
+            set.m_IDUMParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK) {
+                CopyFields(set);
+                hr = set.Insert(1);
+            }
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            id = set.m_IDUM;
+            set.Close();
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK)
         return;
-    }
-    const LONG id = set.m_IDUM;
-    set.Close();
 
     const int row = m_pList->InsertItem(m_pList->GetItemCount(), m_pSigla->GetValue());
     m_pList->SetItemText(row, 1, m_pDescrizione->GetValue());
@@ -209,21 +211,21 @@ bool CUniMisDialog::SaveData()
     if (row < 0)
         return false;
     const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
-    TABELLE::CUnMisSet set;
-    set.m_IDUMParam = id;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr == S_OK) {
-        CopyFields(set);
-        hr = set.SetData(1);
-    }
-    set.Close();
-    if (hr != S_OK) {
-        // A unit deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    if (Write([&] {
+            TABELLE::CUnMisSet set;
+            set.m_IDUMParam = id;
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK)
+                hr = set.MoveFirst();
+            if (hr == S_OK) {
+                CopyFields(set);
+                hr = set.SetData(1);
+            }
+            set.Close();
+            // A unit deleted meanwhile is no row to move to.
+            return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+        }) != S_OK)
         return false;
-    }
     m_pList->SetItemText(row, 0, m_pSigla->GetValue());
     m_pList->SetItemText(row, 1, m_pDescrizione->GetValue());
     UpdateStock(m_session, id, m_pSigla->GetValue());

@@ -1043,13 +1043,6 @@ SHVW_SERVERS(PNServerLockTest);
 // stores entries and another has an entry's dialog open.
 class PNRestartTest : public PNOperationsTest {
 protected:
-    void SetUp() override
-    {
-        // As ServerRestartTest: a restarted MariaDB server of the test's own is left out for now.
-        if (GetParam() == db::Engine::MariaDB)
-            GTEST_SKIP() << "a restarted MariaDB server of the test's own is not reliable yet";
-        PNOperationsTest::SetUp();
-    }
     std::wstring OwnDatabase() override
     {
         server = std::make_unique<testenv::OwnServer>(GetParam());

@@ -5,6 +5,7 @@
 
 #include "CommitFailure.h"
 #include "Gui.h"
+#include "OwnServer.h"
 #include "tables/BancheDialog.h"
 #include "ui/ListCtrl.h"
 #include "utl/Link.h"
@@ -13,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -435,5 +437,42 @@ TEST(BancheList, FilterTextsBecomeEscapedPrefixPatterns)
               L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM Banche" + condition.where +
                   L" ORDER BY ABI DESC");
 }
+
+// On a server of the test's own, restarted while the dialog is open with nothing written: the
+// bank typed goes in on the connection opened again, with no message, and OK keeps it.
+class BancheRestartTest : public BancheDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("banche") : std::wstring();
+    }
+    void TearDown() override
+    {
+        BancheDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(BancheRestartTest, ABankTypedAfterTheServerRestartsGoesInAndOkKeepsIt)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    CBancheDialog dialog;
+    Open(dialog, alba);
+    const int result = Run<CBancheDialog>(dialog, [&](CBancheDialog& d) {
+        ASSERT_TRUE(server->Restart());
+        SetEdit(d, CBancheDialog::IDC_BANCA, L"Banca Nuova");
+        Tool(d, CTableDialog::ID_INSERISCI);
+        EXPECT_TRUE(hook.messages().empty()) << hook.last();
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Banche WHERE Banca = 'Banca Nuova'"), 1);
+    EXPECT_EQ(dialog.m_nIDBanca, Scalar(L"SELECT IDBanca FROM Banche WHERE Banca = 'Banca Nuova'"));
+}
+
+SHVW_SERVERS(BancheRestartTest);
 
 } // namespace

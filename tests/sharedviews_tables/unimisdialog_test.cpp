@@ -7,6 +7,8 @@
 #include "CommitFailure.h"
 #include "Gui.h"
 #include "MakerSite.h"
+#include "OwnServer.h"
+#include "SaveRetry.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "framework/BoundQuery.h"
@@ -18,6 +20,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+
+#include <memory>
 
 namespace {
 
@@ -365,5 +369,99 @@ TEST_P(UniMisDialogTest, HelpShowsVideoTwoAndIsDisabledWithoutTheSite)
 }
 
 SHVW_ENGINES(UniMisDialogTest);
+
+// On a server of the test's own, restarted or stopped while the dialog is open: a write finds the
+// dialog's transaction gone with the connection. With nothing of the dialog's in it, the write is
+// tried again on the connection opened again, at once when the server is back, on Riprova while it
+// is away, the typing kept; OK then stores it. With earlier writes in it, the user is told they
+// are lost. Never the server's text.
+class UniMisRestartTest : public UniMisDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("unita") : std::wstring();
+    }
+    void TearDown() override
+    {
+        UniMisDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    // Restarted while the dialog is open with nothing written: Inserisci stores at once.
+    {
+        CUniMisDialog dialog;
+        Open(dialog, kg);
+        const int result = Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
+            ASSERT_TRUE(server->Restart());
+            SetEdit(d, CUniMisDialog::IDC_SIGLA, L"LT");
+            SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Litri");
+            Tool(d, CTableDialog::ID_INSERISCI);
+            EXPECT_TRUE(hook.messages().empty()) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(dialog.m_nIDUM, Scalar(L"SELECT IDUM FROM UnMis WHERE Sigla = 'LT' AND Descrizione = 'Litri'"));
+    }
+    // Stopped: Salva offers Riprova with what was typed kept; the server back, Riprova saves it.
+    // OK with nothing typed after a restart closes with the unit chosen.
+    {
+        int lost = 0;
+        hook.onMessage = [&](const wxString& message) {
+            if (message == saveretry::LostMessage() && ++lost == 1) {
+                EXPECT_TRUE(server->Resume());
+            }
+        };
+        CUniMisDialog dialog;
+        Open(dialog, mt);
+        const int result = Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
+            d.FlushRefresh();
+            SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Metri lineari");
+            ASSERT_TRUE(server->Halt());
+            Tool(d, CTableDialog::ID_SALVA);
+            EXPECT_EQ(Edit(d, CUniMisDialog::IDC_DESCRIZIONE), L"Metri lineari");
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        hook.onMessage = nullptr;
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(lost, 1);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'MT' AND Descrizione = 'Metri lineari'"), 1);
+
+        CUniMisDialog chosen;
+        Open(chosen, pz);
+        EXPECT_EQ(Run<CUniMisDialog>(chosen, [&](CUniMisDialog& d) {
+            d.FlushRefresh();
+            ASSERT_TRUE(server->Restart());
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        }), wxID_OK) << hook.last();
+        EXPECT_EQ(chosen.m_nIDUM, pz);
+        EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::LostMessage()});
+    }
+    // A unit added, then the server restarted: the next Salva tells that the unit added went with
+    // the server's transaction.
+    {
+        CUniMisDialog dialog;
+        Open(dialog, kg);
+        Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
+            SetEdit(d, CUniMisDialog::IDC_SIGLA, L"QL");
+            Tool(d, CTableDialog::ID_INSERISCI);
+            ASSERT_TRUE(server->Restart());
+            SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Quintali");
+            Tool(d, CTableDialog::ID_SALVA);
+            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage());
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'QL'"), 0);
+    }
+    EXPECT_EQ(hook.messages().size(), 2u) << hook.last();
+}
+
+SHVW_SERVERS(UniMisRestartTest);
 
 } // namespace

@@ -20,7 +20,10 @@ public:
     ~MessageBoxHook() override { Unregister(); }
 
     // Answers to give, in order (wxID_YES, wxID_NO, wxID_OK, wxID_CANCEL). When none is left,
-    // a message box gets wxID_OK (wxID_YES for a yes/no one) and any other dialog wxID_CANCEL.
+    // a message box gets wxID_OK (wxID_YES for a yes/no one) and any other dialog wxID_CANCEL;
+    // but a "Riprova" box that comes back with the same text kKeptTrying times in a row, each time
+    // answered so, is a save trying for ever (a server that stays away): the test fails and the
+    // box gets "Annulla", so that the test ends.
     void Answer(int id) { m_answers.push_back(id); }
 
     // Runs for a dialog that is not a message box; returning wxID_NONE lets it show.
@@ -37,7 +40,9 @@ protected:
     void Exit(wxDialog*) override {}
 
 private:
+    static constexpr int kKeptTrying = 50;
     std::deque<int> m_answers;
+    int m_retries = 0; // "Riprova" boxes of the same text answered in a row without a planned answer
     std::vector<wxString> m_messages;
 };
 

@@ -25,10 +25,6 @@ class ServerRestartTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
     {
-        // A MariaDB server of the test's own was once started twice on one data folder by a
-        // restart, and the run's shared server went down with it: left out until that is found.
-        if (GetParam() == db::Engine::MariaDB)
-            GTEST_SKIP() << "a restarted MariaDB server of the test's own is not reliable yet";
         server = std::make_unique<testenv::OwnServer>(GetParam());
         ASSERT_TRUE(server->IsRunning());
         connection = server->CreateDatabase("riavvio");
@@ -151,6 +147,23 @@ TEST_P(ServerRestartTest, ACommitWhoseAnswerIsLostIsToldApart)
     EXPECT_TRUE(db::IsCommitOutcomeUnknown(session.GetErrorRecords()));
     EXPECT_FALSE(session.IsTransactionActive());
     EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 1"), "confermata");
+}
+
+// Servers started and restarted beside a running one (as the tests' own servers beside the one all
+// tests share) leave its work alone: a temporary table's files, which a starting server deletes
+// wherever it keeps its own, are still there for the session that made it.
+TEST_P(ServerRestartTest, AnotherServerStartedOrRestartedLeavesThisOnesTemporaryTablesAlone)
+{
+    ASSERT_EQ(session.Execute(Maria() ? L"CREATE TEMPORARY TABLE Appunti (ID INTEGER, Testo TEXT) ENGINE=Aria"
+                                      : L"CREATE TEMPORARY TABLE Appunti (ID INTEGER, Testo TEXT)"),
+              S_OK);
+    ASSERT_EQ(session.Execute(L"INSERT INTO Appunti (ID, Testo) VALUES (1, 'uno')"), S_OK);
+    testenv::OwnServer beside(GetParam());
+    ASSERT_TRUE(beside.IsRunning());
+    ASSERT_TRUE(beside.Restart());
+    EXPECT_EQ(session.Execute(L"INSERT INTO Appunti (ID, Testo) VALUES (2, 'due')"), S_OK);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Appunti"), "2");
+    EXPECT_EQ(session.Execute(Maria() ? L"DROP TEMPORARY TABLE Appunti" : L"DROP TABLE Appunti"), S_OK);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
