@@ -3,7 +3,7 @@
 // through a 20-field template that covers every kind of value, to csv and to XML; against one
 // hand-written join query, run straight on the engine (sqlite3 on the file, libpq on the server),
 // that formats the same values and writes them with a plain buffered write; the repetitions
-// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.5
+// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.3
 // times the join (the ratio counter), on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
