@@ -56,7 +56,7 @@ BOUNDS = [
     ("bench_document_list", "", None, 2),
     ("bench_due_list", "", None, 1.5),
     ("bench_evord_list", "", None, 2),
-    ("bench_export_interventions", "", None, 1.5),
+    ("bench_export_interventions", "", None, 1.3),
     ("bench_first_note_list", "", None, 2),
     ("bench_first_note_posting", "", None, 2),
     ("bench_fulfilment_list", "", None, 3),

@@ -31,7 +31,8 @@ constexpr std::size_t kBatchVisits = 1024;
 // visit (any other table), run once per batch of visits over the keys of the batch. Each key
 // keeps its first row (a plant's first burner), with the values of the fields of this table
 // already formatted and encoded as the file holds them: a plant's values are made once for all
-// its visits, and a visit's line or element is only their bytes put together.
+// its visits, and a visit's line or element is only their bytes put together. A plant's rows
+// are kept for the whole export, so that a plant visited in many batches is read once.
 struct CExportWriter::GroupRow {
     std::vector<std::string> values; // one a field of the table, in the group's `fields` order
     LONG number = 0;              // the visit's plant (Interventi), the plant's category (Impianti)
@@ -49,6 +50,7 @@ struct CExportWriter::Group {
     std::unique_ptr<db::Statement> statement;
     bool ok = false; // the batch's run worked
     std::unordered_map<LONG, Row> rows;
+    std::unordered_set<LONG> absent; // keys read without a row (kept with the rows by plant)
 
     const Row* Find(LONG key) const
     {
@@ -180,9 +182,17 @@ void CExportWriter::Prepare()
     }
 }
 
-bool CExportWriter::RunGroup(Group& group, const std::vector<LONG>& keys)
+bool CExportWriter::RunGroup(Group& group, const std::vector<LONG>& batch)
 {
-    group.rows.clear();
+    // A visit's table is read for each batch anew; a plant's only for the plants not read yet.
+    std::vector<LONG> unread;
+    if (group.byPlant)
+        for (LONG key : batch)
+            if (!group.rows.count(key) && !group.absent.count(key))
+                unread.push_back(key);
+    const std::vector<LONG>& keys = group.byPlant ? unread : batch;
+    if (!group.byPlant)
+        group.rows.clear();
     group.ok = group.statement != nullptr;
     db::Statement* st = group.statement.get();
     for (std::size_t first = 0; group.ok && first < keys.size(); first += kBatchKeys) {
@@ -203,7 +213,12 @@ bool CExportWriter::RunGroup(Group& group, const std::vector<LONG>& keys)
         group.ok = group.ok && SUCCEEDED(hr);
         st->Close();
     }
-    if (!group.ok)
+    if (group.ok && group.byPlant)
+        for (LONG key : keys)
+            if (!group.rows.count(key))
+                group.absent.insert(key);
+    // A batch whose run failed finds no row (the rows read before it stay for the batches after).
+    if (!group.ok && !group.byPlant)
         group.rows.clear();
     return group.ok;
 }

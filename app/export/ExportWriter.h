@@ -62,7 +62,7 @@ private:
     // Reads every table's rows for a batch of visits.
     void ReadBatch(const std::vector<LONG>& visits);
     // Runs a table's statement over the keys; false when it cannot run.
-    bool RunGroup(Group& group, const std::vector<LONG>& keys);
+    bool RunGroup(Group& group, const std::vector<LONG>& batch);
     void ReadGroupRow(const Group& group, db::Statement& st, GroupRow& row);
     bool ReadPlant(LONG visit, LONG& plant, int& category);
     // The value of a field for the visit, from its batch; false when it cannot be read.

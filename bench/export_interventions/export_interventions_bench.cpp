@@ -3,7 +3,7 @@
 // through a 20-field template that covers every kind of value, to csv and to XML; against one
 // hand-written join query, run straight on the engine (sqlite3 on the file, libpq on the server),
 // that formats the same values and writes them with a plain buffered write; the repetitions
-// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.5
+// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.3
 // times the join (the ratio counter), on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
@@ -32,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -90,7 +91,14 @@ CExportTemplate MakeTemplate()
     return t;
 }
 
-// The join: every field's column in template order, the plant's category first.
+// Whether a field is the plant's (the plant's own, its first burner's, a legal nature) or the
+// visit's.
+bool OfPlant(const Field& f)
+{
+    return f.special || std::string(f.table) != "Interventi";
+}
+
+// The join: every field's column in template order, the plant's category first, its key last.
 std::string JoinSql()
 {
     std::string sql = "SELECT i.IDIntervento, p.CatImp";
@@ -99,7 +107,7 @@ std::string JoinSql()
         const std::string alias = f.special ? "p" : table == "Interventi" ? "i" : table == "Bruciatori" ? "b" : "p";
         sql += ", " + alias + "." + (f.special ? CRowModel::SpecialColumn(f.special).utf8_string() : std::string(f.column));
     }
-    sql += " FROM Interventi i JOIN Impianti p ON p.IDImpianto = i.IDImpianto LEFT JOIN Bruciatori b ON "
+    sql += ", i.IDImpianto FROM Interventi i JOIN Impianti p ON p.IDImpianto = i.IDImpianto LEFT JOIN Bruciatori b ON "
            "b.IDBruciatore = (SELECT MIN(b2.IDBruciatore) FROM Bruciatori b2 WHERE b2.IDImpianto = p.IDImpianto) "
            "ORDER BY i.IDIntervento";
     return sql;
@@ -180,7 +188,8 @@ void XmlField(std::string& out, const Field& f, const wxString& value)
 }
 
 // The reference: one query straight on the engine (sqlite3 on the file, libpq on the server),
-// the same values, a plain buffered write.
+// the same values, a plain buffered write; a plant's values formatted once, at its first visit,
+// as the writer makes them once for all the plant's visits.
 bool WriteByJoin(bench::RawDb& raw, bench::RawDb::Statement& st, const std::vector<db::DBTYPE>& types, bool xml,
                  const std::string& path, std::size_t visits)
 {
@@ -192,9 +201,18 @@ bool WriteByJoin(bench::RawDb& raw, bench::RawDb::Statement& st, const std::vect
         out += "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n";
     wxString line;
     std::size_t n = 0;
+    const int plantColumn = static_cast<int>(std::size(kFields)) + 2;
+    std::unordered_map<std::int64_t, std::vector<wxString>> plants;
     raw.Run(st, {}, [&](const bench::RawRow& row) {
         ++n;
         const int category = row.IsNull(1) ? 0 : static_cast<int>(row.Int(1));
+        auto [plant, added] = plants.try_emplace(row.IsNull(plantColumn) ? -1 : row.Int(plantColumn));
+        if (added) {
+            plant->second.resize(std::size(kFields));
+            for (std::size_t k = 0; k < std::size(kFields); ++k)
+                if (OfPlant(kFields[k]))
+                    plant->second[k] = Value(row, static_cast<int>(k) + 2, kFields[k], types[k + 2]);
+        }
         line.clear();
         bool first = true;
         if (xml)
@@ -203,7 +221,8 @@ bool WriteByJoin(bench::RawDb& raw, bench::RawDb::Statement& st, const std::vect
             const Field& f = kFields[k];
             if ((f.allegato == 2) != (category == 1))
                 continue;
-            const wxString value = Value(row, static_cast<int>(k) + 2, f, types[k + 2]);
+            const wxString value =
+                OfPlant(f) ? plant->second[k] : Value(row, static_cast<int>(k) + 2, f, types[k + 2]);
             if (xml) {
                 XmlField(out, f, value);
             } else {
@@ -353,7 +372,7 @@ void BM_Export(benchmark::State& state)
     }
     join.st = join.raw->Prepare(JoinSql());
     join.types = JoinTypes(d->session);
-    if (join.types.size() != std::size(kFields) + 2) {
+    if (join.types.size() != std::size(kFields) + 3) {
         state.SkipWithError("the join's column types");
         return;
     }

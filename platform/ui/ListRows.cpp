@@ -182,6 +182,14 @@ bool CListRows::GetItem(LVITEM& item) const
     return true;
 }
 
+bool CListRows::SetSubItems(int nItem, std::vector<wxString>&& texts)
+{
+    if (m_virtual || !IsValid(nItem))
+        return false;
+    m_rows[static_cast<size_t>(nItem)].subItems = std::move(texts);
+    return true;
+}
+
 bool CListRows::SetItemText(int nItem, int nSubItem, const wxString& text)
 {
     if (m_virtual || !IsValid(nItem) || nSubItem < 0)

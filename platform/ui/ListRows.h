@@ -96,6 +96,8 @@ public:
     bool SetItem(const LVITEM& item);
     bool GetItem(LVITEM& item) const;
     bool SetItemText(int nItem, int nSubItem, const wxString& text);
+    // The texts of columns 1, 2, … of a row at once, in place of those it had.
+    bool SetSubItems(int nItem, std::vector<wxString>&& texts);
     wxString GetItemText(int nItem, int nSubItem) const;
     bool SetItemData(int nItem, LPARAM data);
     LPARAM GetItemData(int nItem) const;

@@ -362,6 +362,12 @@ BOOL CProfile::WriteLocked(const wxString& section, const wxString& entry, const
     RefreshLocked();
     if (!m_bWritable)
         return FALSE;
+    // A value the file holds already is not written again: a list's widths are saved at every
+    // change of its layout, and each write replaces the whole file durably.
+    wxString stored;
+    if (m_state == LoadState::Ok && m_stamp.exists && m_config->HasEntry(key) && m_config->Read(key, &stored) &&
+        stored == value)
+        return TRUE;
     m_bStale = true; // until the file holds what memory holds
     if (!m_config->Write(key, value))
         return FALSE;

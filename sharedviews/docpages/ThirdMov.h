@@ -123,8 +123,9 @@ public:
                   wxString& simbolo);
 
     // Makes the article (a variant of it, with the unit) the edited row's article; article 0
-    // is a generic description.
-    void SelectArt(long nIDArticolo, long nIDVariante, long nIDUM);
+    // is a generic description. With storedRow the caller writes a stored row's own price and
+    // information box next, so the article's price and stock are not worked out for them.
+    void SelectArt(long nIDArticolo, long nIDVariante, long nIDUM, bool storedRow = false);
     // The article's or the variant's price now, in the system currency.
     COleCurrency FindBestPrice(long nID, bool bVariante);
     // The currency symbol of a customer or supplier; id goes in as the party and comes back as
@@ -261,8 +262,9 @@ private:
         std::map<LONG, wxString> vehicles;
         std::map<LONG, std::pair<wxString, wxString>> works;
         std::optional<docpages::PartyCurrency> currency;
+        std::optional<std::optional<double>> rate; // the currency's exchange rate, once read
     };
-    void PrefetchArticles(bool invoice, LookupCache& cache);
+    void PrefetchLookups(bool invoice, LookupCache& cache);
 
     // A column of a read row, empty when null or unreadable.
     template <class V>
@@ -311,6 +313,11 @@ private:
 
     // Rows.
     static bool ReadRowColumns(const shvw::CBoundQuery& query, Row& row);
+    // A read row's figures as the document's sums read them, the code's rate from the cache.
+    docpages::FigureRow ReadFigureColumns(const shvw::CBoundQuery& query);
+    // The totals under the list from these rows, or from the database's when null.
+    void ShowTotals(const std::vector<docpages::FigureRow>* rows);
+    docpages::RowSums SumShownRows(const std::vector<docpages::FigureRow>* rows, wxString& simbolo);
     bool ReadRow(LONG key, Row& row);
     void ShowRow(int nItem, LONG key, const Row& row);
     std::optional<Article> ReadArticle(LONG id);
@@ -320,10 +327,11 @@ private:
     wxString VehicleText(LONG id);
     std::optional<double> VatRate(LONG idIva);
     docpages::PartyCurrency RowCurrency();
+    std::optional<double> RowRate(LONG idCambio);
     bool Sistema() const;
 
     // Prices.
-    void SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM);
+    void SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM, bool storedRow = false);
     void SelectNoArticle();
     bool PickFirstAllowed();
     // Item 0 of the article combo rewritten (its text kept when text is null) with its pair.
@@ -437,6 +445,9 @@ private:
     // Dialog units down to pixels: the toolkit's fields are taller than the units allow.
     double m_yScale = 1;
     LookupCache* m_pCache = nullptr;
+    // The stored rows of the last whole load as the totals take them, so that the totals shown
+    // after it need no second read of the rows.
+    std::vector<docpages::FigureRow> m_loadedFigures;
     // The article causal's lists as last read.
     std::vector<LONG> m_artTipi, m_artFamiglie;
 };

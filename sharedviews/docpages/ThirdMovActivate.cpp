@@ -318,6 +318,12 @@ void CThirdMov::SaveLayoutOnScreen()
 
 void CThirdMov::ShowPrices()
 {
+    // The row the load selected is in the edit area already, its own price included, when it
+    // could be read.
+    const int selected = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
+    Row row;
+    if (selected >= 0 && ReadRow(static_cast<LONG>(m_lcRighe->GetItemData(selected)), row))
+        return;
     long idValuta = 0;
     const docpages::PartyCurrency currency = RowCurrency();
     idValuta = currency.id;
@@ -325,13 +331,8 @@ void CThirdMov::ShowPrices()
     const MOVIMENTI::DocumentColumns* record = Record();
     if (record && record->m_ValutaStatus == DBSTATUS_S_OK && record->m_Valuta == 0)
         price = ConvertValuta(price, idValuta, 0, m_session);
-    {
-        CHandlersOff off(m_bNotify);
-        SetText(IDC_EDIT_PREZZO, FormatCurrency(price, currency.symbol));
-    }
-    const int selected = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
-    if (selected >= 0)
-        RetrieveRow(selected);
+    CHandlersOff off(m_bNotify);
+    SetText(IDC_EDIT_PREZZO, FormatCurrency(price, currency.symbol));
 }
 
 void CThirdMov::ClearPrices()
@@ -473,12 +474,13 @@ void CThirdMov::ShowRowsAgain()
 void CThirdMov::LoadRows()
 {
     ShowDocumentRows(false);
+    if (m_bFatturare)
+        ShowTotals(&m_loadedFigures);
+    m_loadedFigures.clear();
     if (m_bEsplose)
         ExplodeRows();
     if (m_bRaggruppate)
         GroupRows();
-    if (m_bFatturare)
-        UpdateTotal();
     if (m_lcRighe->GetItemCount() > 0) {
         m_lcRighe->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     } else {

@@ -424,7 +424,8 @@ void CThirdMov::RetrieveRow(int nItem)
     if (nItem < 0 || !ReadRow(static_cast<LONG>(m_lcRighe->GetItemData(nItem)), row))
         return;
     const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(nItem));
-    SelectArt(row.idArticolo, row.hasVariante ? row.idVariante : 0, row.hasUM ? row.idUM : 0);
+    // The row's own price and information box are written below.
+    SelectArt(row.idArticolo, row.hasVariante ? row.idVariante : 0, row.hasUM ? row.idUM : 0, true);
     const bool sites = m_bContoLav && !IsInvoice();
     if (!m_bAutomezzi) {
         if (!sites || !row.hasAutoCant) {

@@ -178,42 +178,60 @@ void CThirdMov::GroupRows()
     ListTail();
 }
 
-// The articles and variants the document's rows name, each read once for the whole page by two
-// statements into the cache, where a row's look-up finds them (ReadArticle, ReadVariant): on a
-// server each look-up of its own was a round trip, a thousand and more for a long note. An
-// article or variant not found here (another company's, one deleted) is looked up by its row.
-void CThirdMov::PrefetchArticles(bool invoice, LookupCache& cache)
+// The articles, variants and VAT codes the document's rows name, each read once for the whole
+// page by three statements into the cache, where a row's look-up finds them (ReadArticle,
+// ReadVariant, VatRate): on a server each look-up of its own was a round trip, a thousand and
+// more for a long note. Each key the rows name is there, one that names nothing (another
+// company's, one deleted) as not found, as its own look-up would have found it.
+void CThirdMov::PrefetchLookups(bool invoice, LookupCache& cache)
 {
-    const std::wstring rows = invoice ? L"SottoFatture WHERE IDFattura = ?" : L"SottoBolle WHERE IDBolla = ?";
+    const std::wstring rows = invoice ? L" FROM SottoFatture WHERE IDFattura = ?) r " : L" FROM SottoBolle WHERE IDBolla = ?) r ";
+    const std::vector<SqlParam> keys{DocumentKey(), LONG(m_lIDDitta)};
     shvw::CBoundQuery articles;
     if (shvw::OpenBound(articles, m_session,
-                        (L"SELECT IDArticolo, Descrizione, Tipo FROM Articoli WHERE IDDitta = ? AND IDArticolo IN "
-                         L"(SELECT IDArticolo FROM " + rows + L")")
+                        (L"SELECT r.IDArticolo, a.IDArticolo, a.Descrizione, a.Tipo FROM (SELECT DISTINCT IDArticolo" +
+                         rows + L"LEFT JOIN Articoli a ON a.IDArticolo = r.IDArticolo AND a.IDDitta = ?")
                             .c_str(),
-                        {LONG(m_lIDDitta), DocumentKey()}) == S_OK)
+                        keys) == S_OK)
         for (HRESULT hr = articles.MoveFirst(); hr == S_OK; hr = articles.MoveNext()) {
             LONG id = 0;
             if (articles.GetValue(1, id) != DBSTATUS_S_OK)
                 continue;
-            Article article;
+            std::optional<Article>& article = cache.articles[id];
+            if (!Get<LONG>(articles, 2))
+                continue;
+            article.emplace();
             std::wstring text;
-            if (articles.GetValue(2, text) == DBSTATUS_S_OK)
-                article.descrizione = text;
-            article.kit = Get<LONG>(articles, 3) == 5;
-            cache.articles[id] = article;
+            if (articles.GetValue(3, text) == DBSTATUS_S_OK)
+                article->descrizione = text;
+            article->kit = Get<LONG>(articles, 4) == 5;
         }
     shvw::CBoundQuery variants;
     if (shvw::OpenBound(variants, m_session,
-                        (L"SELECT IDVarArt, Descrizione FROM VarArt WHERE IDVarArt IN (SELECT IDVariante FROM " + rows +
-                         L")")
+                        (L"SELECT r.IDVariante, v.IDVarArt, v.Descrizione FROM (SELECT DISTINCT IDVariante" + rows +
+                         L"LEFT JOIN VarArt v ON v.IDVarArt = r.IDVariante")
                             .c_str(),
                         {DocumentKey()}) == S_OK)
         for (HRESULT hr = variants.MoveFirst(); hr == S_OK; hr = variants.MoveNext()) {
             LONG id = 0;
             if (variants.GetValue(1, id) != DBSTATUS_S_OK)
                 continue;
+            std::optional<wxString>& variant = cache.variants[id];
+            if (!Get<LONG>(variants, 2))
+                continue;
             std::wstring text;
-            cache.variants[id] = variants.GetValue(2, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+            variant = variants.GetValue(3, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+        }
+    shvw::CBoundQuery codes;
+    if (shvw::OpenBound(codes, m_session,
+                        (L"SELECT r.IDIva, Iva.Valore FROM (SELECT DISTINCT IDIva" + rows +
+                         L"LEFT JOIN Iva ON Iva.IDIva = r.IDIva AND Iva.IDDitta = ?")
+                            .c_str(),
+                        keys) == S_OK)
+        for (HRESULT hr = codes.MoveFirst(); hr == S_OK; hr = codes.MoveNext()) {
+            LONG id = 0;
+            if (codes.GetValue(1, id) == DBSTATUS_S_OK)
+                cache.vat[id] = Get<double>(codes, 2);
         }
 }
 
@@ -225,8 +243,9 @@ void CThirdMov::ShowDocumentRows(bool explode)
     shvw::CBoundQuery rows;
     LookupCache cache;
     m_pCache = &cache;
+    m_loadedFigures.clear();
     if (Record())
-        PrefetchArticles(invoice, cache);
+        PrefetchLookups(invoice, cache);
     if (Record() &&
         shvw::OpenBound(rows, m_session,
                         invoice ? L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, IDUM, "
@@ -243,6 +262,8 @@ void CThirdMov::ShowDocumentRows(bool explode)
             LONG key = 0;
             if (rows.GetValue(6, key) != DBSTATUS_S_OK || !ReadRowColumns(rows, row))
                 continue;
+            if (m_bFatturare)
+                m_loadedFigures.push_back(ReadFigureColumns(rows));
             const int components = explode ? ShowKitRow(item, key, row) : 0;
             if (components > 0)
                 item += components;

@@ -69,19 +69,19 @@ void CThirdMov::FillComboUM(long nIDUM)
         m_cbUM->SetSelection(0);
 }
 
-void CThirdMov::SelectArt(long nIDArticolo, long nIDVariante, long nIDUM)
+void CThirdMov::SelectArt(long nIDArticolo, long nIDVariante, long nIDUM, bool storedRow)
 {
     EnableTool(ID_OPEN_ART, nIDArticolo > 0);
     m_cbUM->SetSelection(wxNOT_FOUND);
     m_bNotify = false;
     if (nIDArticolo > 0)
-        SelectArticle(nIDArticolo, nIDVariante, nIDUM);
+        SelectArticle(nIDArticolo, nIDVariante, nIDUM, storedRow);
     else
         SelectNoArticle();
     m_bNotify = true;
 }
 
-void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM)
+void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM, bool storedRow)
 {
     if (m_bContoLav && !m_bAutomezzi) {
         ShowDescriptionLine(true);
@@ -123,11 +123,13 @@ void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM)
             wxCommandEvent selected;
             OnCbnSelendokComboIva(selected);
         }
-        const docpages::PartyCurrency currency = RowCurrency();
-        COleCurrency price = nIDVariante > 0 ? FindBestPrice(nIDVariante, true) : FindBestPrice(nIDArticolo, false);
-        if (!Sistema())
-            price = ConvertValuta(price, currency.id, 0, m_session);
-        SetText(IDC_EDIT_PREZZO, FormatCurrency(price, currency.symbol));
+        if (!storedRow) {
+            const docpages::PartyCurrency currency = RowCurrency();
+            COleCurrency price = nIDVariante > 0 ? FindBestPrice(nIDVariante, true) : FindBestPrice(nIDArticolo, false);
+            if (!Sistema())
+                price = ConvertValuta(price, currency.id, 0, m_session);
+            SetText(IDC_EDIT_PREZZO, FormatCurrency(price, currency.symbol));
+        }
     }
 
     if (ParseNumber(Edit(IDC_EDIT_QT)->GetValue(), 0, 0) == 0)
@@ -156,6 +158,8 @@ void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM)
     }
     if (m_cbUM->GetCount() > 0 && m_cbUM->GetSelection() < 0)
         m_cbUM->SetSelection(0);
+    if (storedRow)
+        return;
     wxFocusEvent focus;
     OnEnSetfocusEditQt(focus);
 }

@@ -9,6 +9,10 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 enum {
@@ -52,6 +56,20 @@ bool CThirdMov::ReadRowColumns(const shvw::CBoundQuery& query, Row& row)
     row.sconto2 = Get<float>(query, COL_SCONTO2);
     row.sconto3 = Get<float>(query, COL_SCONTO3);
     return true;
+}
+
+docpages::FigureRow CThirdMov::ReadFigureColumns(const shvw::CBoundQuery& query)
+{
+    docpages::FigureRow row;
+    if (const auto prezzo = Get<CURRENCY>(query, COL_PREZZO))
+        row.prezzo = COleCurrency(*prezzo);
+    row.qt = Get<double>(query, COL_QT);
+    row.sconti = {Get<double>(query, COL_SCONTO1), Get<double>(query, COL_SCONTO2), Get<double>(query, COL_SCONTO3)};
+    row.provvigione = Get<double>(query, COL_PROVVIGIONE);
+    row.idIva = Get<LONG>(query, COL_IDIVA);
+    if (row.idIva)
+        row.aliquota = VatRate(*row.idIva);
+    return row;
 }
 
 bool CThirdMov::ReadRow(LONG key, Row& row)
@@ -202,6 +220,16 @@ std::optional<double> CThirdMov::VatRate(LONG idIva)
     return rate;
 }
 
+std::optional<double> CThirdMov::RowRate(LONG idCambio)
+{
+    if (m_pCache && m_pCache->currency && m_pCache->currency->id == idCambio) {
+        if (!m_pCache->rate)
+            m_pCache->rate = docpages::CurrencyRate(m_session, idCambio);
+        return *m_pCache->rate;
+    }
+    return docpages::CurrencyRate(m_session, idCambio);
+}
+
 docpages::PartyCurrency CThirdMov::RowCurrency()
 {
     if (Sistema() || !Record())
@@ -223,16 +251,38 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
     // once at the end; a single row repaints its own line.
     CListRows& store = m_lcRighe->Rows();
     int item = nItem;
-    if (nItem >= m_lcRighe->GetItemCount()) {
-        const wxString number = wxString::Format("%d", nItem + 1);
+    const bool added = nItem >= m_lcRighe->GetItemCount();
+    if (added) {
+        const wxString number(std::to_wstring(nItem + 1));
         item = m_pCache ? store.InsertItem(nItem, number, image) : m_lcRighe->InsertItem(nItem, number, image);
     }
+    // Reloaded, a new row's cells are made in one vector and moved into the store at the end.
+    const bool bulk = m_pCache && added;
+    std::vector<wxString> reloaded;
     auto text = [&](int column, const wxString& value) {
-        if (m_pCache)
-            store.SetItemText(item, column, value);
-        else
-            m_lcRighe->SetItemText(item, column, value);
+        if (!bulk) {
+            if (m_pCache)
+                store.SetItemText(item, column, value);
+            else
+                m_lcRighe->SetItemText(item, column, value);
+            return;
+        }
+        if (reloaded.size() < static_cast<size_t>(column))
+            reloaded.resize(static_cast<size_t>(column));
+        reloaded[static_cast<size_t>(column - 1)] = value;
     };
+    struct StoreCells {
+        CListRows* store;
+        int item;
+        std::vector<wxString>& cells;
+        ~StoreCells()
+        {
+            if (store)
+                store->SetSubItems(item, std::move(cells));
+        }
+    } storeCells{bulk ? &store : nullptr, item, reloaded};
+    if (bulk)
+        reloaded.reserve(static_cast<size_t>(std::max(m_lcRighe->GetColumnCount() - 1, 0)));
     LVITEM lvi;
     lvi.mask = LVIF_IMAGE;
     lvi.iItem = item;
@@ -275,7 +325,7 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
         rate = VatRate(row.idIva);
     stored.aliquota = rate;
     const docpages::RowFigures f = docpages::FigureOfRow(
-        stored, m_bAutomezzi, Sistema() ? std::nullopt : docpages::CurrencyRate(m_session, currency.id));
+        stored, m_bAutomezzi, Sistema() ? std::nullopt : RowRate(currency.id));
     const bool standard = !m_bAutomezzi && !(m_bContoLav && !IsInvoice());
     const COleCurrency price = f.price, line = f.gross, amount = f.net, tax = f.vat, commission = f.commission;
     const COleCurrency* discounts = f.discount.data();
@@ -300,27 +350,36 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
 void CThirdMov::GetTotal(COleCurrency& imponibile, COleCurrency& imposta, COleCurrency& provvigione,
                          COleCurrency& sconti, wxString& simbolo)
 {
-    docpages::PartyCurrency currency;
-    if (!Sistema() && Record())
-        currency = docpages::KindsCurrency(m_session, m_lIDDitta, *Record(), static_cast<int>(m_nTipoDa),
-                                           static_cast<int>(m_nTipoA), false);
-    // Summed from the rows in the party's currency, so that the rows shown add up to the totals.
-    const docpages::RowSums sums =
-        docpages::SumDocumentRows(m_session, m_lIDDitta, DocumentKey(), IsInvoice(), m_bAutomezzi,
-                                  docpages::CurrencyRate(m_session, currency.id));
+    const docpages::RowSums sums = SumShownRows(nullptr, simbolo);
     imponibile = sums.taxable;
     imposta = sums.tax;
     provvigione = sums.commission;
     sconti = sums.discounts;
+}
+
+docpages::RowSums CThirdMov::SumShownRows(const std::vector<docpages::FigureRow>* rows, wxString& simbolo)
+{
+    docpages::PartyCurrency currency;
+    if (!Sistema() && Record())
+        currency = docpages::KindsCurrency(m_session, m_lIDDitta, *Record(), static_cast<int>(m_nTipoDa),
+                                           static_cast<int>(m_nTipoA), false);
     simbolo = currency.symbol;
+    // Summed from the rows in the party's currency, so that the rows shown add up to the totals.
+    const std::optional<double> cambio = docpages::CurrencyRate(m_session, currency.id);
+    return rows ? docpages::SumRows(*rows, m_bAutomezzi, cambio)
+                : docpages::SumDocumentRows(m_session, m_lIDDitta, DocumentKey(), IsInvoice(), m_bAutomezzi, cambio);
+}
+
+void CThirdMov::ShowTotals(const std::vector<docpages::FigureRow>* rows)
+{
+    wxString simbolo;
+    const docpages::RowSums sums = SumShownRows(rows, simbolo);
+    SetText(IDC_EDIT_IMPONIBILE, FormatCurrency(sums.taxable, simbolo));
+    SetText(IDC_EDIT_IMPOSTA, FormatCurrency(sums.tax, simbolo));
+    SetText(IDC_EDIT_TOTALE, FormatCurrency(sums.taxable + sums.tax, simbolo));
 }
 
 void CThirdMov::UpdateTotal()
 {
-    COleCurrency imponibile, imposta, provvigione, sconti;
-    wxString simbolo;
-    GetTotal(imponibile, imposta, provvigione, sconti, simbolo);
-    SetText(IDC_EDIT_IMPONIBILE, FormatCurrency(imponibile, simbolo));
-    SetText(IDC_EDIT_IMPOSTA, FormatCurrency(imposta, simbolo));
-    SetText(IDC_EDIT_TOTALE, FormatCurrency(imponibile + imposta, simbolo));
+    ShowTotals(nullptr);
 }

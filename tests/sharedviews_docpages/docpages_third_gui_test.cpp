@@ -7,6 +7,7 @@
 #include "docpages/ThirdMov.h"
 #include "ui/ListCtrl.h"
 #include "utl/DdxOleDB.h"
+#include "utl/Format.h"
 #include "win/profile.h"
 
 #include <wx/checkbox.h>
@@ -373,6 +374,93 @@ TEST_P(ThirdMovTest, EveryRowShowsItsFiguresAndTheTotalsSumThem)
         page.CellColours(0, 0, text, sorted);
         EXPECT_NE(even, odd);
         EXPECT_NE(even, sorted);
+    });
+}
+
+// The page reads the articles, variants and VAT codes of all its rows at once: each row must
+// still show its own, another company's article or code none, and a reload what is stored then.
+TEST_P(ThirdMovTest, EachRowShowsItsOwnVariantAndVatCodeAndAReloadWhatIsStoredThen)
+{
+    const std::wstring d = N(fx.ditta), altra = N(fx.dittaVuota);
+    auto insert = [&](const std::wstring& sql, const wchar_t* last) {
+        Exec(sql);
+        return static_cast<long>(Scalar(last));
+    };
+    const long rossa = insert(L"INSERT INTO VarArt (Codice, Descrizione, IDArticolo, Prezzo) VALUES ('R', 'Rossa', " +
+                                  N(fx.articolo) + L", 1600)",
+                              L"SELECT MAX(IDVarArt) FROM VarArt");
+    const long blu = insert(L"INSERT INTO VarArt (Codice, Descrizione, IDArticolo, Prezzo) VALUES ('B', 'Blu', " +
+                                N(fx.articolo) + L", 1700)",
+                            L"SELECT MAX(IDVarArt) FROM VarArt");
+    const long iva10 = insert(L"INSERT INTO Iva (Codice, Descrizione, IDDitta, Valore) VALUES ('10', 'Aliquota 10%', " + d +
+                                  L", 0.1)",
+                              L"SELECT MAX(IDIva) FROM Iva");
+    const long ivaAltra = insert(L"INSERT INTO Iva (Codice, Descrizione, IDDitta, Valore) VALUES ('50', 'Altra ditta', " +
+                                     altra + L", 0.5)",
+                                 L"SELECT MAX(IDIva) FROM Iva");
+    const long articoloAltra = insert(L"INSERT INTO Articoli (Codice, Descrizione, IDDitta) VALUES ('ALT', 'Altra ditta', " +
+                                          altra + L")",
+                                      L"SELECT MAX(IDArticolo) FROM Articoli");
+    const long bolla = insert(L"INSERT INTO Bolle (Aspetto, Data, IDCausale, IDDa, IDA, IDDitta, Numero, Valuta) VALUES "
+                              L"('VISIBILE', '2026-04-02 00:00:00', " + N(fx.causali.at("completa")) + L", " +
+                                  N(fx.clienti.at("C1")) + L", " + N(fx.clienti.at("C1")) + L", " + d + L", '900', 1)",
+                              L"SELECT MAX(IDBolla) FROM Bolle");
+    struct Stored {
+        long articolo, variante, iva;
+        const wchar_t* prezzo;
+    };
+    // One article twice in two variants and two codes, once with a variant that is not there, an
+    // article and a code of another company.
+    const Stored stored[] = {{fx.articolo, rossa, fx.iva, L"1000"},
+                             {fx.articolo, blu, iva10, L"500"},
+                             {fx.articolo, 999999, fx.iva, L"NULL"},
+                             {articoloAltra, 0, fx.iva, L"NULL"},
+                             {fx.articolo, 0, ivaAltra, L"100"}};
+    for (const Stored& r : stored)
+        Exec(L"INSERT INTO SottoBolle (IDArticolo, IDBolla, IDIva, IDUM, IDVariante, Prezzo, Qt) VALUES (" + N(r.articolo) +
+             L", " + N(bolla) + L", " + N(r.iva) + L", " + N(fx.umPezzi) + L", " + N(r.variante) + L", " + r.prezzo +
+             L", " + (r.articolo == fx.articolo && r.variante == blu ? L"2" : L"1") + L")");
+    struct Shown {
+        const char* text;
+        int image;
+        const char* rate;
+        const char* tax;
+    };
+    auto check = [&](T& page, const std::vector<Shown>& expected, const char* imponibile, const char* imposta) {
+        ASSERT_EQ(page.Rows()->GetItemCount(), static_cast<int>(expected.size()));
+        for (size_t n = 0; n < expected.size(); ++n) {
+            const auto cells = Cells(page, static_cast<int>(n));
+            EXPECT_EQ(cells[1], wxString::FromUTF8(expected[n].text)) << n;
+            EXPECT_EQ(Image(page, static_cast<int>(n)), expected[n].image) << n;
+            EXPECT_EQ(cells[12], expected[n].rate) << n;
+            EXPECT_EQ(cells[13], expected[n].tax) << n;
+        }
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_IMPONIBILE), imponibile);
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_IMPOSTA), imposta);
+    };
+    RunDocument(bolla, [&](T& page) {
+        check(page,
+              {{"Caldaia murale --> Rossa", 3, "22,00%", "220,00"},
+               {"Caldaia murale --> Blu", 3, "10,00%", "100,00"},
+               {"Caldaia murale", 2, "22,00%", "0,00"},
+               {"", 2, "22,00%", "0,00"},
+               {"Caldaia murale", 2, "0,00%", "0,00"}},
+              "2.100,00", "320,00");
+        // The first row is in the edit area with its own price, not the variant's, and what it
+        // fulfils, not the stock.
+        EXPECT_EQ(ParseCurrency(Shows(page, T::IDC_EDIT_PREZZO), 0), COleCurrency(1000, 0));
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_INFO), "Nessuna Informazione Disponibile.");
+
+        Exec(L"UPDATE Iva SET Valore = 0.04 WHERE IDIva = " + N(iva10));
+        Exec(L"UPDATE VarArt SET Descrizione = 'Verde' WHERE IDVarArt = " + N(blu));
+        page.ShowRowsAgain();
+        check(page,
+              {{"Caldaia murale --> Rossa", 3, "22,00%", "220,00"},
+               {"Caldaia murale --> Verde", 3, "4,00%", "40,00"},
+               {"Caldaia murale", 2, "22,00%", "0,00"},
+               {"", 2, "22,00%", "0,00"},
+               {"Caldaia murale", 2, "0,00%", "0,00"}},
+              "2.100,00", "260,00");
     });
 }
 

@@ -69,6 +69,34 @@ TEST_F(ProfileTest, ValuesSurviveARestart)
     EXPECT_FALSE(profile->HasSection("Modelli"));
 }
 
+// Saving what the file holds already leaves the file alone (each write replaces it through a
+// new file); a changed value is written and read back by another copy.
+TEST_F(ProfileTest, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    const std::vector<BYTE> order = Bytes({3, 0, 1, 2});
+    auto profile = CProfile::OpenUser("Velmora", "Brivolta");
+    ASSERT_TRUE(profile);
+    auto save = [&](int width) {
+        EXPECT_TRUE(profile->WriteProfileInt("Lists", "ColMovRow1", width));
+        EXPECT_TRUE(profile->WriteProfileString("Lists", "Nome", "Mario"));
+        EXPECT_TRUE(profile->WriteProfileBinary("Lists", "NormFABolle", order.data(), static_cast<UINT>(order.size())));
+    };
+    // A second name of the file as first written: a rewrite gives the profile another file.
+    const fs::path written = m_config / "written.conf";
+    save(120);
+    fs::create_hard_link(UserFile(), written);
+    save(120);
+    EXPECT_TRUE(fs::equivalent(UserFile(), written));
+    save(140);
+    EXPECT_FALSE(fs::equivalent(UserFile(), written));
+    auto other = CProfile::OpenUser("Velmora", "Brivolta");
+    EXPECT_EQ(other->GetProfileInt("Lists", "ColMovRow1", 0), 140);
+    EXPECT_EQ(other->GetProfileString("Lists", "Nome"), "Mario");
+    std::vector<BYTE> read;
+    EXPECT_TRUE(other->GetProfileBinary("Lists", "NormFABolle", read));
+    EXPECT_EQ(read, order);
+}
+
 TEST_F(ProfileTest, NamesAndValuesKeepEveryCharacter)
 {
     const std::vector<wxString> names = {
