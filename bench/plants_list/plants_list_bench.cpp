@@ -21,7 +21,7 @@
 
 #include "BenchPg.h"
 #include "Interleave.h"
-#include "RawPgList.h"
+#include "RawServerList.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
