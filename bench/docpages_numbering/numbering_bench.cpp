@@ -153,7 +153,11 @@ public:
                     value = row.IsNull(0) ? -1 : row.Int(0);
             };
         };
-        bool ok = m_raw.Execute(m_engine == db::Engine::PostgreSQL ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN");
+        // On the file the series' lock is the file's write lock, which the program's transaction
+        // takes as it begins; on a server it is the lock below (LockStatement).
+        bool ok = m_raw.Execute(m_engine == db::Engine::PostgreSQL ? "BEGIN ISOLATION LEVEL READ COMMITTED"
+                                : m_engine == db::Engine::SQLite   ? "BEGIN IMMEDIATE"
+                                                                   : "BEGIN");
         if (m_engine == db::Engine::SQLite)
             m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawText(std::to_string(kYear)), bench::RawInt(m_d.series)},
                       first(highest));

@@ -646,6 +646,12 @@ TEST_P(ContactListsServerTest, ADeadlockWhileStoringTheListsOffersRiprovaAndStor
     ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, 7, before), S_OK);
     ASSERT_EQ(card.StartTransaction(), S_OK);
     ASSERT_EQ(card.Execute(L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES ('prima', 9, 0, 1)"), S_OK);
+    // PostgreSQL breaks off the session whose own check finds the cycle first, a second after its
+    // wait began; on a loaded machine the card's check can come late. The other workstation
+    // checks only after a long wait, so the card is always the one broken off.
+    if (GetParam() == db::Engine::PostgreSQL) {
+        ASSERT_EQ(other.Execute(L"SET deadlock_timeout = '60s'"), S_OK);
+    }
     ASSERT_EQ(other.StartTransaction(), S_OK);
     for (int n = 0; n < 50; ++n)
         ASSERT_EQ(other.Execute(L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES ('peso', 100, 0, 1)"), S_OK);
