@@ -82,6 +82,7 @@ BOUNDS = [
     ("bench_startup", "", None, 1.3),
     ("bench_stock_lookup", "", 0, 2),
     ("bench_stock_lookup", "", 1, None),
+    ("bench_stock_lookup", "", 2, None),
     ("bench_stock_placement", "BM_ImportList", None, 3),
     ("bench_stock_placement", "BM_GetMagGiac", None, 1.5),
     ("bench_stock_recompute", "", None, 1.5),

@@ -1,5 +1,6 @@
 #include "plants/PlantsList.h"
 
+#include "db/ExpressionSql.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -136,20 +137,21 @@ Filter MakeFilter(int index, const wxString& text)
     return listquery::PrefixFilter(kSortColumns[index], text);
 }
 
-const char* ServerSortKey(int index, bool ascending)
+const char* ServerSortKey(int index, bool)
 {
     // The server's text columns ignore case by lowering both sides of every comparison, which
-    // is most of the time of sorting a large register; lowering each text once, in the same
-    // collation, gives the same order. The owner's name going up keeps its column: the server's
-    // index on it gives that order without sorting.
+    // is most of the time of sorting a large register; lowering each text once
+    // (db::TextSortKeySql) gives the same order. The owner's name, the list's first order, is
+    // read so from its index (Impianti_NomeTit_Testo), the type-to-find's surnames in that order
+    // as well.
     static const std::array<std::string, kColumns> lowered = [] {
         std::array<std::string, kColumns> keys;
         for (int i = 0; i < kColumns; ++i)
             if (!IsDateColumn(i))
-                keys[static_cast<size_t>(i)] = std::string("lower(CAST(") + kSortColumns[i] + " AS text))";
+                keys[static_cast<size_t>(i)] = db::TextSortKeySql(db::Engine::PostgreSQL, kSortColumns[i]);
         return keys;
     }();
-    if (!SortColumn(index) || (index == kOwnerName && ascending) || lowered[static_cast<size_t>(index)].empty())
+    if (!SortColumn(index) || lowered[static_cast<size_t>(index)].empty())
         return nullptr;
     return lowered[static_cast<size_t>(index)].c_str();
 }

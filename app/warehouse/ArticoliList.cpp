@@ -1,6 +1,7 @@
 #include "warehouse/ArticoliList.h"
 
 #include "db/Dialect.h"
+#include "db/ExpressionSql.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -66,10 +67,31 @@ Filter MakeFilter(int index, const wxString& text)
     return listquery::PrefixFilter(kColumnNames[index], text);
 }
 
-Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
+const char* ServerSortKey(int index, bool)
 {
-    static const listquery::Columns columns{kColumns, "IDArticolo", " WHERE IDArticolo > ?", ColumnName, MakeFilter};
-    return listquery::BuildQuery(columns, layout, secondaryKeys, slots);
+    // The server's text columns ignore case by lowering both sides of every comparison, most of
+    // the time of sorting the articles; each text lowered once (db::TextSortKeySql) gives the
+    // same order, the code's, the list's first, read from its index (Articoli_Codice_Testo).
+    static const std::array<std::string, kColumns> lowered = [] {
+        std::array<std::string, kColumns> keys;
+        for (int i = 0; i < kColumns; ++i)
+            if (FilterType(i) == FILTER_TEXT)
+                keys[static_cast<size_t>(i)] = db::TextSortKeySql(db::Engine::PostgreSQL, kColumnNames[i]);
+        return keys;
+    }();
+    if (!ColumnName(index) || lowered[static_cast<size_t>(index)].empty())
+        return nullptr;
+    return lowered[static_cast<size_t>(index)].c_str();
+}
+
+Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slots)
+{
+    static const std::string where = " WHERE IDArticolo > ?";
+    static const listquery::Columns file{
+        .count = kColumns, .key = "IDArticolo", .where = where, .name = ColumnName, .makeFilter = MakeFilter};
+    static const listquery::Columns server{.count = kColumns, .key = "IDArticolo", .where = where,
+                                           .name = ColumnName, .makeFilter = MakeFilter, .sortKey = ServerSortKey};
+    return listquery::BuildQuery(fileDatabase ? file : server, layout, fileDatabase, slots);
 }
 
 std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params)

@@ -40,8 +40,13 @@ using Query = listquery::Query;
 // ParseFilterText reads.
 Filter MakeFilter(int index, const wxString& text);
 
-// The list's query from the shown descriptors of a spare-parts layout (listquery::BuildQuery).
-Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
+// The list's query from the shown descriptors of a spare-parts layout (listquery::BuildQuery). On
+// the file database the remembered sort clicks break ties; on the server a text column sorts by
+// its lowered text (ServerSortKey), the order its column has there.
+Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slots);
+// The server's ORDER BY key of a layout index where it is not the column itself:
+// "lower(CAST(Codice AS text))" for a text; null for the column.
+const char* ServerSortKey(int index, bool ascending);
 
 // Runs a query's statement with its values bound; null on failure.
 std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params);

@@ -1,29 +1,29 @@
 // Filling the chart-of-accounts view (every account of the tree, with its complete code and
-// its texts) over a generated chart of about 6,000 accounts on four levels, against one
-// recursive statement returning the same accounts in the same order, each with its complete
-// code, and the same texts made from them, run with the sqlite3 API on the file and libpq on the
-// server, interleaved. Target: the view within 2 times the statement (the ratio counter), on
-// SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL. Needs a display
-// (Xvfb will do): the view makes its images.
+// its texts) over a generated chart of about 6,000 accounts on four levels, against the view's
+// own work done by hand: the company's accounts in one statement, each parent's together by
+// code, straight on the engine (sqlite3 on the file, libpq on PostgreSQL, the MariaDB client on
+// MariaDB), put depth first under their parents in memory with their complete codes and texts,
+// interleaved; the database holds the schema's indexes only. Target: the view within 2 times
+// the baseline (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG and
+// BRIVOLTA_BENCH_MARIADB naming empty databases, on the servers. Needs a display (Xvfb will
+// do): the view makes its images.
 #include "accounting/ContiView.h"
 #include "db/Saturate.h"
-#include "db/SqliteSession.h"
-#include "db/Utf8.h"
 #include "utl/Format.h"
 #include "win/currency.h"
 
 #include "BenchGui.h"
 #include "ChartBenchDb.h"
-#include "EnginePair.h"
 #include "Interleave.h"
+#include "RawDb.h"
 #include "RawPgStatements.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -37,9 +37,7 @@ struct Database : bench::ChartDb {
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    // The recursive statement's join walks down by parent: the index it needs.
-    return bench::FillChartDb(d, connection, pg, kDitta, kFanOut,
-                              {L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"});
+    return bench::FillChartDb(d, connection, pg, kDitta, kFanOut);
 }
 
 Database* ForEngine(benchmark::State& state)
@@ -53,29 +51,6 @@ struct Row {
     std::array<wxString, 6> texts;
 };
 
-// The tree's accounts depth first, each parent's children ordered by code: the path of codes,
-// each padded to the column's four characters, orders them as a statement per parent would.
-std::wstring RecursiveSql(db::Engine engine)
-{
-    const bool pg = engine == db::Engine::PostgreSQL;
-    // On the server the codes are case-insensitive texts: the paths are plain texts.
-    const std::wstring pad = pg ? L"rpad(CAST(%s AS text), 4)" : L"substr(%s || '    ', 1, 4)";
-    const std::wstring code = pg ? L"CAST(Codice AS text)" : L"Codice";
-    auto padded = [&](const wchar_t* column) {
-        std::wstring text = pad;
-        text.replace(text.find(L"%s"), 2, column);
-        return text;
-    };
-    return L"WITH RECURSIVE tree (IDConto, Nome, Codix, Descrizione, Dare, Avere, Saldo, Path) AS ("
-           L"SELECT IDConto, Nome, " + code + L", Descrizione, Dare, Avere, Saldo, " + padded(L"Codice") +
-           L" FROM Conti WHERE IDDitta = ? AND Type = 0 AND IDMastro = 0"
-           L" UNION ALL SELECT c.IDConto, c.Nome, t.Codix || '.' || c.Codice, c.Descrizione, c.Dare, c.Avere, c.Saldo, "
-           L"t.Path || " + padded(L"c.Codice") +
-           L" FROM Conti c INNER JOIN tree t ON c.IDMastro = t.IDConto WHERE c.IDDitta = ? AND c.Type = 0"
-           L") SELECT IDConto, Nome, Codix, Descrizione, Dare, Avere, Saldo FROM tree ORDER BY Path" +
-           (pg ? L" COLLATE \"C\"" : L"");
-}
-
 wxString Amount(std::int64_t tenThousandths)
 {
     return FormatCurrency(COleCurrency::FromScaled(tenThousandths), wxString());
@@ -86,54 +61,64 @@ wxString Text(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-// The accounts of the recursive statement through the sqlite3 API: columns 1, 2, 3 the name, the
-// complete code and the description, 4, 5, 6 the amounts.
-bool ReadRecursive(sqlite3* db, std::vector<Row>& rows)
+// The company's accounts in one statement, each parent's together in the order of their codes,
+// through the schema's own index of the company, as the view reads them.
+constexpr const char* kChartSql = "SELECT IDConto, IDMastro, Nome, Codice, Descrizione, Dare, Avere, Saldo FROM Conti "
+                                  "WHERE IDDitta = ? AND Type = 0 ORDER BY IDMastro, Codice";
+
+// An account as read: its parent, its texts and amounts.
+struct Read {
+    long id = 0, parent = 0;
+    std::string name, code, description;
+    std::array<std::int64_t, 3> amounts{};
+};
+
+// The accounts under `parent` depth first, each with its complete code (its parent's, a dot,
+// its own), into `rows`.
+void Place(const std::vector<Read>& read, const std::unordered_map<long, std::vector<size_t>>& children, long parent,
+           const wxString& parentCode, std::vector<Row>& rows)
 {
-    rows.clear();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, db::ToUtf8(RecursiveSql(db::Engine::SQLite)).c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_int64(st, 1, kDitta);
-    sqlite3_bind_int64(st, 2, kDitta);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto it = children.find(parent);
+    if (it == children.end())
+        return;
+    for (const size_t i : it->second) {
+        const Read& a = read[i];
         Row row;
-        row.id = static_cast<long>(sqlite3_column_int64(st, 0));
-        for (int column = 1; column <= 3; ++column) {
-            const unsigned char* t = sqlite3_column_text(st, column);
-            row.texts[static_cast<size_t>(column - 1)] = Text(t ? reinterpret_cast<const char*>(t) : "");
-        }
-        for (int column = 4; column <= 6; ++column)
-            row.texts[static_cast<size_t>(column - 1)] = Amount(
-                sqlite3_column_type(st, column) == SQLITE_INTEGER
-                    ? db::CurrencyFromUnits(static_cast<long double>(sqlite3_column_int64(st, column)))
-                    : db::CurrencyFromUnits(sqlite3_column_double(st, column)));
+        row.id = a.id;
+        const wxString code = parentCode.empty() ? Text(a.code.c_str()) : parentCode + "." + Text(a.code.c_str());
+        row.texts = {Text(a.name.c_str()), code, Text(a.description.c_str()), Amount(a.amounts[0]),
+                     Amount(a.amounts[1]), Amount(a.amounts[2])};
         rows.push_back(std::move(row));
+        Place(read, children, a.id, code, rows);
     }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
 }
 
-// The same through libpq.
-bool ReadRecursive(bench::PgStatements& pg, std::vector<Row>& rows)
+// The statement straight on the engine, then the tree put together in memory.
+bool ReadChart(bench::RawDb& raw, bench::RawDb::Statement& chart, std::vector<Row>& rows)
 {
+    std::vector<Read> read;
+    const bool server = raw.OnServer();
+    raw.Run(chart, {bench::RawInt(kDitta)}, [&](const bench::RawRow& r) {
+        Read a;
+        a.id = static_cast<long>(r.Int(0));
+        a.parent = static_cast<long>(r.Int(1));
+        a.name = r.Text(2);
+        a.code = r.Text(3);
+        a.description = r.Text(4);
+        for (int column = 5; column <= 7; ++column)
+            a.amounts[static_cast<size_t>(column - 5)] =
+                r.IsNull(column) ? 0
+                : server         ? bench::PgTenThousandths(r.Text(column))
+                                 : db::CurrencyFromUnits(r.Double(column));
+        read.push_back(std::move(a));
+    });
+    std::unordered_map<long, std::vector<size_t>> children;
+    for (size_t i = 0; i < read.size(); ++i)
+        children[read[i].parent].push_back(i);
     rows.clear();
-    const bench::PgRows r =
-        pg.Run(db::ToUtf8(RecursiveSql(db::Engine::PostgreSQL)), {bench::PgInt(kDitta), bench::PgInt(kDitta)});
-    if (!r.Ok())
-        return false;
-    rows.reserve(static_cast<size_t>(r.Rows()));
-    for (int i = 0; i < r.Rows(); ++i) {
-        Row row;
-        row.id = static_cast<long>(r.Int(i, 0));
-        for (int column = 1; column <= 3; ++column)
-            row.texts[static_cast<size_t>(column - 1)] = Text(r.Text(i, column));
-        for (int column = 4; column <= 6; ++column)
-            row.texts[static_cast<size_t>(column - 1)] = Amount(r.IsNull(i, column) ? 0 : bench::PgTenThousandths(r.Text(i, column)));
-        rows.push_back(std::move(row));
-    }
-    return true;
+    rows.reserve(read.size());
+    Place(read, children, 0, wxString(), rows);
+    return raw.Failure().empty();
 }
 
 // The view's accounts depth first, as shown when every item is expanded.
@@ -171,29 +156,35 @@ std::unique_ptr<CContiView> MakeView(Database& d)
     return view;
 }
 
-// The view's fill against the recursive statement, interleaved.
-template <class Raw>
-void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
+// The view's fill against the statement and the tree made of it, interleaved.
+void RunPair(benchmark::State& state, Database& d)
 {
+    const auto raw = bench::RawDb::For(state.range(0), d.path, d.session);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    bench::RawDb::Statement chart = raw->Prepare(kChartSql);
     std::unique_ptr<CContiView> view = MakeView(d);
     std::vector<Row> check;
     bool ok = true;
     bench::Interleave(
-        state, clock, [&] { view->OnUpdateAllData(); },
+        state, bench::ClockFor(state.range(0)), [&] { view->OnUpdateAllData(); },
         [&] {
-            ok = ReadRecursive(raw, check) && ok;
+            ok = ReadChart(*raw, chart, check) && ok;
             return check.size();
         });
     std::vector<Row> shown;
     Walk(view->GetTree().GetRoots(), shown);
     if (!ok)
-        state.SkipWithError("the recursive statement failed");
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     else if (!Same(shown, check) || static_cast<int>(shown.size()) != benchgen::ChartSize(kFanOut))
-        state.SkipWithError("the recursive statement gives other accounts");
+        state.SkipWithError("the baseline gives other accounts");
     state.counters["accounts"] = static_cast<double>(shown.size());
 }
 
-// Argument 0: SQLite (the sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
+// Argument 0: SQLite (the sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq), 2: MariaDB
+// (its client library), elapsed time.
 void BM_ContiViewFill(benchmark::State& state)
 {
     if (!bench::StartGui()) {
@@ -203,21 +194,9 @@ void BM_ContiViewFill(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    if (state.range(0) == 0) {
-        sqlite3* db = nullptr;
-        db::OpenSqliteSession(d->path, true, &db);
-        RunPair(state, *d, db, bench::Clock::Cpu);
-        sqlite3_close(db);
-        return;
-    }
-    const auto pg = bench::OpenPgBaseline(state, d->session);
-    if (!pg)
-        return;
-    bench::PgStatements statements(*pg);
-    RunPair(state, *d, statements, bench::Clock::Wall);
-    bench::BaselineFailed(state, statements);
+    RunPair(state, *d);
 }
 
-BENCHMARK(BM_ContiViewFill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContiViewFill)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

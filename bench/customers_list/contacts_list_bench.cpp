@@ -13,8 +13,7 @@
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
-#include "RawMariaList.h"
-#include "RawPgList.h"
+#include "RawServerList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -127,7 +126,7 @@ struct Query {
     }
 };
 
-// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+// A case's work through the raw statements (RawList on the file, RawServerList on a server).
 template <class Raw>
 std::size_t RawCase(Raw& raw, Case c, const Query& q, const listquery::Query& query, std::vector<std::int64_t>& keys)
 {
@@ -182,19 +181,10 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    if (state.range(0) == 2) {
-        const auto maria = bench::OpenMariaBaseline(state, d->session);
-        if (!maria)
-            return;
-        bench::RawMariaList raw(*maria, def);
-        RunPair(state, *d, raw, bench::Clock::Wall);
-        bench::BaselineFailed(state, raw);
+    const auto server = bench::OpenBaseline(state, d->path, d->session);
+    if (!server)
         return;
-    }
-    const auto pg = bench::OpenPgBaseline(state, d->session);
-    if (!pg)
-        return;
-    bench::RawPgList raw(*pg, def);
+    bench::RawServerList raw(*server, def);
     RunPair(state, *d, raw, bench::Clock::Wall);
     bench::BaselineFailed(state, raw);
 }

@@ -2,9 +2,10 @@
 // rows without price) among 40,000 rows of other documents: SumDocumentRows, which reads the
 // rows and adds them up with the currency arithmetic (each row to the cent, the VAT of each code
 // on its rows), against one hand-written aggregate statement computing the same taxable amount
-// and tax, run straight through sqlite3 on the file and libpq on the server, the repetitions
-// interleaved. Target: within 2 times the statement (the ratio counter), on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// and tax, run straight through sqlite3 on the file, libpq on PostgreSQL and the MariaDB client on
+// MariaDB, the repetitions interleaved. Target: within 2 times the statement (the ratio counter),
+// on SQLite and, with BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB naming empty databases, on the
+// servers.
 #include "docpages/DocTotals.h"
 
 #include "BulkInsert.h"
@@ -90,7 +91,22 @@ const wchar_t kAggregate[] =
     L"WHERE SottoBolle.IDBolla = 7 AND SottoBolle.Prezzo IS NOT NULL AND SottoBolle.Qt IS NOT NULL) AS Righe "
     L"GROUP BY IDIva) AS Codici LEFT JOIN Iva ON Iva.IDIva = Codici.IDIva AND Iva.IDDitta = 1";
 
-// The statement straight on the engine (sqlite3 on the file, libpq on the server).
+// The statement in MariaDB's casts: DOUBLE for DOUBLE PRECISION, an exact DECIMAL for NUMERIC
+// (both round half away from zero, as PostgreSQL's numeric does).
+std::wstring MariaAggregate()
+{
+    std::wstring sql = kAggregate;
+    const auto replace = [&sql](std::wstring_view from, std::wstring_view to) {
+        for (size_t at = sql.find(from); at != std::wstring::npos; at = sql.find(from, at + to.size()))
+            sql.replace(at, from.size(), to);
+    };
+    replace(L"AS DOUBLE PRECISION)", L"AS DOUBLE)");
+    replace(L"AS NUMERIC)", L"AS DECIMAL(38, 10))");
+    return sql;
+}
+
+// The statement straight on the engine (sqlite3 on the file, libpq on PostgreSQL, the MariaDB
+// client on MariaDB).
 std::pair<double, double> ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     double taxable = -1, tax = -1;
@@ -101,7 +117,7 @@ std::pair<double, double> ByStatement(bench::RawDb& raw, bench::RawDb::Statement
     return {taxable, tax};
 }
 
-// SumDocumentRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// SumDocumentRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_SumDocumentRows(benchmark::State& state)
 {
     Database* s = bench::SharedDbWithPathFor<Database>(state, "doc_totals", Fill);
@@ -112,7 +128,8 @@ void BM_SumDocumentRows(benchmark::State& state)
         state.SkipWithError("no connection for the baseline");
         return;
     }
-    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kAggregate));
+    const std::wstring aggregate = state.range(0) == 2 ? MariaAggregate() : std::wstring(kAggregate);
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(aggregate));
     docpages::RowSums sums;
     std::pair<double, double> byStatement;
     bench::Interleave(
@@ -134,5 +151,5 @@ void BM_SumDocumentRows(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,7 +7,8 @@
 // the statement reading the same rows and texts, straight on the engine. Target: within 2 times.
 // Each pair's repetitions interleaved; the ratio counter is the figure the targets are set on.
 // On SQLite and, with BRIVOLTA_BENCH_PG set to
-// "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
+// "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL;
+// with BRIVOLTA_BENCH_MARIADB likewise, on MariaDB.
 #include "GenShared.h"
 #include "docpages/DocNumbering.h"
 #include "docpages/SecondMov.h"
@@ -112,15 +113,28 @@ std::string MaxStatement(db::Engine engine)
            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
 }
 
-// The same statements straight on the engine (sqlite3 on the file, libpq on the server), each
-// prepared once.
+// The series' lock as the engine has it (db::LockNumbering): an advisory lock on PostgreSQL, the
+// series' row of the numbering table on MariaDB; nothing more on the file, whose transaction
+// holds the write lock already.
+std::string LockStatement(db::Engine engine)
+{
+    if (engine == db::Engine::PostgreSQL)
+        return "SELECT pg_advisory_xact_lock(?)";
+    if (engine == db::Engine::MariaDB)
+        return std::string("INSERT INTO ") + db::kNumberingTable +
+               " (Series) VALUES (?) ON DUPLICATE KEY UPDATE Series = VALUES(Series)";
+    return "SELECT ?";
+}
+
+// The same statements straight on the engine (sqlite3 on the file, libpq on PostgreSQL, the
+// MariaDB client on MariaDB), each prepared once.
 class RawNumbering {
 public:
     RawNumbering(bench::RawDb& raw, const Database& d, db::Engine engine)
         : m_raw(raw), m_d(d), m_engine(engine),
           m_max(raw.Prepare(MaxStatement(engine))),
           m_series(raw.Prepare("SELECT Numerazione FROM Causali WHERE IDCausale = ?")),
-          m_lock(raw.Prepare(engine == db::Engine::PostgreSQL ? "SELECT pg_advisory_xact_lock(?)" : "SELECT ?")),
+          m_lock(raw.Prepare(LockStatement(engine))),
           m_dup(raw.Prepare("SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
                             "WHERE Bolle.IDBolla IN (SELECT IDBolla FROM Bolle WHERE IDDitta = ? AND Numero IN (?, ?, ?, ?)) "
                             "AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND Causali.Numerazione = ?"))
@@ -140,9 +154,10 @@ public:
             };
         };
         // On the file the series' lock is the file's write lock, which the program's transaction
-        // takes as it begins; on the server it is the advisory lock below.
+        // takes as it begins; on a server it is the lock below (LockStatement).
         bool ok = m_raw.Execute(m_engine == db::Engine::PostgreSQL ? "BEGIN ISOLATION LEVEL READ COMMITTED"
-                                                                   : "BEGIN IMMEDIATE");
+                                : m_engine == db::Engine::SQLite   ? "BEGIN IMMEDIATE"
+                                                                   : "BEGIN");
         if (m_engine == db::Engine::SQLite)
             m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawText(std::to_string(kYear)), bench::RawInt(m_d.series)},
                       first(highest));
@@ -155,6 +170,8 @@ public:
         m_raw.Run(m_series, {bench::RawInt(m_d.causal)}, first(series));
         if (m_engine == db::Engine::PostgreSQL)
             m_raw.Run(m_lock, {bench::RawInt(db::NumberingKey("Bolle", m_d.company, m_d.series, kYear))});
+        else if (m_engine == db::Engine::MariaDB)
+            m_raw.Run(m_lock, {bench::RawText(db::NumberingSeries("Bolle", m_d.company, m_d.series, kYear))});
         // The company's documents with one of the number's spellings (leading zeros, up to 10
         // characters) found by the number's index, then their key, year and series.
         std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company)};
@@ -243,10 +260,10 @@ void BM_FillComboCli(benchmark::State& state)
         state.SkipWithError(("baseline rows: " + raw->Failure()).c_str());
 }
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ProposeAndConfirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_ProposeAndConfirm)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Equal warm runs on both sides: a single run of the combo measured first-use costs (the first
 // text measured, memory first touched), not the fill.
-BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 } // namespace

@@ -19,8 +19,7 @@
 #include "GenShared.h"
 #include "ListLayout.h"
 #include "Interleave.h"
-#include "RawMariaList.h"
-#include "RawPgList.h"
+#include "RawServerList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -219,7 +218,7 @@ std::size_t RawCase(bench::RawList& raw, Case c, const Statement& statement, std
 
 // The same on the server, where every key would cross the network: a far screen comes by its
 // place, and the row of a found or restored key is counted by the server, as the list's counted
-// opening does there; placed(top) reads a screen by its place. raw: RawPgList or RawMariaList.
+// opening does there; placed(top) reads a screen by its place. raw: RawServerList.
 template <class ServerList, class Placed>
 std::size_t RawCase(ServerList& raw, Case c, const Statement& statement, std::vector<std::int64_t>&,
                     std::int64_t nearEnd, Placed&& placed)
@@ -249,7 +248,7 @@ std::size_t RawCase(ServerList& raw, Case c, const Statement& statement, std::ve
 
 // A case's two sides on one database, made ready before any timing: the list's rows opened once,
 // the baseline's keys read once; then go(program, baseline), each a callable taking nothing.
-// raw: RawList, RawPgList or RawMariaList.
+// raw: RawList or RawServerList.
 template <class Raw, class Screen, class Go>
 void SidesOf(benchmark::State& state, Database& d, Statement& statement, Raw& raw, Screen&& screen, Go&& go)
 {
@@ -312,9 +311,10 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
     }
     if (state.range(0) == 2) {
         const auto maria = bench::OpenMariaBaseline(state, d.session);
-        if (!maria)
+        const auto server = maria ? bench::OpenBaseline(state, d.path, d.session) : nullptr;
+        if (!server)
             return;
-        bench::RawMariaList raw(*maria, def);
+        bench::RawServerList raw(*server, def);
         const bench::RawMaria::Prepared screen = maria->Prepare(placed);
         SidesOf(
             state, d, statement, raw, [&](std::int64_t top) { return PlacedScreen(screen, statement.query, top); },
@@ -323,9 +323,10 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
         return;
     }
     const auto pg = bench::OpenPgBaseline(state, d.session);
-    if (!pg)
+    const auto server = pg ? bench::OpenBaseline(state, d.path, d.session) : nullptr;
+    if (!server)
         return;
-    bench::RawPgList raw(*pg, def);
+    bench::RawServerList raw(*server, def);
     // As the program's connection sends it: a key going down with its nulls last, as the list
     // orders it, so that the server plans the same walk for both sides. A sort by a summary's
     // column and a screen past the first pages read the period's invoices in key order merged
@@ -334,7 +335,7 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
         select + " FROM (SELECT Fatture.IDFattura, Fatture.Numero, Fatture.Data, Fatture.Descrizione FROM Fatture" +
         statement.query.where +
         " ORDER BY Fatture.IDFattura NULLS FIRST OFFSET 0) AS Fatture INNER JOIN (SELECT * FROM AppFatture" +
-        bench::RawPgList::FromLeast(def.key, "AppFatture.IDFattura", statement.query.where) +
+        bench::RawServerList::FromLeast(def.key, "AppFatture.IDFattura", statement.query.where) +
         " ORDER BY AppFatture.IDFattura NULLS FIRST OFFSET 0) AS AppFatture ON AppFatture.IDFattura = Fatture.IDFattura" +
         statement.query.orderBy + " LIMIT 64 OFFSET ?";
     const bench::RawPg::Prepared screen = pg->Prepare(pg->ServerText(placed));

@@ -14,7 +14,7 @@
 #include "GenJournal.h"
 #include "Interleave.h"
 #include "ListLayout.h"
-#include "RawMariaList.h"
+#include "RawServerList.h"
 #include "RawPgStatements.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -195,7 +195,7 @@ struct SqliteSide {
 struct PgSide {
     bench::PgStatements& statements;
     const bench::RawPg& raw;
-    bench::RawPgList& list;
+    bench::RawServerList& list;
 
     // The row of `id` in the list's order: the rows before it counted, as the list places a row
     // on the server.
@@ -272,7 +272,7 @@ struct PgSide {
 // made once; a row placed by counting the rows before it, as on PostgreSQL.
 struct MariaSide {
     bench::MariaStatements& statements;
-    bench::RawMariaList& list;
+    bench::RawServerList& list;
 
     std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
                        std::vector<std::int64_t>&) const
@@ -449,8 +449,11 @@ void BM_List(benchmark::State& state)
         const auto maria = bench::OpenMariaBaseline(state, d->session);
         if (!maria)
             return;
+        const auto server = bench::OpenBaseline(state, d->path, d->session);
+        if (!server)
+            return;
         bench::MariaStatements statements(*maria);
-        bench::RawMariaList list(*maria, CPNView::ListDefinition());
+        bench::RawServerList list(*server, CPNView::ListDefinition());
         RunPair(state, *d, MariaSide{statements, list, {}}, bench::Clock::Wall);
         if (!bench::BaselineFailed(state, statements))
             bench::BaselineFailed(state, list);
@@ -459,8 +462,11 @@ void BM_List(benchmark::State& state)
     const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
+    const auto server = bench::OpenBaseline(state, d->path, d->session);
+    if (!server)
+        return;
     bench::PgStatements statements(*pg);
-    bench::RawPgList list(*pg, CPNView::ListDefinition());
+    bench::RawServerList list(*server, CPNView::ListDefinition());
     RunPair(state, *d, PgSide{statements, *pg, list, {}}, bench::Clock::Wall);
     if (!bench::BaselineFailed(state, statements))
         bench::BaselineFailed(state, list);

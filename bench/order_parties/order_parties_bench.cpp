@@ -2,10 +2,10 @@
 // (bench/gen_shared),
 // as the page does when an order of a customer is opened or the customers' radio is chosen,
 // against the statement reading the same rows and texts straight on the engine (sqlite3 on the
-// file, libpq on the server), the repetitions interleaved. Target: within 2 times (the ratio
-// counter). On
-// SQLite and, with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..."
-// naming an empty database, on PostgreSQL.
+// file, libpq on PostgreSQL, the MariaDB client on MariaDB), the repetitions interleaved. Target:
+// within 2 times (the ratio counter). On SQLite and, with BRIVOLTA_BENCH_PG set to
+// "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL;
+// with BRIVOLTA_BENCH_MARIADB likewise, on MariaDB.
 #include "GenShared.h"
 #include "docviews/FirstOrd.h"
 
@@ -41,16 +41,19 @@ struct Database : bench::SharedDb {
     LONG Company(int customers) const { return customers == kLarge ? companyLarge : companySmall; }
 };
 
-// The company's first `count` customers kept, the others deleted.
+// The company's first `count` customers kept, the others deleted: those after the count-th key
+// (one statement each that every engine runs, MariaDB's deletes naming no subquery of their table).
 bool KeepCustomers(Database& d, LONG company, int count)
 {
-    const std::wstring id = std::to_wstring(company);
-    const std::wstring trim = L"DELETE FROM Clienti WHERE IDDitta = " + id +
-                              L" AND IDCliente NOT IN (SELECT IDCliente FROM Clienti WHERE IDDitta = " + id +
-                              L" ORDER BY IDCliente LIMIT " + std::to_wstring(count) + L")";
-    return SUCCEEDED(d.session.Execute(trim.c_str())) &&
-           bench::FirstInt(d.session, ("SELECT COUNT(*) FROM Clienti WHERE IDDitta = " + std::to_string(company)).c_str()) ==
-               count;
+    const std::string id = std::to_string(company);
+    const std::int64_t last = bench::FirstInt(
+        d.session, ("SELECT IDCliente FROM Clienti WHERE IDDitta = " + id + " ORDER BY IDCliente LIMIT 1 OFFSET " +
+                    std::to_string(count - 1))
+                       .c_str());
+    const std::string trim =
+        "DELETE FROM Clienti WHERE IDDitta = " + id + " AND IDCliente > " + std::to_string(last);
+    return last > 0 && SUCCEEDED(d.session.Execute(db::FromUtf8(trim).c_str())) &&
+           bench::FirstInt(d.session, ("SELECT COUNT(*) FROM Clienti WHERE IDDitta = " + id).c_str()) == count;
 }
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
@@ -122,11 +125,11 @@ void BM_FillClienti(benchmark::State& state)
         state.SkipWithError(("baseline rows: " + raw->Failure()).c_str());
 }
 
-// Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Equal warm runs on both sides:
+// Arguments: the engine (0 SQLite, 1 PostgreSQL, 2 MariaDB), the customers. Equal warm runs on both sides:
 // a single run of the list measured first-use costs (the first text measured, memory first
 // touched), not the fill.
 BENCHMARK(BM_FillClienti)
-    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
+    ->ArgsProduct({{0, 1, 2}, {kSmall, kLarge}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(6);

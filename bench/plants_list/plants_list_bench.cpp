@@ -8,9 +8,9 @@
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the cases run on PostgreSQL as well (the same generator fills it once), against
-// the same work written by hand straight through libpq, in the list's own statement text as the
-// program's connection sends it: a load as the count, the keys in the list's order and the first
-// screen by key.
+// the same work written by hand straight through libpq, the list's own condition as the
+// program's connection sends it and the order by the text lowered once (lower(col::text)): a load
+// as the count, the keys in that order and the first screen by key.
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
 #include "plants/PlantsList.h"
@@ -21,7 +21,7 @@
 
 #include "BenchPg.h"
 #include "Interleave.h"
-#include "RawPgList.h"
+#include "RawServerList.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -292,15 +292,19 @@ long RawSqliteCase(sqlite3* db, Case c, long rows, long target)
 
 // ---- the same work straight through libpq -----------------------------------------------
 
-// The list's own query as the program's connection sends it (RawPg::ServerText): the same
-// condition, the same order with its null placement and the same bound values, so that the
-// server plans the same statement for both sides.
+// The list's own condition as the program's connection sends it (RawPg::ServerText), with the
+// same bound values, so that the server selects the same rows for both sides.
+// Its order written by hand as a careful client of the server writes it, the text lowered once
+// (a citext column lowers both sides of every comparison), ties by the key: the owner's name,
+// or the owner's town the sort case clicks.
 struct ServerQuery {
     std::string where, order;
     std::vector<bench::PgValue> params;
 
-    explicit ServerQuery(const plants::Query& query)
-        : where(query.where), order(query.orderBy), params(bench::PgParams(query.params))
+    ServerQuery(const plants::Query& query, Case c)
+        : where(query.where),
+          order(c == kSort ? " ORDER BY lower(ComuneTit::text), IDImpianto" : " ORDER BY lower(NomeTit::text), IDImpianto"),
+          params(bench::PgParams(query.params))
     {
     }
     bench::PgRows Run(const bench::RawPg& pg, const std::string& head, const std::string& tail = {}) const
@@ -399,7 +403,7 @@ void BM_List(benchmark::State& state)
         return;
     }
     ListCase program(c, d->session, false);
-    const ServerQuery q(program.query);
+    const ServerQuery q(program.query, c);
     const bench::PgRows count = q.Run(pg, "SELECT COUNT(IDImpianto)");
     const long rows = count.Rows() ? static_cast<long>(count.Int(0, 0)) : 0;
     const bench::PgRows at = q.Run(pg, "SELECT IDImpianto", q.order + " LIMIT 1 OFFSET " + std::to_string(rows - 10));

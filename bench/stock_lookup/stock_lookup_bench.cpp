@@ -1,11 +1,12 @@
 // The stock figures of single articles at a date over 100,000 articles and 1,000,000 document
 // rows (bench/gen_shared): GetGiacenza, through the library's command layer, against one
 // hand-written statement (four sums, one per document kind and direction) run straight on the
-// engine (sqlite3 on the file, libpq on the server), the repetitions interleaved, for a
+// engine (sqlite3 on the file, libpq on PostgreSQL, the MariaDB client on MariaDB), the
+// repetitions interleaved, for a
 // much-moved article (about 20,000 rows) and a rarely moved one. Before timing, every figure of
 // a few articles and a variant is checked against its hand-written statement. Target: the
-// look-up within 2 times the statement on SQLite (the ratio counter); the PostgreSQL figures
-// (BRIVOLTA_BENCH_PG naming an empty database) beside them.
+// look-up within 2 times the statement on SQLite (the ratio counter); the PostgreSQL and MariaDB
+// figures (BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB naming empty databases) beside them.
 #include "GenShared.h"
 #include "GenStock.h"
 #include "data/Giacenza.h"
@@ -26,7 +27,7 @@ namespace {
 struct Database : bench::SharedDb {
     std::string path; // the SQLite file, for the baseline
     benchgen::StockKeys keys;
-    bool pg = false;
+    db::Engine engine = db::Engine::SQLite;
 };
 
 constexpr DBTIMESTAMP kMoment{2022, 6, 30, 23, 59, 59, 0};
@@ -45,7 +46,7 @@ SYSTEMTIME Moment()
 
 // One direction of one document kind: the base-unit quantity (value false) or the value in
 // ten-thousandths, each row rounded, of the article's rows up to the moment.
-std::string Part(bool pg, bool invoices, const char* direction, bool value, bool variant)
+std::string Part(db::Engine engine, bool invoices, const char* direction, bool value, bool variant)
 {
     const std::string rows = invoices ? "SottoFatture" : "SottoBolle";
     const std::string docs = invoices ? "Fatture" : "Bolle";
@@ -55,7 +56,9 @@ std::string Part(bool pg, bool invoices, const char* direction, bool value, bool
     if (value) {
         const std::string amount = "(CASE WHEN r.Prezzo IS NULL THEN COALESCE(v.Prezzo, a.Prezzo) * " + qt +
                                    " ELSE r.Prezzo * r.Qt END)";
-        term = pg ? "ROUND(CAST(" + amount + " AS NUMERIC) * 10000)" : "CAST(ROUND(" + amount + " * 10000) AS INTEGER)";
+        term = engine == db::Engine::PostgreSQL ? "ROUND(CAST(" + amount + " AS NUMERIC) * 10000)"
+               : engine == db::Engine::MariaDB  ? "ROUND(CAST(" + amount + " AS DECIMAL(38, 10)) * 10000)"
+                                                : "CAST(ROUND(" + amount + " * 10000) AS INTEGER)";
     }
     std::string sql = "COALESCE((SELECT SUM(" + term + ") FROM " + rows + " r INNER JOIN " + docs + " d ON r." + key +
                       " = d." + key;
@@ -71,12 +74,12 @@ std::string Part(bool pg, bool invoices, const char* direction, bool value, bool
 
 // The hand-written statement of a figure: its sums added or taken away; markers article,
 // [variant,] moment for each sum in turn.
-std::string RawSql(bool pg, giacenza::Figure figure, bool variant)
+std::string RawSql(db::Engine engine, giacenza::Figure figure, bool variant)
 {
     using giacenza::Figure;
     const bool value = figure == Figure::ValCarico || figure == Figure::ValScarico;
     const auto both = [&](const char* direction) {
-        return Part(pg, false, direction, value, variant) + " + " + Part(pg, true, direction, value, variant);
+        return Part(engine, false, direction, value, variant) + " + " + Part(engine, true, direction, value, variant);
     };
     switch (figure) {
     case Figure::Giacenza: return "SELECT " + both("TipoA = 2") + " - (" + both("TipoDa = 3") + ")";
@@ -136,7 +139,7 @@ bool Agree(Database& d)
         for (Figure f : {Figure::Giacenza, Figure::Carico, Figure::Scarico, Figure::ValCarico, Figure::ValScarico}) {
             std::unique_ptr<db::Statement> st;
             double raw = 0;
-            if (FAILED(d.session.GetConnection()->Prepare(RawSql(d.pg, f, k.variant > 0), st)) ||
+            if (FAILED(d.session.GetConnection()->Prepare(RawSql(d.engine, f, k.variant > 0), st)) ||
                 !RunRaw(*st, k.article, k.variant, Sums(f), raw)) {
                 d.error = "the hand-written statement failed";
                 return false;
@@ -155,9 +158,9 @@ bool Agree(Database& d)
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    d.pg = pg;
     if (!bench::OpenSharedDb(d, connection))
         return false;
+    d.engine = d.session.GetEngine();
     benchgen::SharedOptions shared;
     shared.customers = 0;
     shared.suppliers = 0;
@@ -185,7 +188,7 @@ void BM_GetGiacenza(benchmark::State& state)
         return;
     const long article = Article(*d, state);
     const SYSTEMTIME moment = Moment();
-    bench::RawDb::Statement st = raw->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false));
+    bench::RawDb::Statement st = raw->Prepare(RawSql(d->engine, giacenza::Figure::Giacenza, false));
     std::vector<bench::RawValue> values;
     for (int s = 0; s < Sums(giacenza::Figure::Giacenza); ++s) {
         values.push_back(bench::RawInt(article));
@@ -205,7 +208,7 @@ void BM_GetGiacenza(benchmark::State& state)
         state.SkipWithError("GetGiacenza and the statement disagree");
 }
 
-// Arguments: engine (0 SQLite, 1 PostgreSQL); article (0 the much-moved one, 1 a rare one).
-BENCHMARK(BM_GetGiacenza)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Arguments: engine (0 SQLite, 1 PostgreSQL, 2 MariaDB); article (0 the much-moved one, 1 a rare one).
+BENCHMARK(BM_GetGiacenza)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

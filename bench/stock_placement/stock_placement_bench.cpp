@@ -1,12 +1,15 @@
-// The rows page's stock placement and rows import, on SQLite and, with BRIVOLTA_BENCH_PG naming an
-// empty database, on PostgreSQL:
+// The rows page's stock placement and rows import, on SQLite and, with BRIVOLTA_BENCH_PG and
+// BRIVOLTA_BENCH_MARIADB naming empty databases, on PostgreSQL and MariaDB (the database with the
+// schema's indexes of these tables only):
 // - the import list of a party with 5,000 earlier delivery notes, 50,000 rows and 20,000 links
 //   (ReadImportable: rows with their quantity left, article texts, unit and amounts) against one
 //   hand-written aggregate statement of the quantities left (through the file provider on
-//   SQLite, libpq on the server), interleaved; target within 3 times (the ratio counter);
+//   SQLite, libpq or the MariaDB client on a server), interleaved; target within 3 times (the
+//   ratio counter);
 // - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
-//   same placements straight on the engine (sqlite3 on the file, libpq on the program's own
-//   server session: bench::RawPg), interleaved; target within 1.5 times (the ratio counter).
+//   same placements straight on the engine (sqlite3 on the file, the server's client library on
+//   the program's own session: bench::RawDb), interleaved; target within 1.5 times (the ratio
+//   counter).
 #include "docpages/ScaricaRows.h"
 #include "docpages/StockPlacement.h"
 #include "db/Command.h"
@@ -14,8 +17,7 @@
 
 #include "BulkInsert.h"
 #include "Interleave.h"
-#include "RawPg.h"
-#include "RawPgList.h"
+#include "RawDb.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -57,7 +59,6 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
             d, connection,
             {L"CREATE TABLE Bolle (IDBolla COUNTER PRIMARY KEY, Data DATETIME, IDA INTEGER, IDCausale INTEGER, "
              L"IDDitta INTEGER, Numero TEXT(10))",
-             L"CREATE INDEX Bolle_IDA ON Bolle (IDA)",
              L"CREATE TABLE CauMag (IDCauMag COUNTER PRIMARY KEY, IDCausale INTEGER, TipoA SMALLINT, TipoDa SMALLINT, "
              L"Fatturare SMALLINT)",
              L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, IDArticolo INTEGER, "
@@ -207,19 +208,17 @@ long ProviderLeft(db::CSession& session)
     return rows;
 }
 
-// The same straight through libpq on the server.
-long ServerLeft(const bench::RawPg& pg, const std::string& sql)
+// The same straight on a server (libpq on PostgreSQL, the MariaDB client on MariaDB); -1 when
+// it failed.
+long ServerLeft(bench::RawDb& raw, bench::RawDb::Statement& left)
 {
-    const bench::PgRows r = pg.Exec(sql);
-    if (!r.Ok())
-        return -1;
     long rows = 0;
-    for (int i = 0; i < r.Rows(); ++i)
-        rows += r.Double(i, 2) > 0 ? 1 : 0;
-    return rows;
+    raw.Run(left, {}, [&rows](const bench::RawRow& r) { rows += r.Double(2) > 0 ? 1 : 0; });
+    return raw.Failure().empty() ? rows : -1;
 }
 
-// ReadImportable against the aggregate statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// ReadImportable against the aggregate statement, interleaved. Argument 0: SQLite; 1: PostgreSQL;
+// 2: MariaDB.
 void BM_ImportList(benchmark::State& state)
 {
     Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
@@ -238,9 +237,9 @@ void BM_ImportList(benchmark::State& state)
     if (state.range(0) == 0) {
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return rows = ProviderLeft(s->session); });
     } else {
-        const bench::RawPg pg(s->session);
-        const std::string sql = pg.ServerText(db::ToUtf8(kLeft));
-        bench::Interleave(state, bench::Clock::Wall, program, [&] { return rows = ServerLeft(pg, sql); });
+        const auto raw = bench::RawDb::For(state.range(0), s->path, s->session);
+        bench::RawDb::Statement left = raw->Prepare(db::ToUtf8(kLeft));
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return rows = ServerLeft(*raw, left); });
     }
     if (rows < 0)
         state.SkipWithError("the aggregate statement failed");
@@ -264,16 +263,14 @@ double SqliteSum(sqlite3* db)
     return stock;
 }
 
-double PgSum(const bench::RawPg& pg)
+double ServerSum(bench::RawDb& raw, bench::RawDb::Statement& sum)
 {
-    const bench::PgRows r = pg.Exec(kRawSum);
     double stock = 0;
-    for (int i = 0; i < r.Rows(); ++i)
-        stock += r.Double(i, 0);
+    raw.Run(sum, {}, [&stock](const bench::RawRow& r) { stock += r.Double(0); });
     return stock;
 }
 
-// GetMagGiac against the raw sum, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// GetMagGiac against the raw sum, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 void BM_GetMagGiac(benchmark::State& state)
 {
     Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
@@ -290,22 +287,23 @@ void BM_GetMagGiac(benchmark::State& state)
         const bench::RawSqlite raw(s->path);
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return SqliteSum(raw.db); });
     } else {
-        // The program's own session: with the server's defaults the sum over a million
+        // The program's own session: with PostgreSQL's defaults the sum over a million
         // placements runs in parallel workers that the program never starts.
-        const bench::RawPg pg(s->session);
-        if (!pg.Ok() || !pg.Exec(kRawSum).Ok()) {
-            state.SkipWithError("the baseline cannot run on PostgreSQL");
+        const auto raw = bench::RawDb::For(state.range(0), s->path, s->session);
+        bench::RawDb::Statement sum = raw->Prepare(kRawSum);
+        if (!raw->Ok() || (ServerSum(*raw, sum), !raw->Failure().empty())) {
+            state.SkipWithError(("the baseline cannot run: " + raw->Failure()).c_str());
             return;
         }
-        bench::Interleave(state, bench::Clock::Wall, program, [&] { return PgSum(pg); });
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return ServerSum(*raw, sum); });
     }
     state.counters["stock"] = stock;
 }
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL.
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
 // Ten turns a side or more: with the library's half second a turn of a quarter second gave three,
 // too few for one run's median on a busy machine (3.14 in one run, 2.15-2.46 in three soon after).
-BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -84,7 +84,7 @@ inline std::unique_ptr<RawMaria> OpenMariaBaseline(benchmark::State& state, cons
 }
 
 // Skips the state with the baseline's first failure (Failure() of a RawDb, PgStatements,
-// RawPgList ...): a baseline that failed did less than its work. True when there was one.
+// RawServerList ...): a baseline that failed did less than its work. True when there was one.
 template <class Raw>
 bool BaselineFailed(benchmark::State& state, const Raw& raw)
 {

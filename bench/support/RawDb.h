@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,7 +39,7 @@ namespace bench {
 
 // A bound value.
 struct RawValue {
-    enum class Kind { Null, Int, Real, Text } kind = Kind::Null;
+    enum class Kind { Null, Int, Real, Text, Decimal } kind = Kind::Null;
     std::int64_t i = 0;
     double r = 0;
     std::string t;
@@ -63,6 +64,15 @@ inline RawValue RawText(std::string v)
     RawValue x;
     x.kind = RawValue::Kind::Text;
     x.t = std::move(v);
+    return x;
+}
+// An exact decimal in its digits ("-12.3400"): a number to the server as written, a double on
+// the file (which keeps amounts so).
+inline RawValue RawDecimal(std::string digits)
+{
+    RawValue x;
+    x.kind = RawValue::Kind::Decimal;
+    x.t = std::move(digits);
     return x;
 }
 inline RawValue RawNull()
@@ -156,6 +166,7 @@ public:
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
     bool OnServer() const { return m_pg || m_maria; }
+    bool OnPostgres() const { return m_pg != nullptr; }
     // The first failure met; empty when none. A baseline that failed did less than its work.
     const std::string& Failure() const { return m_failure; }
 
@@ -294,6 +305,7 @@ private:
             case RawValue::Kind::Null: sqlite3_bind_null(st, i); break;
             case RawValue::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
             case RawValue::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
+            case RawValue::Kind::Decimal: sqlite3_bind_double(st, i, std::strtod(v.t.c_str(), nullptr)); break;
             case RawValue::Kind::Text:
                 sqlite3_bind_text(st, i, v.t.c_str(), static_cast<int>(v.t.size()), SQLITE_STATIC);
                 break;
@@ -321,7 +333,8 @@ private:
             case RawValue::Kind::Null: texts.emplace_back(); break;
             case RawValue::Kind::Int: texts.push_back(PgInt(v.i)); break;
             case RawValue::Kind::Real: texts.push_back(PgReal(v.r)); break;
-            case RawValue::Kind::Text: texts.push_back(v.t); break;
+            case RawValue::Kind::Text:
+            case RawValue::Kind::Decimal: texts.push_back(v.t); break;
             }
         }
         return texts;
@@ -337,6 +350,7 @@ private:
             case RawValue::Kind::Int: out.push_back(MariaInt(v.i)); break;
             case RawValue::Kind::Real: out.push_back(MariaNumber(*PgReal(v.r))); break;
             case RawValue::Kind::Text: out.push_back(MariaText(v.t)); break;
+            case RawValue::Kind::Decimal: out.push_back(MariaNumber(v.t)); break;
             }
         }
         return out;

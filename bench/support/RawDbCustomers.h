@@ -1,7 +1,8 @@
-// The baseline of a party list straight on the engine (RawDb.h: sqlite3 on the file, libpq on the
-// server): the company's customers in name order, case ignored (on the server by the names'
-// texts lowered once, lower(col::text)), each row's key and its "RagSoc Nome" text, as a list
-// filled from them shows them.
+// The baseline of a party list straight on the engine (RawDb.h: sqlite3 on the file, libpq on
+// PostgreSQL, the MariaDB client on MariaDB): the company's customers in name order, case ignored
+// (on PostgreSQL by the names' texts lowered once, lower(col::text); elsewhere the columns'
+// collations ignore case), each row's key and its "RagSoc Nome" text, as a list filled from them
+// shows them.
 #pragma once
 
 #include "RawDb.h"
@@ -20,7 +21,7 @@ public:
         : m_raw(raw),
           m_st(raw.Prepare(std::string("SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
                                        "ORDER BY ") +
-                           (raw.OnServer() ? "lower(CAST(RagSoc AS text)), lower(CAST(Nome AS text))" : "RagSoc, Nome")))
+                           (raw.OnPostgres() ? "lower(CAST(RagSoc AS text)), lower(CAST(Nome AS text))" : "RagSoc, Nome")))
     {
     }
 

@@ -3,7 +3,7 @@
 // or as their texts. The first failure is kept: a baseline that failed did less than its work.
 #pragma once
 
-#include "RawPgList.h"
+#include "RawServerList.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The cases of a register list's benchmark whose statement carries its own fixed parameters (the
 // vehicles' and the employees' date pairs): through the list's own rows (CRegisterRows with the
 // view's columns and statement) against the same statements run straight on the engine (the
-// sqlite3 API on the file, libpq on the server), interleaved (Interleave.h). The cases: the first
+// sqlite3 API on the file, libpq or the MariaDB client on a server), interleaved (Interleave.h). The cases: the first
 // screenful after a fill, a screenful at the end, a sort click, a date filter, a kind filter, and
 // type-to-find on a code near the end.
 #pragma once
@@ -10,8 +10,7 @@
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
-#include "RawMariaList.h"
-#include "RawPgList.h"
+#include "RawServerList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -117,8 +116,7 @@ struct RegisterStatement {
 
 constexpr int kRegisterScreen = 40;
 
-// A case's work through the raw statements (RawList on the file, RawPgList / RawMariaList on a
-// server).
+// A case's work through the raw statements (RawList on the file, RawServerList on a server).
 template <class Raw>
 std::size_t RawRegisterCase(Raw& raw, RegisterCase c, const RegisterStatement& statement,
                             const listquery::Query& query, std::vector<std::int64_t>& keys, const wxString& nearEnd)
@@ -169,24 +167,15 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
         return work;
     };
     std::vector<std::int64_t> keys;
-    if (state.range(0) == 2) {
-        const auto maria = OpenMariaBaseline(state, d.session);
-        if (!maria)
+    if (server) {
+        const auto raw = OpenBaseline(state, d.path, d.session);
+        if (!raw)
             return;
-        RawMariaList raw(*maria, spec.definition());
+        RawServerList list(*raw, spec.definition());
         if (c == kCaseEnd || c == kCaseFind)
-            raw.ReadKeys(query, keys);
-        Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
-        BaselineFailed(state, raw);
-    } else if (server) {
-        const auto pg = OpenPgBaseline(state, d.session);
-        if (!pg)
-            return;
-        RawPgList raw(*pg, spec.definition());
-        if (c == kCaseEnd || c == kCaseFind)
-            raw.ReadKeys(query, keys);
-        Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
-        BaselineFailed(state, raw);
+            list.ReadKeys(query, keys);
+        Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(list, c, statement, query, keys, d.nearEnd); });
+        BaselineFailed(state, list);
     } else {
         const RawSqlite db(d.path);
         RawList raw(db, spec.definition());

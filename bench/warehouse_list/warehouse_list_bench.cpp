@@ -2,9 +2,10 @@
 // end: the list's own rows as the window opens them (CArticoliList: COUNT, LastArt's row, the
 // pages by their place) for the first page and a page near row 99,000, against the raw form:
 // COUNT, the position of LastArt with one query, and the same pages read with LIMIT/OFFSET,
-// straight through sqlite3 on the file and libpq on the server, the repetitions interleaved.
-// Target: the list within 2 times the raw figure (the ratio counter), on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// straight through sqlite3 on the file and libpq on the server, the repetitions interleaved; on
+// the server the code compared lowered once (CodeKey). Target: the list within 2 times the raw
+// figure (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
+// PostgreSQL. The program's own database, where the articles are, is never kept on MariaDB.
 #include "GenArticoli.h"
 #include "plants/ColumnLayouts.h"
 #include "utl/ListObject.h"
@@ -24,11 +25,19 @@ constexpr int kArticles = 100000;
 constexpr int kFarRow = 99000;
 constexpr int kPage = warehouse::CArticoliList::kPageRows;
 
+// The code as the order compares it, case ignored: the column on the file, the text lowered once
+// on the server (a citext column lowers both sides of every comparison), as a careful client of
+// the server writes it.
+std::string CodeKey(std::int64_t engine)
+{
+    return engine == 1 ? "lower(CAST(Codice AS text))" : "Codice";
+}
+
 struct Data : bench::SharedDb {
     std::string path; // the SQLite file, for the baseline
     CObArray layout;
     long nearEnd = 0;
-    std::string nearEndCode;
+    std::string nearEndKey; // its code as the order compares it (CodeKey)
 };
 
 bool Fill(Data& d, const std::wstring& connection, bool pg)
@@ -44,11 +53,12 @@ bool Fill(Data& d, const std::wstring& connection, bool pg)
     layouts::FillDefaults(layouts::Magazzino, d.layout);
     layouts::Complete(layouts::Magazzino, d.layout);
     // LastArt: the article at row 99,500 of the default order.
-    auto st = warehouse::Run(d.session, "SELECT IDArticolo, Codice FROM Articoli ORDER BY Codice ASC, IDArticolo ASC", {});
+    const std::string key = CodeKey(d.session.GetEngine() == db::Engine::PostgreSQL ? 1 : 0);
+    auto st = warehouse::Run(d.session, "SELECT IDArticolo, " + key + " FROM Articoli ORDER BY " + key + " ASC, IDArticolo ASC", {});
     for (int row = 0; st && st->MoveNext() == S_OK; ++row)
         if (row == 99500) {
             d.nearEnd = static_cast<long>(st->GetInt(0));
-            d.nearEndCode = std::string(st->GetText(1));
+            d.nearEndKey = std::string(st->GetText(1));
         }
     return true;
 }
@@ -61,11 +71,12 @@ Data* ForEngine(benchmark::State& state)
 // The raw form's statements, prepared once.
 struct RawForm {
     bench::RawDb::Statement count, position, page;
-    explicit RawForm(bench::RawDb& raw)
+    RawForm(bench::RawDb& raw, std::int64_t engine)
         : count(raw.Prepare("SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ?")),
-          position(raw.Prepare("SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ? AND (Codice < ? OR "
-                               "(Codice = ? AND IDArticolo < ?))")),
-          page(raw.Prepare("SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Codice ASC, IDArticolo ASC LIMIT ? OFFSET ?"))
+          position(raw.Prepare("SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ? AND (" + CodeKey(engine) +
+                               " < ? OR (" + CodeKey(engine) + " = ? AND IDArticolo < ?))")),
+          page(raw.Prepare("SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY " + CodeKey(engine) +
+                           " ASC, IDArticolo ASC LIMIT ? OFFSET ?"))
     {
     }
 };
@@ -76,7 +87,7 @@ long RawWork(bench::RawDb& raw, RawForm& form, const Data& d)
     const auto first = [&](const bench::RawRow& row) { total += static_cast<long>(row.Int(0)); };
     raw.Run(form.count, {bench::RawInt(0)}, first);
     raw.Run(form.position,
-            {bench::RawInt(0), bench::RawText(d.nearEndCode), bench::RawText(d.nearEndCode), bench::RawInt(d.nearEnd)},
+            {bench::RawInt(0), bench::RawText(d.nearEndKey), bench::RawText(d.nearEndKey), bench::RawInt(d.nearEnd)},
             first);
     for (int offset : {0, kFarRow})
         raw.Run(form.page, {bench::RawInt(0), bench::RawInt(kPage), bench::RawInt(offset)},
@@ -95,7 +106,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
     list.SetSession(d.session);
     list.LoadUnits();
     const auto program = [&] {
-        const warehouse::Query q = warehouse::BuildQuery(d.layout, true, {});
+        const warehouse::Query q = warehouse::BuildQuery(d.layout, state.range(0) == 0, {});
         const long count = list.Count(q);
         list.OpenCounted(q, count);
         const int row = list.FindArticolo(d.nearEnd);
@@ -111,7 +122,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
         state.SkipWithError("no connection for the baseline");
         return;
     }
-    RawForm form(*raw);
+    RawForm form(*raw, state.range(0));
     bench::Interleave(state, bench::ClockFor(state.range(0)), program, [&] { return RawWork(*raw, form, d); });
     if (!raw->Failure().empty())
         state.SkipWithError(("baseline: " + raw->Failure()).c_str());

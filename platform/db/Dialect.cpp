@@ -358,6 +358,23 @@ std::string TextSortKeySql(Engine engine, std::string_view column)
     return std::string(column);
 }
 
+std::string TextOrderIndexSql(Engine engine, const TextOrderIndex& index)
+{
+    if (engine != Engine::PostgreSQL)
+        return {};
+    std::string keys = index.leading ? index.leading : "";
+    for (const char* text : index.texts)
+        if (text)
+            keys.append(keys.empty() ? "" : ", ").append(TextSortKeySql(engine, text));
+    if (index.after)
+        keys.append(", ").append(index.after);
+    std::string sql = "CREATE INDEX IF NOT EXISTS ";
+    sql.append(index.name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
+    if (index.include)
+        sql.append(" INCLUDE (").append(index.include).append(")");
+    return sql;
+}
+
 std::string YearKeySql(Engine engine, std::string_view column)
 {
     const std::string c(column);

@@ -17,6 +17,23 @@ namespace db {
 // itself on the other engines.
 std::string TextSortKeySql(Engine engine, std::string_view column);
 
+// An index of a list's own order by texts on PostgreSQL: the columns the list selects on first
+// (or none), the texts as TextSortKeySql writes them, then the columns that break ties (or none);
+// `include` (or none) carried in the index beside them, so that a statement naming the texts'
+// own columns can still be answered from the index alone.
+struct TextOrderIndex {
+    const char* name;
+    const char* table;
+    const char* leading;
+    const char* texts[2];
+    const char* after;
+    const char* include;
+};
+
+// The statement that makes the index when it is missing; empty on the other engines (on the
+// file a column's own collation ignores case, and MariaDB indexes no expression).
+std::string TextOrderIndexSql(Engine engine, const TextOrderIndex& index);
+
 // The value MaxWholeNumberSql (Dialect.h) takes the highest of: the column's whole number, NULL
 // for any other text.
 std::string WholeNumberSql(Engine engine, std::string_view column);

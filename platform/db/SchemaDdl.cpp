@@ -131,4 +131,26 @@ bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables
     return ok;
 }
 
+bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes)
+{
+    bool ok = true;
+    for (const TextOrderIndex& index : indexes) {
+        const std::string sql = TextOrderIndexSql(session.GetEngine(), index);
+        if (sql.empty() || !session.IsOpen())
+            continue;
+        // The name as the server keeps it: an unquoted name folded to lower case.
+        std::string stored = index.name;
+        for (char& c : stored)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        std::unique_ptr<Statement> st;
+        if (SUCCEEDED(session.GetConnection()->Prepare(
+                "SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i' AND pg_table_is_visible(oid)", st)) &&
+            SUCCEEDED(st->BindText(1, stored)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK)
+            continue;
+        ok = SUCCEEDED(session.Execute(FromUtf8(sql).c_str())) && ok;
+    }
+    return ok;
+}
+
 } // namespace db

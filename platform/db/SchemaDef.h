@@ -8,8 +8,10 @@
 #pragma once
 
 #include "db/Dialect.h"
+#include "db/ExpressionSql.h"
 #include "win/types.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,5 +150,12 @@ bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables
 // database does not have is passed over. An index changes no result, so the others are made
 // all the same: false when one could not be made.
 bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables);
+
+// Creates each of the indexes of lists' orders by texts (ExpressionSql.h) that the database open
+// on the session lacks, on the engines that have them. One is looked for by name first, so that
+// a database that has it is never made to wait on the writers of its table (the statement that
+// makes an index waits for them even when the index is there). An index changes no result:
+// false when one could not be made.
+bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes);
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "core/records/TemplateDatabase.h"
 
+#include "core/schema/SchemaIndexes.h"
+
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"
 #include "db/Utf8.h"
@@ -70,6 +72,8 @@ HRESULT CreateTables(db::CSession& session, const std::vector<schema::TableDef>&
     HRESULT hr = db::CreateTables(session, tables);
     if (FAILED(hr))
         return hr;
+    if (!schema::CreateExpressionIndexes(session, tables))
+        return E_FAIL;
     return Run(session, "INSERT INTO Informazioni (Versione) VALUES (" + std::to_string(version) + ")");
 }
 

@@ -356,8 +356,30 @@ bool UniqueOnOpening(std::string_view index)
     return false;
 }
 
+namespace {
+
+// The plants list's first order (the owner's name) and the spare-parts list's (the code), the
+// key after the text; each carries its column, so that the list's keys are read from the index
+// alone, and the plants' the kind the list selects on.
+constexpr db::TextOrderIndex kTextOrderIndexes[] = {
+    {"Impianti_NomeTit_Testo", "Impianti", nullptr, {"NomeTit", nullptr}, "IDImpianto, TipoImp", "NomeTit"},
+    {"Articoli_Codice_Testo", "Articoli", nullptr, {"Codice", nullptr}, "IDArticolo", "Codice"},
+};
+
+} // namespace
+
+bool CreateExpressionIndexes(db::CSession& session, const std::vector<TableDef>& tables)
+{
+    std::vector<db::TextOrderIndex> present;
+    for (const db::TextOrderIndex& index : kTextOrderIndexes)
+        if (FindTable(tables, index.table))
+            present.push_back(index);
+    return db::CreateTextOrderIndexes(session, present);
+}
+
 bool CreateMissingIndexes(db::CSession& session, RemovedRepeats& removed)
 {
+    CreateExpressionIndexes(session, MainSchema());
     if (MakeIndexesUnique(session, removed))
         return db::CreateMissingIndexes(session, MainSchema());
     // Left for the next opening, as the index it would have made unique.

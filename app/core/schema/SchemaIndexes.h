@@ -35,6 +35,12 @@ wxString RemovedRepeatsMessage(const RemovedRepeats& removed);
 // result, so a failure is only reported: false when one could not be made.
 bool CreateMissingIndexes(db::CSession& session, RemovedRepeats& removed);
 
+// On PostgreSQL, the indexes of the lists' own orders by texts (db::TextOrderIndex) on those of
+// `tables` that have them, made when missing: with the database and at every opening, as the
+// definition's indexes are. Nothing on the other engines. An index changes no result: false
+// when one could not be made, and the caller goes on.
+bool CreateExpressionIndexes(db::CSession& session, const std::vector<TableDef>& tables);
+
 // The indexes that the current schema has unique and databases made before hold plain (a
 // visit's one documentation row): each is made unique in one transaction, after the rows that
 // share its value are cut to the one the program reads and edits (the lowest key). Every row

@@ -31,39 +31,18 @@ std::string DocNumberIndexKeys(db::Engine engine)
 
 namespace {
 
-// The server's indexes of the lists' own orders by texts: a leading column the lists select on
-// (or none), the texts lowered once (db::TextSortKeySql), then the key that breaks ties (or
-// none). On PostgreSQL only: on the file a column's own collation ignores case.
-struct TextOrderIndex {
-    const char* name;
-    const char* table;
-    const char* leading;
-    const char* texts[2];
-    const char* key;
-};
-constexpr TextOrderIndex kTextOrderIndexes[] = {
-    {"Banche_Banca_Testo", "Banche", nullptr, {"Banca", nullptr}, "IDBanca"},
-    {"Clienti_RagSoc_Testo", "Clienti", "IDDitta", {"RagSoc", "Nome"}, nullptr},
-    {"Fornitori_RagSoc_Testo", "Fornitori", "IDDitta", {"RagSoc", "Nome"}, nullptr},
+// The server's indexes of the lists' own orders by texts (db::TextOrderIndex).
+constexpr db::TextOrderIndex kTextOrderIndexes[] = {
+    {"Banche_Banca_Testo", "Banche", nullptr, {"Banca", nullptr}, "IDBanca", nullptr},
+    {"Clienti_RagSoc_Testo", "Clienti", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr},
+    {"Fornitori_RagSoc_Testo", "Fornitori", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr},
 };
 
 } // namespace
 
 bool CreateExpressionIndexes(db::CSession& session)
 {
-    bool ok = true;
-    if (session.GetEngine() == db::Engine::PostgreSQL)
-        for (const TextOrderIndex& index : kTextOrderIndexes) {
-            std::string keys = index.leading ? index.leading : "";
-            for (const char* text : index.texts)
-                if (text)
-                    keys.append(keys.empty() ? "" : ", ").append(db::TextSortKeySql(db::Engine::PostgreSQL, text));
-            if (index.key)
-                keys.append(", ").append(index.key);
-            std::string sql = "CREATE INDEX IF NOT EXISTS ";
-            sql.append(index.name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
-            ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
-        }
+    bool ok = db::CreateTextOrderIndexes(session, kTextOrderIndexes);
     for (const bool invoice : {false, true}) {
         const std::string keys = DocNumberIndexKeys(session.GetEngine());
         if (keys.empty())

@@ -88,15 +88,17 @@ TEST(PlantsQuery, SortKeys)
     EXPECT_EQ(file.orderBy, " ORDER BY +NomeTit ASC, CognomeTit DESC, ComuneTit ASC, IDImpianto ASC");
     EXPECT_EQ(file.primary, 0);
     // On the server only the clicked column orders.
-    EXPECT_EQ(plants::BuildQuery(layout.a, false, slots).orderBy, " ORDER BY NomeTit ASC, IDImpianto ASC");
+    EXPECT_EQ(plants::BuildQuery(layout.a, false, slots).orderBy,
+              " ORDER BY lower(CAST(NomeTit AS text)) ASC, IDImpianto ASC");
 
     layout[0].m_nSort = 0;
     layout[25].m_nSort = 1;
     EXPECT_EQ(plants::BuildQuery(layout.a, true, none).orderBy, " ORDER BY Modello DESC, IDImpianto ASC");
-    // The server sorts a text by its lowered text, but for the owner's name going up (its index).
+    // The server sorts a text by its lowered text, the owner's name going up as well (its
+    // index is of the names lowered).
     EXPECT_EQ(plants::BuildQuery(layout.a, false, none).orderBy,
               " ORDER BY lower(CAST(Modello AS text)) DESC, IDImpianto ASC");
-    EXPECT_EQ(plants::ServerSortKey(0, true), nullptr);
+    EXPECT_STREQ(plants::ServerSortKey(0, true), "lower(CAST(NomeTit AS text))");
     EXPECT_STREQ(plants::ServerSortKey(0, false), "lower(CAST(NomeTit AS text))");
     EXPECT_EQ(plants::ServerSortKey(36, false), nullptr) << "a date sorts by its column";
     EXPECT_EQ(plants::ServerSortKey(38, true), nullptr);
@@ -359,6 +361,37 @@ TEST(PlantsList, TheOwnersNameOrdersAlikeThroughItsIndexOrNotOnSqlite)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(ListedIds(list), expected) << q.where << q.orderBy;
     }
+}
+
+// On the server the list's first order, the owner's name case ignored, reads the keys from the
+// index of the names lowered, without a sort; the names come in that order, whatever their case.
+TEST(PlantsList, TheOwnersNameOnTheServerIsReadFromItsIndexOfLoweredNames)
+{
+    REQUIRE_PG();
+    auto db = PlantsDb::Postgres();
+    std::vector<Plant> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back({(i % 2 ? "nome" : "NOME") + std::to_string(10000 + (i * 7) % 3000), "Rossi"});
+    db->Add(many);
+    ASSERT_TRUE(db->Exec("VACUUM ANALYZE Impianti"));
+    Layout layout;
+    const plants::Query q = plants::BuildQuery(layout.a, false, plants::SortSlots{});
+    std::unique_ptr<db::Statement> st;
+    ASSERT_EQ(db->session.GetConnection()->Prepare("EXPLAIN SELECT IDImpianto FROM Impianti" + q.where + q.orderBy, st),
+              S_OK);
+    ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
+    ASSERT_EQ(st->Execute(), S_OK);
+    std::string plan;
+    while (st->MoveNext() == S_OK)
+        plan.append(st->GetText(0)).append("\n");
+    EXPECT_NE(plan.find("Index Only Scan using impianti_nometit_testo"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+
+    plants::CPlantsList list;
+    List(*db, layout, list);
+    ASSERT_EQ(list.GetRowCount(), 3000);
+    for (int r : {0, 1, 1500, 2999})
+        EXPECT_EQ(list.GetCellText(r, 0).Lower(), "nome" + std::to_string(10000 + r)) << r;
 }
 
 TEST(PlantsList, PagesFollowTheKeysAcrossManyRows)

@@ -120,6 +120,71 @@ TEST(SchemaIndexes, EveryDatabaseGetsThePlantsListIndex)
 
 namespace {
 
+// The indexes of the lists' orders by texts (on the server only) the database open on the
+// session has, lowered and sorted.
+std::vector<std::string> TextOrderIndexes(db::CSession& session)
+{
+    std::unique_ptr<db::Statement> st;
+    EXPECT_EQ(session.GetConnection()->Prepare("SELECT indexname FROM pg_indexes WHERE indexname IN "
+                                               "('impianti_nometit_testo', 'articoli_codice_testo') ORDER BY 1",
+                                               st),
+              S_OK);
+    std::vector<std::string> out;
+    if (st && SUCCEEDED(st->Execute()))
+        while (st->MoveNext() == S_OK)
+            out.emplace_back(st->GetText(0));
+    return out;
+}
+
+} // namespace
+
+// On the server the plants list's and the spare-parts list's first orders are read from
+// indexes of their texts lowered: they come with the tables and at an opening of a database
+// made without them. One present is not made again, so an opening never waits for another
+// workstation writing its table.
+TEST(SchemaIndexes, ServerDatabasesGetTheListsTextOrderIndexes)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    testenv::TempDir folder("indexes");
+    schema::RemovedRepeats removed{folder.path().string(), {}, {}, {}};
+    const testenv::PgServer s = testenv::PgServerInfo();
+    const std::wstring connection =
+        db::ServerConnectionString(db::FromUtf8(scratch.name()), db::FromUtf8(s.host + "," + s.port),
+                                   db::FromUtf8(s.user), db::FromUtf8(s.password));
+    db::CDataSource source;
+    db::CSession session;
+    ASSERT_EQ(source.OpenFromInitializationString(connection.c_str()), S_OK);
+    ASSERT_EQ(session.Open(source), S_OK);
+    ASSERT_EQ(db::InstallPgHelpers(*session.GetConnection()), S_OK);
+    ASSERT_EQ(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion), S_OK);
+    const std::vector<std::string> both{"articoli_codice_testo", "impianti_nometit_testo"};
+    EXPECT_EQ(TextOrderIndexes(session), both);
+    ASSERT_EQ(session.Execute(L"DROP INDEX Impianti_NomeTit_Testo"), S_OK);
+    ASSERT_EQ(session.Execute(L"DROP INDEX Articoli_Codice_Testo"), S_OK);
+    EXPECT_TRUE(TextOrderIndexes(session).empty());
+    EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
+    EXPECT_EQ(TextOrderIndexes(session), both);
+
+    // Another workstation's sheet writes both tables, not yet committed: an opening that asked
+    // for the indexes again would wait for it, here until the server's bound.
+    db::CDataSource otherSource;
+    db::CSession other;
+    ASSERT_EQ(otherSource.OpenFromInitializationString(connection.c_str()), S_OK);
+    ASSERT_EQ(other.Open(otherSource), S_OK);
+    ASSERT_EQ(other.Execute(L"INSERT INTO Articoli (Codice) VALUES ('A1')"), S_OK);
+    ASSERT_EQ(other.Execute(L"INSERT INTO Impianti (NomeTit, TipoImp) VALUES ('Anna', 0)"), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    ASSERT_EQ(other.Execute(L"UPDATE Articoli SET Descrizione = 'in corso'"), S_OK);
+    ASSERT_EQ(other.Execute(L"UPDATE Impianti SET CognomeTit = 'in corso'"), S_OK);
+    ASSERT_EQ(session.Execute(L"SET lock_timeout = '3s'"), S_OK);
+    EXPECT_TRUE(schema::CreateExpressionIndexes(session, schema::MainSchema()));
+    EXPECT_EQ(TextOrderIndexes(session), both);
+    EXPECT_EQ(other.Commit(), S_OK);
+}
+
+namespace {
+
 class UniqueOnOpening : public dbtest::DbEngineTest {
 protected:
     void SetUp() override

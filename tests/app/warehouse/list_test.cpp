@@ -89,8 +89,12 @@ TEST(WarehouseQuery, SortKeysFromTheLayoutAndTheRing)
     slots.last = 2;
     slots.slot = {1, 0, -1000, -1000, -1000};
     EXPECT_EQ(wh::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY Codice ASC, Descrizione ASC, IDArticolo ASC");
-    // The server database takes the sorted column alone.
-    EXPECT_EQ(wh::BuildQuery(layout.a, false, slots).orderBy, " ORDER BY Codice ASC, IDArticolo ASC");
+    // The server database takes the sorted column alone, a text by its text lowered (the same
+    // order, case ignored); a number by its column.
+    EXPECT_EQ(wh::BuildQuery(layout.a, false, slots).orderBy, " ORDER BY lower(CAST(Codice AS text)) ASC, IDArticolo ASC");
+    EXPECT_STREQ(wh::ServerSortKey(wh::Descrizione, false), "lower(CAST(Descrizione AS text))");
+    EXPECT_EQ(wh::ServerSortKey(wh::Giacenza, true), nullptr);
+    EXPECT_EQ(wh::ServerSortKey(wh::Prezzo, true), nullptr);
     // A further click on Codice turns it descending.
     layout[wh::Codice].m_nSort = 1;
     slots.last = 3;
@@ -375,6 +379,38 @@ TEST_P(StockRecompute, InsideTheCallersTransaction)
     EXPECT_EQ(db->StockOf(ids[0]), (Stock{7, 0, 7, 6}));
     ASSERT_EQ(db->session.Abort(), S_OK);
     EXPECT_EQ(db->StockOf(ids[0]), (Stock{-999, -999, -999, -999}));
+}
+
+// On the server the list's first order, the code case ignored, reads the keys from the index of
+// the codes lowered, without a sort; the codes come in that order, whatever their case.
+TEST(WarehouseList, TheCodeOnTheServerIsReadFromItsIndexOfLoweredCodes)
+{
+    REQUIRE_PG();
+    auto db = WarehouseDb::Postgres();
+    std::vector<Article> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back({(i % 2 ? "c" : "C") + std::to_string(10000 + (i * 7) % 3000), "d"});
+    db->Add(many);
+    ASSERT_TRUE(db->Exec("VACUUM ANALYZE Articoli"));
+    Layout layout;
+    const wh::Query q = wh::BuildQuery(layout.a, false, wh::SortSlots{});
+    std::unique_ptr<db::Statement> st;
+    ASSERT_EQ(db->session.GetConnection()->Prepare("EXPLAIN SELECT IDArticolo FROM Articoli" + q.where + q.orderBy, st),
+              S_OK);
+    ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
+    ASSERT_EQ(st->Execute(), S_OK);
+    std::string plan;
+    while (st->MoveNext() == S_OK)
+        plan.append(st->GetText(0)).append("\n");
+    EXPECT_NE(plan.find("Index Only Scan using articoli_codice_testo"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+
+    wh::CArticoliList list;
+    list.SetSession(db->session);
+    ASSERT_EQ(list.Open(q), S_OK);
+    ASSERT_EQ(list.GetRowCount(), 3000);
+    for (int r : {0, 1, 1500, 2999})
+        EXPECT_EQ(list.GetCellText(r, wh::Codice).Lower(), "c" + std::to_string(10000 + r)) << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WarehouseRows, ::testing::Values(false, true),

@@ -1,18 +1,18 @@
-// A register list's own statements run straight through libpq (RawPg.h), as RawList runs them
-// through sqlite3: its count, its ordered keys, a screenful of rows read by key, the first key
-// a search finds and the row of a key counted in the query's order. Each statement is prepared
-// once, as a careful client of the server would, in the text the program's connection sends.
+// A register list's own statements run straight on a server through RawDb (libpq on PostgreSQL,
+// the MariaDB client on MariaDB, on the program's own connection), as RawList runs them through
+// sqlite3: its count, its ordered keys, a screenful of rows read by key, the first key a search
+// finds and the row of a key counted in the query's order. Each statement is prepared once, as a
+// careful client of the server would, in the text the program's connection sends.
 #pragma once
 
 #include "ListQuery.h"
-#include "RawPg.h"
+#include "RawDb.h"
 #include "RawSqlite.h"
 
 #include "registers/RegisterList.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -20,65 +20,88 @@
 
 namespace bench {
 
-// A list's bound value as its text.
-inline PgValue PgParam(const listquery::Param& p)
+// A list's bound value as the engine reads it: an amount as its exact decimal, a date as its
+// ISO text.
+inline RawValue RawParam(const listquery::Param& p)
 {
     switch (p.kind) {
-    case listquery::Param::Kind::Text: return p.text;
-    case listquery::Param::Kind::Date: return PgDate(p.date);
-    case listquery::Param::Kind::Currency: return PgAmount(p.number);
-    case listquery::Param::Kind::Real: return PgReal(p.real);
-    default: return std::to_string(p.number);
+    case listquery::Param::Kind::Text: return RawText(p.text);
+    case listquery::Param::Kind::Date: return RawText(*PgDate(p.date));
+    case listquery::Param::Kind::Currency: return RawDecimal(*PgAmount(p.number));
+    case listquery::Param::Kind::Real: return RawReal(p.real);
+    default: return RawInt(p.number);
     }
 }
 
+inline std::vector<RawValue> RawParams(const std::vector<listquery::Param>& params)
+{
+    std::vector<RawValue> out;
+    out.reserve(params.size());
+    for (const listquery::Param& p : params)
+        out.push_back(RawParam(p));
+    return out;
+}
+
+// The same as libpq's texts (PostgreSQL baselines written for libpq alone).
 inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params)
 {
     std::vector<PgValue> out;
     out.reserve(params.size());
-    for (const listquery::Param& p : params)
-        out.push_back(PgParam(p));
+    for (const listquery::Param& p : params) {
+        const RawValue v = RawParam(p);
+        out.push_back(v.kind == RawValue::Kind::Int ? PgInt(v.i) : v.kind == RawValue::Kind::Real ? PgReal(v.r) : v.t);
+    }
     return out;
 }
 
-class RawPgList {
+// The same as the MariaDB client's values.
+inline std::vector<MariaValue> MariaParams(const std::vector<listquery::Param>& params)
+{
+    std::vector<MariaValue> out;
+    out.reserve(params.size());
+    for (const listquery::Param& p : params) {
+        const RawValue v = RawParam(p);
+        switch (v.kind) {
+        case RawValue::Kind::Int: out.push_back(MariaInt(v.i)); break;
+        case RawValue::Kind::Real: out.push_back(MariaNumber(*PgReal(v.r))); break;
+        case RawValue::Kind::Decimal: out.push_back(MariaNumber(v.t)); break;
+        default: out.push_back(MariaText(v.t)); break;
+        }
+    }
+    return out;
+}
+
+class RawServerList {
 public:
-    RawPgList(const RawPg& pg, const registers::ListDef& def)
-        : m_pg(pg), m_def(def), m_page(pg.Prepare(pg.ServerText(PageByKey(def))))
+    RawServerList(RawDb& raw, const registers::ListDef& def) : m_raw(raw), m_def(def), m_page(raw.Prepare(PageByKey(def)))
     {
-        if (!m_page.Ok())
-            m_failure = "the page statement cannot be prepared";
     }
 
     // The server's message of the first statement that failed; empty when none did. A baseline
     // that failed did less than its work: the run is void.
-    const std::string& Failure() const { return m_failure; }
+    const std::string& Failure() const { return m_failure.empty() ? m_raw.Failure() : m_failure; }
 
-    std::int64_t Count(const listquery::Query& query)
-    {
-        const PgRows r = Checked(Statement(CountOf(query)).Run(PgParams(query.params)));
-        return r.Rows() ? r.Int(0, 0) : 0;
-    }
+    std::int64_t Count(const listquery::Query& query) { return FirstInt(CountOf(query), RawParams(query.params), 0); }
     void ReadKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
     {
         keys.clear();
-        const PgRows r = Checked(Statement(Select(query)).Run(PgParams(query.params)));
-        keys.reserve(static_cast<std::size_t>(r.Rows()));
-        for (int i = 0; i < r.Rows(); ++i)
-            keys.push_back(r.Int(i, 0));
+        m_raw.Run(Statement(Select(query)), RawParams(query.params),
+                  [&keys](const RawRow& row) { keys.push_back(row.Int(0)); });
     }
     // The characters of `rows` rows from `top`, read as one page by key.
     std::size_t Screen(const std::vector<std::int64_t>& keys, int top, int rows)
     {
         top = std::max(0, top);
-        std::vector<PgValue> values;
+        std::vector<RawValue> values;
         values.reserve(kPage);
         for (int i = 0; i < kPage; ++i)
-            values.push_back(PgInt(top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0));
-        const PgRows r = Checked(m_page.Run(values));
+            values.push_back(RawInt(top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0));
         std::size_t work = 0;
-        for (int row = 0; row < std::min(rows, r.Rows()); ++row)
-            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+        int row = 0;
+        m_raw.Run(m_page, values, [&](const RawRow& r) {
+            if (row++ < rows)
+                work += r.Chars() - r.Length(0);
+        });
         return work;
     }
     // The position among the keys of the first row the search finds, -1 none.
@@ -92,8 +115,7 @@ public:
     // list asks for it.
     std::int64_t FirstKey(const listquery::Query& search)
     {
-        const PgRows r = Checked(Statement(Select(search) + " LIMIT 1").Run(PgParams(search.params)));
-        return r.Rows() ? r.Int(0, 0) : 0;
+        return FirstInt(Select(search) + " LIMIT 1", RawParams(search.params), 0);
     }
 
     // The row of `id` in the query's order, -1 when the query leaves it out: its values of the
@@ -116,31 +138,49 @@ public:
             return -1;
         }
         const std::string where = std::string(" FROM ") + m_def.from + " WHERE (" + query.where.substr(7) + ") AND ";
-        std::vector<PgValue> params = PgParams(query.params);
-        params.push_back(PgInt(id));
-        const PgRows own = Checked(Statement("SELECT " + terms + where + m_def.key + " = ?").Run(params));
-        if (!own.Rows())
+        std::vector<RawValue> params = RawParams(query.params);
+        params.push_back(RawInt(id));
+        std::vector<RawValue> own;
+        m_raw.Run(Statement("SELECT " + terms + where + m_def.key + " = ?"), params, [&](const RawRow& r) {
+            if (own.empty())
+                for (int i = 0; i < static_cast<int>(query.order.size()); ++i)
+                    own.push_back(r.IsNull(i) ? RawNull() : RawText(r.Text(i)));
+        });
+        if (own.empty())
             return -1;
         params.pop_back();
-        for (int i = 0; i < static_cast<int>(query.order.size()); ++i)
-            params.push_back(own.IsNull(0, i) ? PgValue{} : PgValue{own.Text(0, i)});
+        params.insert(params.end(), own.begin(), own.end());
         const std::string before =
             " AND (" + terms + ")" + (query.order.front().ascending ? " < (" : " > (") + values + ")";
-        const PgRows r = Checked(Statement(CountOf(query, before)).Run(params));
-        return r.Rows() ? r.Int(0, 0) : -1;
+        return FirstInt(CountOf(query, before), params, -1);
+    }
+
+    // The joined table's rows from the least key the leading conditions select (" WHERE ..."),
+    // their markers numbered as the statement's first (PostgreSQL's form).
+    static std::string FromLeast(const std::string& key, const std::string& joinedKey, const std::string& leading)
+    {
+        std::string numbered;
+        int n = 0;
+        for (const char c : leading)
+            numbered += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
+        return " WHERE " + joinedKey + " >= (SELECT MIN(" + key.substr(key.find('.') + 1) + ") FROM (SELECT " + key +
+               " FROM " + key.substr(0, key.find('.')) + numbered + " OFFSET 0) AS Periodo)";
     }
 
 private:
     static constexpr int kPage = 64;
-    // The count as the list counts on the server: the keys of the key's own table that the
-    // query's leading conditions without the joined table select, in order, merged with the
-    // joined table's keys (and the columns the other conditions name) in order, those
-    // conditions after the join; `also` with the leading ones where it names the key's table
-    // alone and no marker of the query's follows it, else after the join.
+
+    // The count as the list counts on the server. On PostgreSQL, where the list's definition
+    // joins a table on the key: the keys of the key's own table that the query's leading
+    // conditions without the joined table select, in order, merged with the joined table's keys
+    // (and the columns the other conditions name) in order, those conditions after the join;
+    // `also` with the leading ones where it names the key's table alone and no marker of the
+    // query's follows it, else after the join. Elsewhere one count with the query's condition.
     std::string CountOf(const listquery::Query& query, const std::string& also = {}) const
     {
         const std::string key = m_def.key;
-        const size_t fixed = m_def.joinedOnKey ? listquery::LeadingConditionsWithout(query, m_def.joinedOnKey) : 0;
+        const size_t fixed =
+            m_def.joinedOnKey && m_raw.OnPostgres() ? listquery::LeadingConditionsWithout(query, m_def.joinedOnKey) : 0;
         if (fixed == 0) {
             const std::string where = also.empty() ? query.where : " WHERE (" + query.where.substr(7) + ")" + also;
             return "SELECT COUNT(" + key + ") FROM " + m_def.from + where;
@@ -161,20 +201,6 @@ private:
                joinedKey + " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
     }
 
-public:
-    // The joined table's rows from the least key the leading conditions select (" WHERE ..."),
-    // their markers numbered as the statement's first.
-    static std::string FromLeast(const std::string& key, const std::string& joinedKey, const std::string& leading)
-    {
-        std::string numbered;
-        int n = 0;
-        for (const char c : leading)
-            numbered += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
-        return " WHERE " + joinedKey + " >= (SELECT MIN(" + key.substr(key.find('.') + 1) + ") FROM (SELECT " + key +
-               " FROM " + key.substr(0, key.find('.')) + numbered + " OFFSET 0) AS Periodo)";
-    }
-
-private:
     // The columns of `table` that `sql` names, each once.
     static std::string Named(const std::string& table, const std::string& sql)
     {
@@ -199,29 +225,35 @@ private:
         if (m_failure.empty())
             m_failure = why;
     }
-    PgRows Checked(PgRows r)
-    {
-        if (!r.Ok() && m_failure.empty())
-            m_failure = r.Error();
-        return r;
-    }
     std::string Select(const listquery::Query& query) const
     {
         return std::string("SELECT ") + m_def.key + " FROM " + m_def.from + query.where + query.orderBy;
     }
-    const RawPg::Prepared& Statement(const std::string& sql)
+    // The first row's first integer; `none` without a row.
+    std::int64_t FirstInt(const std::string& sql, const std::vector<RawValue>& values, std::int64_t none)
+    {
+        std::int64_t value = none;
+        bool first = true;
+        m_raw.Run(Statement(sql), values, [&](const RawRow& r) {
+            if (first)
+                value = r.Int(0);
+            first = false;
+        });
+        return value;
+    }
+    RawDb::Statement& Statement(const std::string& sql)
     {
         auto it = m_statements.find(sql);
         if (it == m_statements.end())
-            it = m_statements.emplace(sql, m_pg.Prepare(m_pg.ServerText(sql))).first;
+            it = m_statements.emplace(sql, m_raw.Prepare(sql)).first;
         return it->second;
     }
 
-    const RawPg& m_pg;
+    RawDb& m_raw;
     const registers::ListDef& m_def;
-    RawPg::Prepared m_page;
+    RawDb::Statement m_page;
     std::string m_failure;
-    std::map<std::string, RawPg::Prepared> m_statements;
+    std::map<std::string, RawDb::Statement> m_statements;
 };
 
 } // namespace bench
