@@ -126,7 +126,6 @@ TEST(MariaDeadLink, AWorkstationCutOffAndSwitchedOffDuringAFinishGivesItsRowsBac
                             "CREATE TABLE Fatture (IDFattura INTEGER PRIMARY KEY, Numero VARCHAR(10))",
                             "CREATE TABLE SottoFatture (IDFattura INTEGER, Qt INTEGER)"})
         ASSERT_EQ(other->Execute(sql), S_OK) << sql;
-    // What the server's settings bound, as the program reads them.
     // The server's own keepalive would take a minute, and nothing at all while its answer waits.
     ASSERT_EQ(Scalar(*other, "SELECT @@global.tcp_keepalive_time + @@global.tcp_keepalive_interval * "
                              "@@global.tcp_keepalive_probes"),
@@ -190,6 +189,7 @@ TEST(MariaDeadLink, AWorkstationCutOffAndSwitchedOffDuringAFinishGivesItsRowsBac
         EXPECT_EQ(changed, 1);
         // Nothing of the unfinished Finish.
         EXPECT_EQ(Scalar(*other, "SELECT Saldo FROM Clienti WHERE IDCliente = 1"), 1);
+        EXPECT_EQ(Scalar(*other, "SELECT Saldo FROM Clienti WHERE IDCliente = 2"), c.waitForARow ? 1 : 0);
         EXPECT_EQ(Scalar(*other, "SELECT COUNT(*) FROM Fatture"), 0);
         EXPECT_EQ(Scalar(*other, "SELECT COUNT(*) FROM SottoFatture"), 0);
         // The cable laid again for the next case.
