@@ -1713,6 +1713,23 @@ bool CDraftTables::IsOpenOn(const CSession& session)
     return connection && HasTempTable(connection->handle(), kKeys);
 }
 
+bool CDraftTables::Parts(const CSession& session, const std::string& table, DraftParts& parts)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection || !HasTempTable(connection->handle(), table + "$h"))
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        const auto found = g_drafts.find(connection->handle());
+        if (found == g_drafts.end() || !WrittenColumns(found->second.setup.written, table).empty())
+            return false;
+    }
+    parts.shared = "main." + Quote(table);
+    parts.hidden = "temp." + Own(table, "$h");
+    parts.draft = "temp." + Own(table, "$d");
+    return true;
+}
+
 bool CDraftTables::IsOpen() const
 {
     SqliteConnection* connection = SqliteOf(m_session);

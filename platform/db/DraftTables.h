@@ -89,6 +89,15 @@ struct DraftSetup {
     std::vector<DraftColumns> written;
 };
 
+// Where a drafted table's rows are, for a read its stand-in serves badly: the stand-in is given
+// conditions on columns only, so an index on an expression never reaches the shared rows through
+// it. `shared` names the shared table, `hidden` a table whose column k holds the keys of its rows
+// the draft changed or deleted (to be left out of them), `draft` the draft's own rows (those
+// changed and the new ones, with every column).
+struct DraftParts {
+    std::string shared, hidden, draft;
+};
+
 struct DraftOutcome {
     // Another workstation changed, deleted or added a watched row, or a row the draft changed,
     // meanwhile: nothing was written. `table` names where it was seen, `changed` the rows the
@@ -142,6 +151,9 @@ public:
     // Whether a draft is open on the session's connection (a card's, say, that a draft opened
     // now would be a level of).
     static bool IsOpenOn(const CSession& session);
+    // The parts of `table` in the draft open on the session's connection; false when it is not
+    // drafted there, or is drafted in some of its columns only (its draft rows then lack others).
+    static bool Parts(const CSession& session, const std::string& table, DraftParts& parts);
 
     // Opens the draft over the setup's tables, or a level of the draft already open on the
     // connection; fails (nothing left behind) when the engine has none, or a table is missing or

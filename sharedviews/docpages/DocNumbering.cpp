@@ -3,6 +3,7 @@
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
+#include "db/DraftTables.h"
 #include "db/ExpressionSql.h"
 #include "db/NumberingLock.h"
 #include "db/Savepoint.h"
@@ -37,13 +38,39 @@ COleDateTime YearEnd(int year)
 // causal's highest number: a few index reads whatever the size of the year, where reading the
 // year's numbers took seconds at a million documents. On MariaDB the year's documents are read
 // from the company-and-date index, which carries the causal and the number.
+//
+// Inside a draft of the table (a sheet on the file keeping its work in one) the table's name is the
+// draft's stand-in, which is given conditions on columns only: the index of numbers reached none of
+// its reads and every document of each causal was read. There the shared rows the draft left as
+// they are come from the shared table by that index, and the draft's own rows (a few) apart.
+std::wstring DraftedNextDocNumberSql(bool invoice, const db::DraftParts& parts)
+{
+    const std::wstring table = Table(invoice);
+    const std::wstring highest = db::FromUtf8(db::MaxWholeNumberSql(db::Engine::SQLite, db::ToUtf8(table + L".Numero")));
+    const std::wstring yearKey = db::FromUtf8(db::YearKeySql(db::Engine::SQLite, db::ToUtf8(table + L".Data")));
+    const auto part = [&](const std::string& from, const std::wstring& also) {
+        return L"SELECT (SELECT " + highest + L" FROM " + db::FromUtf8(from) + L" AS " + table + L" WHERE " + table +
+               L".IDDitta = ? AND " + table + L".IDCausale = Causali.IDCausale AND " + yearKey + L" = ?" + also +
+               L") AS Highest FROM Causali WHERE Causali.Numerazione = ?";
+    };
+    return L"SELECT MAX(Highest) FROM (" +
+           part(parts.shared, L" AND " + table + L".rowid NOT IN (SELECT k FROM " + db::FromUtf8(parts.hidden) + L")") +
+           L" UNION ALL " + part(parts.draft, L"") + L")";
+}
+
 wxString NextFrom(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
 {
     const db::Engine engine = session.GetEngine();
+    std::wstring sql = NextDocNumberSql(engine, invoice);
+    std::vector<SqlParam> values = NextDocNumberValues(engine, idDitta, year, numerazione);
+    db::DraftParts parts;
+    if (engine == db::Engine::SQLite && db::CDraftTables::Parts(session, db::ToUtf8(Table(invoice)), parts)) {
+        sql = DraftedNextDocNumberSql(invoice, parts);
+        const std::vector<SqlParam> once = values;
+        values.insert(values.end(), once.begin(), once.end());
+    }
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, NextDocNumberSql(engine, invoice).c_str(),
-                        NextDocNumberValues(engine, idDitta, year, numerazione)) != S_OK ||
-        query.MoveFirst() != S_OK)
+    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK || query.MoveFirst() != S_OK)
         return wxString();
     std::int64_t highest = 0;
     if (query.GetValue(1, highest) != DBSTATUS_S_OK)

@@ -7,6 +7,7 @@
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
+#include "db/DraftTables.h"
 #include "win/oledate.h"
 
 #include <algorithm>
@@ -159,6 +160,41 @@ TEST_P(DocNumberingTest, NextNumberIsReadFromTheIndexOfNumbersByYear)
     if (GetParam() == db::Engine::PostgreSQL) {
         ASSERT_EQ(m_session.Execute(L"RESET enable_seqscan"), S_OK);
     }
+}
+
+// A sheet on the file that keeps its work in a draft: the next number counts the draft's own notes
+// (new and changed), not the stored ones it changed or deleted, and what another workstation
+// stores meanwhile; the same figures as the stored notes give once the draft is gone.
+TEST_P(DocNumberingTest, NextNumberInsideADraftCountsTheDraftsNotesOverTheStoredOnes)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "drafts are kept on the file only";
+    // The fixture holds delivery note "1" of series 0 in 2026.
+    Store(false, fx.ditta, completa, 2026, L"5");
+    Store(false, fx.ditta, completa, 2026, L"8");
+    db::CDraftTables draft(m_session);
+    db::DraftSetup setup;
+    setup.tables = {"Bolle"};
+    ASSERT_EQ(draft.Open(setup), S_OK);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "9");
+    Store(false, fx.ditta, completa, 2026, L"20");
+    Store(false, fx.ditta, serie7, 2026, L"40");
+    Store(false, fx.ditta, completa, 2025, L"60");
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "21") << "a new note of the draft";
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 7), "41");
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2025, 0), "61");
+    ASSERT_EQ(m_session.Execute(L"DELETE FROM Bolle WHERE Numero = '20'"), S_OK);
+    ASSERT_EQ(m_session.Execute(L"UPDATE Bolle SET Numero = '3' WHERE Numero = '8'"), S_OK);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "6") << "a stored note the draft renumbered";
+    ASSERT_EQ(m_session.Execute(L"DELETE FROM Bolle WHERE Numero = '5'"), S_OK);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "4") << "a stored note the draft deleted";
+    const auto other = OtherSession();
+    Store(*other, false, fx.ditta, completa, 2026, L"30");
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "31") << "stored elsewhere meanwhile";
+    ASSERT_EQ(draft.Discard(), S_OK);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "31");
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 7), "1");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Numero IN ('5', '8')"), 2) << "the stored notes untouched";
 }
 
 TEST_P(DocNumberingTest, DuplicateIsTheSameNumberInTheSameCompanySeriesAndYear)
