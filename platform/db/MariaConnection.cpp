@@ -673,6 +673,7 @@ HRESULT MariaConnection::Commit()
         // Lost before the commit: nothing of the transaction was kept.
         hr = FailLost();
     } else if (SUCCEEDED(hr)) {
+        RunCommitSendingHook();
         if (mysql_send_query(m_conn, "COMMIT", 6) != 0) {
             hr = Fail();
         } else {

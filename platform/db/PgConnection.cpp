@@ -518,6 +518,7 @@ HRESULT PgConnection::Commit()
     if (PQstatus(m_conn) != CONNECTION_OK)
         return Fail(nullptr);
     PgResultPtr r(nullptr, &PQclear);
+    RunCommitSendingHook();
     const bool sent = PQsendQuery(m_conn, "COMMIT") == 1;
     if (sent) {
         RunCommitSentHook();

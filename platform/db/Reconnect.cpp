@@ -22,6 +22,18 @@ std::string NextWord(std::string_view text, std::size_t& at)
 
 std::mutex g_hookMutex;
 std::function<void()> g_commitSent;
+std::function<void()> g_commitSending;
+
+void RunHook(const std::function<void()>& hook)
+{
+    std::function<void()> copy;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        copy = hook;
+    }
+    if (copy)
+        copy();
+}
 
 } // namespace
 
@@ -60,13 +72,18 @@ void SetCommitSentHook(std::function<void()> hook)
 
 void RunCommitSentHook()
 {
-    std::function<void()> hook;
-    {
-        const std::lock_guard<std::mutex> lock(g_hookMutex);
-        hook = g_commitSent;
-    }
-    if (hook)
-        hook();
+    RunHook(g_commitSent);
+}
+
+void SetCommitSendingHook(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_commitSending = std::move(hook);
+}
+
+void RunCommitSendingHook()
+{
+    RunHook(g_commitSending);
 }
 
 } // namespace db

@@ -28,5 +28,9 @@ private:
 // read (null: nothing). For tests only.
 void SetCommitSentHook(std::function<void()> hook);
 void RunCommitSentHook();
+// Runs `hook` on the thread that commits just before a commit is sent (null: nothing), where a
+// test stops the server so that the commit never reaches it. For tests only.
+void SetCommitSendingHook(std::function<void()> hook);
+void RunCommitSendingHook();
 
 } // namespace db

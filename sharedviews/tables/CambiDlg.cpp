@@ -27,6 +27,8 @@ const wchar_t* const kListSql =
 CCambiDlg::CCambiDlg(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Cambi", IDC_AIUTO, kHelpMovie)
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     m_bShadeSorted = false;
     m_nMinStoredWidth = 0;
     CreateControls();
@@ -214,16 +216,18 @@ void CCambiDlg::OnAddCam()
     if (!CheckFields())
         return;
     TABELLE::CCambiSet set;
-    set.m_IDCambioParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        CopyFields(set);
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            set.Close();
+            set.m_IDCambioParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK) {
+                CopyFields(set);
+                hr = set.Insert(1);
+            }
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK) {
         set.Close();
         return;
     }
@@ -246,17 +250,19 @@ void CCambiDlg::OnSaveCam()
     if (!CheckFields())
         return;
     TABELLE::CCambiSet set;
-    set.m_IDCambioParam = m_nIDCambio;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr == S_OK) {
-        CopyFields(set);
-        hr = set.SetData(1);
-    }
-    if (hr != S_OK) {
-        // A currency deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    if (Write([&] {
+            set.Close();
+            set.m_IDCambioParam = m_nIDCambio;
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK)
+                hr = set.MoveFirst();
+            if (hr == S_OK) {
+                CopyFields(set);
+                hr = set.SetData(1);
+            }
+            // A currency deleted meanwhile is no row to move to.
+            return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+        }) != S_OK) {
         set.Close();
         return;
     }

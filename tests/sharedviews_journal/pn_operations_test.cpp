@@ -1051,6 +1051,7 @@ protected:
     void TearDown() override
     {
         db::SetCommitSentHook(nullptr);
+        db::SetCommitSendingHook(nullptr);
         PNOperationsTest::TearDown();
         server.reset();
     }
@@ -1159,6 +1160,56 @@ TEST_P(PNRestartTest, ACommitWhoseAnswerIsLostIsLookedForAndToldStored)
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + N(id)).c_str()), 2);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppPN WHERE IDPN = " + N(id)).c_str()), 1);
     EXPECT_GE(view->GetDataRow(id), 0);
+}
+
+// The commit of a new entry never reaches the server (restarted just before it is sent). Once
+// connected again the entry is looked for by its key, the user is told it was not stored, and the
+// dialog stays with what was typed: OK stores it, once.
+TEST_P(PNRestartTest, ACommitThatNeverReachedTheServerIsToldNotStoredAndOkStoresItOnce)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Show();
+    bool armed = false;
+    db::SetCommitSendingHook([&] {
+        if (!armed)
+            return;
+        armed = false;
+        EXPECT_TRUE(server->Restart());
+    });
+    bool kept = false;
+    long long before = -1;
+    testenv::DriveNextModal<CPNDlg>(hook, [&](CPNDlg& d) {
+        d.AppendLine(L(cliItalia, true, 30, cliente));
+        d.AppendLine(L(ricavi, false, 30));
+        d.CheckBalance();
+        d.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue(L"Incasso Rossi");
+        const auto ok = [&] {
+            wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+            event.SetEventObject(d.FindWindow(wxID_OK));
+            d.FindWindow(wxID_OK)->ProcessWindowEvent(event);
+        };
+        armed = true;
+        ok();
+        kept = d.IsModal();
+        before = Described(L"Incasso Rossi");
+        ok();
+    });
+    const long id = static_cast<long>(Send(WM_RECORDNEW));
+    db::SetCommitSendingHook(nullptr);
+    EXPECT_FALSE(armed);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(before, 0);
+    ASSERT_GT(id, 0) << hook.last();
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_TRUE(hook.messages()[0].StartsWith(wxString::FromUTF8(
+        "Il collegamento con il server del database si è interrotto durante il salvataggio, prima che il server lo "
+        "registrasse: il salvataggio non è avvenuto.\n\nMovimento N.")))
+        << hook.messages()[0];
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE Descrizione = 'Incasso Rossi' AND IDPrimaNota = " + N(id))
+                         .c_str()),
+              1);
+    EXPECT_EQ(Described(L"Incasso Rossi"), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + N(id)).c_str()), 2);
 }
 
 SHVW_SERVERS(PNRestartTest);

@@ -5,6 +5,7 @@
 
 #include "CommitFailure.h"
 #include "Gui.h"
+#include "OwnServer.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "tables/CambiDlg.h"
@@ -16,6 +17,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+
+#include <memory>
 
 namespace {
 
@@ -281,5 +284,42 @@ TEST_P(CambiDlgTest, AFailedCommitKeepsTheDialogOpen)
 }
 
 SHVW_ENGINES(CambiDlgTest);
+
+// On a server of the test's own, restarted while the dialog is open with nothing written: a
+// change typed and saved goes in on the connection opened again, with no message, and OK keeps it.
+class CambiRestartTest : public CambiDlgTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("cambi") : std::wstring();
+    }
+    void TearDown() override
+    {
+        CambiDlgTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(CambiRestartTest, AChangeSavedAfterTheServerRestartsGoesInAndOkKeepsIt)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    D dialog;
+    Open(dialog, svizzera);
+    const int result = Run<D>(dialog, [&](D& d) {
+        d.FlushRefresh();
+        ASSERT_TRUE(server->Restart());
+        SetEdit(d, D::IDC_VALORE, L"0,95");
+        Tool(d, CTableDialog::ID_SALVA);
+        EXPECT_TRUE(hook.messages().empty()) << hook.last();
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Cambi WHERE Simbolo = 'CHF' AND Valore > 0.949 AND Valore < 0.951"), 1);
+}
+
+SHVW_SERVERS(CambiRestartTest);
 
 } // namespace

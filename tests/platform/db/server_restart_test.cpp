@@ -36,6 +36,7 @@ protected:
     void TearDown() override
     {
         db::SetCommitSentHook(nullptr);
+        db::SetCommitSendingHook(nullptr);
         session.Close();
         source.Close();
         server.reset();
@@ -147,6 +148,21 @@ TEST_P(ServerRestartTest, ACommitWhoseAnswerIsLostIsToldApart)
     EXPECT_TRUE(db::IsCommitOutcomeUnknown(session.GetErrorRecords()));
     EXPECT_FALSE(session.IsTransactionActive());
     EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 1"), "confermata");
+}
+
+// The server restarted just before the commit is sent: the commit never reaches it. The program
+// cannot tell that from an answer lost, and says the outcome is unknown; the server kept nothing.
+TEST_P(ServerRestartTest, ACommitThatNeverReachedTheServerIsUnknownAndNothingWasKept)
+{
+    ASSERT_EQ(session.StartTransaction(), S_OK);
+    ASSERT_EQ(Insert(1, L"mai"), S_OK);
+    db::SetCommitSendingHook([&] { EXPECT_TRUE(server->Restart()); });
+    EXPECT_TRUE(FAILED(session.Commit()));
+    db::SetCommitSendingHook(nullptr);
+    EXPECT_TRUE(Lost());
+    EXPECT_TRUE(db::IsCommitOutcomeUnknown(session.GetErrorRecords()));
+    EXPECT_FALSE(session.IsTransactionActive());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "0");
 }
 
 // Servers started and restarted beside a running one (as the tests' own servers beside the one all
