@@ -19,11 +19,12 @@
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
-// Keys bound to each statement: a few hundred rows a round trip, far below every engine's
-// limit of parameters.
-constexpr int kBatchKeys = 256;
+// Keys bound to each statement: thousands of rows a round trip, so that a loaded server's
+// latency is paid a few dozen times an export, well below every engine's limit of parameters
+// (32,766 on the file, 65,535 on the servers).
+constexpr int kBatchKeys = 4096;
 // Visits whose rows are read together before they are written.
-constexpr std::size_t kBatchVisits = 1024;
+constexpr std::size_t kBatchVisits = 8192;
 
 } // namespace
 

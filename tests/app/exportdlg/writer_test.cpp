@@ -386,29 +386,29 @@ TEST_P(WriterTest, VisitDeletedMeanwhileStopsThere)
 TEST_P(WriterTest, ManyVisitsAreReadInBatches)
 {
     ASSERT_TRUE(m_db->Exec("INSERT INTO Impianti (IDImpianto, NomeTit, CatImp, AnniVer) WITH RECURSIVE n(i) AS "
-                           "(SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) SELECT i, 'P' || i, 0, 1 FROM n"));
+                           "(SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 5199) SELECT i, 'P' || i, 0, 1 FROM n"));
     ASSERT_TRUE(m_db->Exec("INSERT INTO Interventi (IDIntervento, IDImpianto, Totale, Pulizia, Controllo, Esportato) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 2299) "
-                           "SELECT i, 100 + i % 600, i, 0, 0, 0 FROM n"));
-    // Plant 150, visited in both batches, has two burners; its first is the one written.
-    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (10, 150, 'PRIMO')"));
-    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (11, 150, 'SECONDO')"));
-    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (12, 151, 'ALTRO')"));
+                           "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                           "SELECT i, 100 + i % 5100, i, 0, 0, 0 FROM n"));
+    // Plant 1907, visited at the start and at the end, has two burners; its first is written.
+    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (10, 1907, 'PRIMO')"));
+    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (11, 1907, 'SECONDO')"));
+    ASSERT_TRUE(m_db->Exec("INSERT INTO Bruciatori (IDBruciatore, IDImpianto, Matricola) VALUES (12, 1908, 'ALTRO')"));
     CExportTemplate t;
     AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(t, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(t, "Bruciatori", "Matricola", "30", CRowModel::ALLEGATO_ENTRAMBI);
-    auto burner = [](LONG plant) { return plant == 150 ? "PRIMO" : plant == 151 ? "ALTRO" : ""; };
+    auto burner = [](LONG plant) { return plant == 1907 ? "PRIMO" : plant == 1908 ? "ALTRO" : ""; };
     std::vector<LONG> visits;
     std::vector<std::string> lines;
-    for (LONG v = 2299; v >= 1000; --v) {
+    for (LONG v = 9999; v >= 1000; --v) {
         visits.push_back(v);
-        lines.push_back("P" + std::to_string(100 + v % 600) + ";" + std::to_string(v) + ";" + burner(100 + v % 600));
+        lines.push_back("P" + std::to_string(100 + v % 5100) + ";" + std::to_string(v) + ";" + burner(100 + v % 5100));
     }
     visits.push_back(10);
     lines.push_back(Windows1252("Niccolò Œ;1234,5;"));
     visits.push_back(1500);
-    lines.push_back("P" + std::to_string(100 + 1500 % 600) + ";1500;");
+    lines.push_back("P" + std::to_string(100 + 1500 % 5100) + ";1500;");
     std::string expected;
     for (const std::string& line : lines)
         expected += (expected.empty() ? "" : "\r\n") + line;
