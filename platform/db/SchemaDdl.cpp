@@ -131,6 +131,30 @@ bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables
     return ok;
 }
 
+bool HasIndex(CSession& session, const std::string& name)
+{
+    const std::shared_ptr<Connection>& connection = session.GetConnection();
+    const char* sql = nullptr;
+    std::string stored = name;
+    switch (session.GetEngine()) {
+    case Engine::PostgreSQL:
+        // The name as the server keeps it: an unquoted name folded to lower case.
+        for (char& c : stored)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        sql = "SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i' AND pg_table_is_visible(oid)";
+        break;
+    case Engine::SQLite:
+        sql = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE";
+        break;
+    case Engine::MariaDB:
+        return false;
+    }
+    std::unique_ptr<Statement> st;
+    return connection && sql && SUCCEEDED(connection->Prepare(sql, st)) && SUCCEEDED(st->BindText(1, stored)) &&
+           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK;
+}
+
 bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes)
 {
     bool ok = true;
@@ -138,15 +162,7 @@ bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> i
         const std::string sql = TextOrderIndexSql(session.GetEngine(), index);
         if (sql.empty() || !session.IsOpen())
             continue;
-        // The name as the server keeps it: an unquoted name folded to lower case.
-        std::string stored = index.name;
-        for (char& c : stored)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        std::unique_ptr<Statement> st;
-        if (SUCCEEDED(session.GetConnection()->Prepare(
-                "SELECT 1 FROM pg_class WHERE relname = ? AND relkind = 'i' AND pg_table_is_visible(oid)", st)) &&
-            SUCCEEDED(st->BindText(1, stored)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK)
+        if (HasIndex(session, index.name))
             continue;
         ok = SUCCEEDED(session.Execute(FromUtf8(sql).c_str())) && ok;
     }

@@ -145,17 +145,16 @@ HRESULT CreateTables(CSession& session, const std::vector<TableDef>& tables);
 // only reported: false when one could not be made.
 bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables);
 
-// Creates each index of the tables that the database open on the session lacks (found by name,
-// without regard to case), for a database made before the index was added; a table the
-// database does not have is passed over. An index changes no result, so the others are made
-// all the same: false when one could not be made.
-bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables);
+// Whether the database open on the session has an index of that name (as the engine keeps it),
+// looked up in its catalogue: the statement that makes an index "if not exists" waits for the
+// writers of its table on the server even when the index is there. False on MariaDB, whose
+// catalogue is not read here.
+bool HasIndex(CSession& session, const std::string& name);
 
 // Creates each of the indexes of lists' orders by texts (ExpressionSql.h) that the database open
-// on the session lacks, on the engines that have them. One is looked for by name first, so that
-// a database that has it is never made to wait on the writers of its table (the statement that
-// makes an index waits for them even when the index is there). An index changes no result:
-// false when one could not be made.
+// on the session lacks, on the engines that have them. One is looked for by name first (HasIndex),
+// so that a database that has it is never made to wait on the writers of its table. An index
+// changes no result: false when one could not be made.
 bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes);
 
 } // namespace db

@@ -4,8 +4,10 @@
 #include "SharedSchema.h"
 
 #include "TestEnv.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
+#include "db/LockWait.h"
 #include "db/PgDialect.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
@@ -353,6 +355,29 @@ TEST_P(SharedSchemaOnEngine, TheNumbersIndexesAreMadeWithTheDatabaseAndOnUpgrade
         for (const char* name : names)
             EXPECT_EQ(count(name), 1) << name;
     }
+}
+
+// A database that has its indexes on expressions is never made to wait for them: at each
+// workstation's first save the upgrade looks them up by name, where the statement that makes one
+// "if not exists" waited for every workstation writing the table (a delivery note's sheet open on
+// the server) even with the index there.
+TEST_P(SharedSchemaOnEngine, AnUpgradeFindingTheIndexesThereWaitsForNoWorkstationWritingTheirTables)
+{
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    for (const wchar_t* table : {L"Bolle", L"Fatture"})
+        ASSERT_EQ(other.Execute((std::wstring(L"INSERT INTO ") + table +
+                                 L" (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                 L"VALUES ('VISIBILE', '2026-06-15 00:00:00', 1, 1, 1, '7', 1)")
+                                    .c_str()),
+                  S_OK);
+    db::SetOwnLockWaitMs(m_session, 100);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 100), S_OK);
+    EXPECT_TRUE(shschema::CreateExpressionIndexes(m_session)) << "a wait for the other workstation ran out";
+    db::SetOwnLockWaitMs(m_session, 0);
+    EXPECT_EQ(db::SetServerLockWaitMs(m_session, db::LockWaitMs()), S_OK);
+    ASSERT_EQ(other.Abort(), S_OK);
 }
 
 SHVW_ENGINES(SharedSchemaOnEngine);

@@ -45,7 +45,9 @@ bool CreateExpressionIndexes(db::CSession& session)
     bool ok = db::CreateTextOrderIndexes(session, kTextOrderIndexes);
     for (const bool invoice : {false, true}) {
         const std::string keys = DocNumberIndexKeys(session.GetEngine());
-        if (keys.empty())
+        // Looked for first: the statement below would wait for every workstation writing the
+        // table (a sheet open on the server) even with the index there.
+        if (keys.empty() || db::HasIndex(session, DocNumberIndexName(invoice)))
             continue;
         std::string sql = "CREATE INDEX IF NOT EXISTS " + DocNumberIndexName(invoice);
         sql.append(" ON ").append(invoice ? "Fatture" : "Bolle").append(" (").append(keys).append(")");
