@@ -541,8 +541,10 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
 LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
 {
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
+    // The record as inserted, with its defaults: what the wizard chooses besides is held at Finish.
+    std::vector<std::vector<std::uint8_t>> inserted;
     CardSteps steps;
-    steps.insert = [this, &set](long& id) {
+    steps.insert = [this, &set, &inserted](long& id) {
         set = std::make_unique<ANAGRAFICHE::CArticoliSet>();
         set->m_IDDittaParam = m_nIDDitta;
         set->m_IDArticoloParam = 0; // an empty rowset to insert into
@@ -568,9 +570,11 @@ LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
                 hr = set->GetData(0);
         }
         id = set->m_IDArticolo;
+        inserted = registers::CardColumnList(*set);
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     // The summary of the article as stored, on its stored key.
     steps.stored = [this, &set](long id, wxString& refusal) {

@@ -539,8 +539,10 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
 LRESULT CContattiView::OnNew(WPARAM, LPARAM)
 {
     std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
+    // The record as inserted, with its defaults: what the wizard chooses besides is held at Finish.
+    std::vector<std::vector<std::uint8_t>> inserted;
     CardSteps steps;
-    steps.insert = [this, &set](long& id) {
+    steps.insert = [this, &set, &inserted](long& id) {
         set = std::make_unique<ANAGRAFICHE::CContattiSet>();
         set->m_IDDittaParam = m_nIDDitta;
         set->m_IDContattoParam = 0; // an empty rowset to insert into
@@ -552,9 +554,11 @@ LRESULT CContattiView::OnNew(WPARAM, LPARAM)
                 hr = set->GetData(0);
         }
         id = set->m_IDContatto;
+        inserted = registers::CardColumnList(*set);
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {

@@ -10,6 +10,7 @@
 #include "OpenedCardChanged.h"
 #include "WhenShown.h"
 #include "PdfText.h"
+#include "PgLocks.h"
 #include "PrintTemplates.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
@@ -496,17 +497,15 @@ TEST_P(ArticoliViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
 }
 
 // A unit chosen in the article card's list, then deleted by another workstation before the card's
-// OK (no article named it yet, so its delete found no use): the OK refuses, naming what was
-// deleted, stores nothing and shows the card again as typed; with another unit the next OK stores
-// it. No article is stored with the key of a missing unit.
+// OK, or a new article's Fine (no article named it yet, so its delete found no use): the OK or Fine
+// refuses, naming what was deleted, stores nothing and shows the card again as typed; with another
+// unit the next OK or Fine stores it. No article is stored with the key of a missing unit.
 TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
-    const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
     frame->ServeViews();
     Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    testenv::MessageBoxHook hook;
     const auto choose = [](CPropSheetEx& s, long unit) {
         auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CFirstArt::IDC_COMBO_UM1, &s));
         ASSERT_NE(list, nullptr);
@@ -524,31 +523,56 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
     const auto description = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstArt::IDC_EDIT_DESCRIZIONE, &s));
     };
-    int shownAgain = 0;
-    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-        choose(s, gone);
-        ASSERT_NE(description(s), nullptr);
-        description(s)->ChangeValue("Caldaia in metri");
-        ASSERT_EQ(other.Execute((L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone)).c_str()), S_OK);
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-            ++shownAgain;
-            EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
-                                   L"La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
-            ASSERT_NE(description(again), nullptr);
-            EXPECT_EQ(description(again)->GetValue(), "Caldaia in metri");
-            choose(again, pz);
-            EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
+    for (const bool isNew : {false, true}) {
+        SCOPED_TRACE(isNew ? "a new article" : "an opened article");
+        testenv::MessageBoxHook hook;
+        const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
+        const wxString typed = isNew ? "Nuova caldaia in metri" : "Caldaia in metri";
+        const std::wstring typedWhere = L" WHERE Descrizione = '" + typed.ToStdWstring() + L"'";
+        // OK of an opened card, Fine of a new one's wizard (on its last page).
+        const auto end = [&](CPropSheetEx& s) {
+            if (isNew) {
+                ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
+                EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
+            } else {
+                EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+            }
+        };
+        int shownAgain = 0;
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+            choose(s, gone);
+            ASSERT_NE(description(s), nullptr);
+            description(s)->ChangeValue(typed);
+            ASSERT_EQ(other.Execute((L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone)).c_str()), S_OK);
+            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+                ++shownAgain;
+                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
+                                       L"La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                ASSERT_NE(description(again), nullptr);
+                EXPECT_EQ(description(again)->GetValue(), typed);
+                // Nothing stored: as the other workstation reads the file.
+                EXPECT_EQ(testenv::ServerScalar(
+                              other, wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string()),
+                          0);
+                choose(again, pz);
+                end(again);
+            });
+            end(s);
         });
-        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-    });
-    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, caldaia), caldaia) << hook.last();
-    EXPECT_EQ(shownAgain, 1);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli WHERE IDArticolo = " + std::to_wstring(caldaia) +
-                      L" AND Descrizione = 'Caldaia in metri' AND IDUMBase = " + std::to_wstring(pz))
-                         .c_str()),
-              1);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli WHERE IDUMBase = " + std::to_wstring(gone)).c_str()), 0);
-    EXPECT_FALSE(m_session.IsTransactionActive());
+        const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : caldaia);
+        if (isNew) {
+            EXPECT_GT(stored, 0) << hook.last();
+        } else {
+            EXPECT_EQ(stored, caldaia) << hook.last();
+        }
+        EXPECT_EQ(shownAgain, 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli" + typedWhere + L" AND IDUMBase = " + std::to_wstring(pz) +
+                          (isNew ? L"" : L" AND IDArticolo = " + std::to_wstring(caldaia)))
+                             .c_str()),
+                  1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Articoli WHERE IDUMBase = " + std::to_wstring(gone)).c_str()), 0);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
 }
 
 // The units dialog opened from an article card renames the unit two articles count in; another

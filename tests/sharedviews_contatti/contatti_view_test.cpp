@@ -7,6 +7,7 @@
 #include "Gui.h"
 #include "HeaderFilters.h"
 #include "MessageBoxHook.h"
+#include "PgLocks.h"
 #include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
 #include "TestFrame.h"
@@ -17,15 +18,19 @@
 #include "ViewProtocol.h"
 #include "registers/ContattiView.h"
 #include "registers/FirstCont.h"
+#include "registers/SecondCont.h"
 
 #include "db/Utf8.h"
+#include "utl/DdxOleDB.h"
 #include "utl/Link.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -456,6 +461,85 @@ TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)
                                                 [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                 {L"Contatti", L"IDContatto", beta, L"(IDDitta, RagSoc, PerSoc) VALUES (1, 'Altra postazione', 0)", CFirstCont::IDC_EDIT_NOME, L"Nome", CFirstCont::IDC_COMBO_TELUFF, 0});
     EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A currency chosen on the card's second page, then deleted by another workstation before the
+// card's OK, or a new contact's Fine (no contact named it yet, so its delete found no use): the OK
+// or Fine refuses, naming what was deleted, stores nothing and shows the card again as typed; with
+// another currency the next OK or Fine stores it. No contact is stored with the key of a missing
+// currency.
+TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
+{
+    const long kept = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
+                             L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const auto choose = [](CPropSheetEx& s, long currency) {
+        ASSERT_TRUE(s.SetActivePage(1));
+        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CSecondCont::IDC_COMBO_VALUTA, &s));
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            if (GetComboItemData(list, i) == currency) {
+                list->SetSelection(static_cast<int>(i));
+                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+                event.SetEventObject(list);
+                event.SetInt(static_cast<int>(i));
+                list->ProcessWindowEvent(event);
+                return;
+            }
+        ADD_FAILURE() << "currency " << currency << " not listed";
+    };
+    const auto ragSoc = [](CPropSheetEx& s) {
+        return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
+    };
+    for (const bool isNew : {false, true}) {
+        SCOPED_TRACE(isNew ? "a new contact" : "an opened contact");
+        testenv::MessageBoxHook hook;
+        const long gone = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
+                                 L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
+        const wxString typed = isNew ? "Nuovo in franchi" : "Beta in franchi";
+        const std::wstring typedWhere = L" WHERE RagSoc = '" + typed.ToStdWstring() + L"'";
+        // OK of an opened card, Fine of a new one's wizard (the currency's page is its last).
+        const auto end = [&](CPropSheetEx& s) {
+            EXPECT_TRUE(testenv::ClickButton(&s, isNew ? ID_WIZFINISH : static_cast<int>(wxID_OK)));
+        };
+        int shownAgain = 0;
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+            ASSERT_NE(ragSoc(s), nullptr);
+            ragSoc(s)->ChangeValue(typed);
+            choose(s, gone);
+            ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
+            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+                ++shownAgain;
+                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
+                                       L"scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                ASSERT_NE(ragSoc(again), nullptr);
+                EXPECT_EQ(ragSoc(again)->GetValue(), typed);
+                // Nothing stored: as the other workstation reads the file.
+                EXPECT_EQ(testenv::ServerScalar(
+                              other, wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()),
+                          0);
+                choose(again, kept);
+                end(again);
+            });
+            end(s);
+        });
+        const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : beta);
+        if (isNew) {
+            EXPECT_GT(stored, 0) << hook.last();
+        } else {
+            EXPECT_EQ(stored, beta) << hook.last();
+        }
+        EXPECT_EQ(shownAgain, 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti" + typedWhere + L" AND IDValuta = " + std::to_wstring(kept) +
+                          (isNew ? L"" : L" AND IDContatto = " + std::to_wstring(beta)))
+                             .c_str()),
+                  1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti WHERE IDValuta = " + std::to_wstring(gone)).c_str()), 0);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
 }
 
 // A card moved to the next contact compares at OK with that one as read: nothing asked.
