@@ -17,12 +17,13 @@ struct Target {
     const wchar_t* table;
     const wchar_t* key;
     const wchar_t* name; // as the refusal names it
+    bool feminine = false; // "sceglierne un'altra"
 };
 
 // The tables in the order their rows are locked.
 constexpr int kTables = 12;
 const Target kTargets[kTables] = {
-    {L"Causali", L"IDCausale", L"la causale"},
+    {L"Causali", L"IDCausale", L"la causale", true},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
     {L"Clienti", L"IDCliente", L"il cliente"},
     {L"Fornitori", L"IDFornitore", L"il fornitore"},
@@ -30,10 +31,10 @@ const Target kTargets[kTables] = {
     {L"Magazzini", L"IDMagazzino", L"il magazzino"},
     {L"Reparti", L"IDReparto", L"il reparto o scaffale"},
     {L"Articoli", L"IDArticolo", L"l'articolo"},
-    {L"Iva", L"IDIva", L"l'aliquota I.V.A."},
-    {L"UnMis", L"IDUM", L"l'unità di misura"},
-    {L"Banche", L"IDBanca", L"la banca"},
-    {L"Cambi", L"IDCambio", L"la valuta"},
+    {L"Iva", L"IDIva", L"l'aliquota I.V.A.", true},
+    {L"UnMis", L"IDUM", L"l'unità di misura", true},
+    {L"Banche", L"IDBanca", L"la banca", true},
+    {L"Cambi", L"IDCambio", L"la valuta", true},
 };
 
 int TableOf(Kind kind)
@@ -230,11 +231,17 @@ wxString ReferenceName(const DocReference& ref)
     return what;
 }
 
+wxString ChooseAnother(const DocReference& ref)
+{
+    return ref.kind != Kind::Carrier && kTargets[TableOf(ref.kind)].feminine ? L"sceglierne un'altra"
+                                                                              : L"sceglierne un altro";
+}
+
 wxString DeletedReferenceMessage(const DocReference& ref)
 {
     return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. Il documento non è "
-                            L"stato salvato: sceglierne un altro e salvare di nuovo.",
-                            ReferenceName(ref));
+                            L"stato salvato: %s e salvare di nuovo.",
+                            ReferenceName(ref), ChooseAnother(ref));
 }
 
 } // namespace docpages

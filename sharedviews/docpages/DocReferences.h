@@ -58,5 +58,7 @@ wxString DeletedReferenceMessage(const DocReference& ref);
 
 // What a refusal calls the referred row: "il reparto o scaffale", "l'articolo della riga …".
 wxString ReferenceName(const DocReference& ref);
+// "sceglierne un altro" or "un'altra", as the row named by ReferenceName asks.
+wxString ChooseAnother(const DocReference& ref);
 
 } // namespace docpages

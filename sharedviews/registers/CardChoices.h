@@ -73,8 +73,8 @@ std::vector<docpages::DocReference> ChangedChoices(const std::vector<std::vector
 inline wxString ChoiceDeletedMessage(const docpages::DocReference& missing)
 {
     return wxString::Format(L"Mentre la scheda era aperta, un'altra postazione ha eliminato %s. La scheda non è "
-                            L"stata salvata: sceglierne un altro e salvare di nuovo.",
-                            docpages::ReferenceName(missing));
+                            L"stata salvata: %s e salvare di nuovo.",
+                            docpages::ReferenceName(missing), docpages::ChooseAnother(missing));
 }
 
 // The card's hold of its changed choices, run after the record is written, inside the saving

@@ -537,8 +537,8 @@ namespace {
 wxString SourceDeletedMessage(const docpages::DocReference& missing)
 {
     return wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
-                            L"è stata salvata: sceglierne un altro e salvare di nuovo.",
-                            docpages::ReferenceName(missing));
+                            L"è stata salvata: %s e salvare di nuovo.",
+                            docpages::ReferenceName(missing), docpages::ChooseAnother(missing));
 }
 
 // Holds the warehouse and the department that a refuelling causal's row names: S_FALSE with the

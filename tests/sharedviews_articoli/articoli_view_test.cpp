@@ -547,7 +547,7 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
             testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
                 ++shownAgain;
                 EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
-                                       L"La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                                       L"La scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
                 ASSERT_NE(description(again), nullptr);
                 EXPECT_EQ(description(again)->GetValue(), typed);
                 // Nothing stored: as the other workstation reads the file.

@@ -6,6 +6,7 @@
 #include "SharedSchema.h"
 
 #include "CardOnSharedFile.h"
+#include "ChooseAnother.h"
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
@@ -952,7 +953,8 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
                     ++shownAgain;
                     EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato " +
                                                wxString(c.named) +
-                                               L". La scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                                               L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
+                                               L" e salvare di nuovo.");
                     ASSERT_NE(nome(again), nullptr);
                     EXPECT_EQ(nome(again)->GetValue(), typed);
                     // Nothing stored: as the other workstation reads the file.

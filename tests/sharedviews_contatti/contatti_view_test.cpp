@@ -514,7 +514,7 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
             testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
                 ++shownAgain;
                 EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
-                                       L"scheda non è stata salvata: sceglierne un altro e salvare di nuovo.");
+                                       L"scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
                 ASSERT_NE(ragSoc(again), nullptr);
                 EXPECT_EQ(ragSoc(again)->GetValue(), typed);
                 // Nothing stored: as the other workstation reads the file.

@@ -5,6 +5,7 @@
 // the sheet kept.
 #include "DocViewGui.h"
 
+#include "ChooseAnother.h"
 #include "OtherWorkstation.h"
 #include "SaveRetry.h"
 #include "WhenShown.h"
@@ -340,9 +341,8 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
         EXPECT_TRUE(kept);
         EXPECT_EQ(onRowsPage, c.rowsPage);
         EXPECT_EQ(hook.last(), wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. "
-                                                L"Il documento non è stato salvato: sceglierne un altro e salvare di "
-                                                L"nuovo.",
-                                                c.named));
+                                                L"Il documento non è stato salvato: %s e salvare di nuovo.",
+                                                c.named, testenv::ChooseAnother(c.named)));
         EXPECT_EQ(Stored(L"SELECT COUNT(*) FROM Bolle"), notes);
         EXPECT_EQ(Stored(L"SELECT COUNT(*) FROM SottoBolle"), rows);
         EXPECT_FALSE(m_session.IsTransactionActive());

@@ -4,6 +4,7 @@
 // number that two workstations never both keep, and a failing statement at each step.
 #include "OrderSheetGui.h"
 
+#include "ChooseAnother.h"
 #include "FulfilmentData.h"
 #include "ListFilters.h"
 #include "ListViewTest.h"
@@ -315,9 +316,8 @@ TEST_P(OrdersViewTest, APartyOrArticleDeletedMeanwhileRefusesTheFinish)
         EXPECT_EQ(id, 0);
         EXPECT_TRUE(kept);
         EXPECT_EQ(hook.last(), wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. "
-                                                L"Il documento non è stato salvato: sceglierne un altro e salvare di "
-                                                L"nuovo.",
-                                                c.named));
+                                                L"Il documento non è stato salvato: %s e salvare di nuovo.",
+                                                c.named, testenv::ChooseAnother(c.named)));
         EXPECT_EQ(Count(L"Ordini"), orders);
         EXPECT_EQ(Count(L"SottoOrdini"), rows);
         EXPECT_EQ(Count(L"AppOrd"), summaries);
