@@ -1715,15 +1715,28 @@ bool CDraftTables::IsOpenOn(const CSession& session)
 
 bool CDraftTables::Parts(const CSession& session, const std::string& table, DraftParts& parts)
 {
+    // Read from what the process keeps of its drafts, with no statement: a read that asks it
+    // (the next number at every proposal) pays nothing where no draft is open.
     SqliteConnection* connection = SqliteOf(session);
-    if (!connection || !HasTempTable(connection->handle(), table + "$h"))
+    if (!connection)
         return false;
     {
         std::lock_guard<std::mutex> lock(g_draftsLock);
         const auto found = g_drafts.find(connection->handle());
-        if (found == g_drafts.end() || !WrittenColumns(found->second.setup.written, table).empty())
+        if (found == g_drafts.end())
+            return false;
+        const DraftSetup& setup = found->second.setup;
+        if (std::none_of(setup.tables.begin(), setup.tables.end(),
+                         [&](const std::string& drafted) { return SameName(drafted, table); }) ||
+            !WrittenColumns(setup.written, table).empty())
             return false;
     }
+    // Its tables go at the landing, before the transaction ends (the number is confirmed then):
+    // looked for in the schema without a statement.
+    const std::string hidden = table + "$h";
+    if (sqlite3_table_column_metadata(connection->handle(), "temp", hidden.c_str(), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
     parts.shared = "main." + Quote(table);
     parts.hidden = "temp." + Own(table, "$h");
     parts.draft = "temp." + Own(table, "$d");
