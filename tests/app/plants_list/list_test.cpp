@@ -5,6 +5,7 @@
 #include "utl/ListObject.h"
 
 #include "PlantsFixture.h"
+#include "ServerPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -376,14 +377,8 @@ TEST(PlantsList, TheOwnersNameOnTheServerIsReadFromItsIndexOfLoweredNames)
     ASSERT_TRUE(db->Exec("VACUUM ANALYZE Impianti"));
     Layout layout;
     const plants::Query q = plants::BuildQuery(layout.a, false, plants::SortSlots{});
-    std::unique_ptr<db::Statement> st;
-    ASSERT_EQ(db->session.GetConnection()->Prepare("EXPLAIN SELECT IDImpianto FROM Impianti" + q.where + q.orderBy, st),
-              S_OK);
-    ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
-    ASSERT_EQ(st->Execute(), S_OK);
-    std::string plan;
-    while (st->MoveNext() == S_OK)
-        plan.append(st->GetText(0)).append("\n");
+    const std::string plan = testenv::ServerPlan(db->session, "SELECT IDImpianto FROM Impianti" + q.where + q.orderBy, q.params);
+    ASSERT_FALSE(plan.empty());
     EXPECT_NE(plan.find("Index Only Scan using impianti_nometit_testo"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
 

@@ -5,6 +5,7 @@
 #include "warehouse/ArticoliList.h"
 
 #include "WarehouseFixture.h"
+#include "ServerPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -394,14 +395,8 @@ TEST(WarehouseList, TheCodeOnTheServerIsReadFromItsIndexOfLoweredCodes)
     ASSERT_TRUE(db->Exec("VACUUM ANALYZE Articoli"));
     Layout layout;
     const wh::Query q = wh::BuildQuery(layout.a, false, wh::SortSlots{});
-    std::unique_ptr<db::Statement> st;
-    ASSERT_EQ(db->session.GetConnection()->Prepare("EXPLAIN SELECT IDArticolo FROM Articoli" + q.where + q.orderBy, st),
-              S_OK);
-    ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
-    ASSERT_EQ(st->Execute(), S_OK);
-    std::string plan;
-    while (st->MoveNext() == S_OK)
-        plan.append(st->GetText(0)).append("\n");
+    const std::string plan = testenv::ServerPlan(db->session, "SELECT IDArticolo FROM Articoli" + q.where + q.orderBy, q.params);
+    ASSERT_FALSE(plan.empty());
     EXPECT_NE(plan.find("Index Only Scan using articoli_codice_testo"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
 
