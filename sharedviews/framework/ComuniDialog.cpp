@@ -33,6 +33,8 @@ struct CComuniDialog::ListSet : CComuniListSet {};
 CComuniDialog::CComuniDialog(wxWindow* parent)
     : CTableDialog(parent, 539, L"Gestione Comuni e Stati", IDC_AIUTO, 1), m_list(std::make_unique<ListSet>())
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     CreateControls();
     CreateAccelerators();
     Bind(wxEVT_INIT_DIALOG, &CComuniDialog::OnInitDialog, this);
@@ -254,12 +256,17 @@ void CComuniDialog::OnInserisci()
 {
     if (!CheckRequired(m_pEdit[0]))
         return;
-    if (!m_list->IsOpen())
-        FillData();
-    CopyEdits(*m_list, m_pEdit);
-    HRESULT hr = m_list->Insert(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    bool again = false;
+    if (Write([&] {
+            // An attempt after a lost connection reads the list again on the connection opened again.
+            if (again)
+                m_list->Close();
+            again = true;
+            if (!m_list->IsOpen())
+                FillData();
+            CopyEdits(*m_list, m_pEdit);
+            return m_list->Insert(1);
+        }) != S_OK) {
         FlushRefresh();
         return;
     }
@@ -298,10 +305,10 @@ void CComuniDialog::OnSalva()
         AfxMessageBox(L"Impossibile salvare i dati del comune!", MB_OK | MB_ICONINFORMATION, this);
         return;
     }
-    const HRESULT hr = SaveComune(GetRowData(row), true);
-    if (hr != S_OK)
-        GetOleError(hr);
-    else
+    const LONG id = GetRowData(row);
+    const HRESULT hr = Write([&] { return SaveComune(id, false); });
+    FillData();
+    if (hr == S_OK)
         FieldsShown();
 }
 
@@ -395,11 +402,8 @@ void CComuniDialog::OnOK(wxCommandEvent&)
         m_nIDComune = GetRowData(row);
         // Only what the user typed is written: a town merely chosen stays as stored.
         if (FieldsTyped()) {
-            const HRESULT hr = SaveComune(m_nIDComune, false);
-            if (hr != S_OK) {
-                GetOleError(hr);
+            if (Write([&] { return SaveComune(m_nIDComune, false); }) != S_OK)
                 return;
-            }
             FieldsShown();
         }
         // The filters applied last (not texts typed and never applied) come back next time.

@@ -23,6 +23,9 @@ const wchar_t* const kFigli = L"SELECT Descrizione, IDDitta, IDFamArt, IDParent 
 CCategorieDlg::CCategorieDlg(wxWindow* parent)
     : CTreeTableDialog(parent, IDD, L"Gestione Categorie Articoli", IDC_AIUTO, kHelpMovie)
 {
+    // Its rows are written only by its own commands (the links to causals only after the
+    // category's insert went in).
+    m_bOwnWritesOnly = true;
     CreateControls(IDC_TREE_CATEGORIE, IDC_DESCRIZIONE,
                    {{ID_SECONDARIA, L"&Secondaria", TTI_INSERT, L"Inserisci Categoria Secondaria (Ctrl+K)"},
                     {ID_PRINCIPALE, L"&Principale", TTI_INSERT, L"Inserisci Categoria Principale (Ctrl+Ins)"},
@@ -115,12 +118,11 @@ void CCategorieDlg::AddCategory(const wxTreeItemId& parent)
 {
     const wxString text = m_pDescrizione->GetValue();
     LONG id = 0;
-    const HRESULT hr = InsertRow<TABELLE::CFamArtSet>(&TABELLE::CFamArtSet::m_IDFamArt, m_nIDDitta,
-                                                      parent.IsOk() ? GetItemKey(parent) : 0, text, id);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    const LONG parentKey = parent.IsOk() ? GetItemKey(parent) : 0;
+    if (Write([&] {
+            return InsertRow<TABELLE::CFamArtSet>(&TABELLE::CFamArtSet::m_IDFamArt, m_nIDDitta, parentKey, text, id);
+        }) != S_OK)
         return;
-    }
     const wxTreeItemId item = AddItem(parent, text, id, parent.IsOk() ? kImageSecondary : kImageMain, true);
     if (parent.IsOk())
         m_pTree->Expand(parent);
@@ -199,9 +201,14 @@ void CCategorieDlg::OnDelCat()
     bool used = false;
     {
         shvw::CWaitCursor wait;
-        // A check that cannot run refuses as a use would.
-        if (!VerifyChildren(GetItemKey(item), keys, used))
-            used = true;
+        // A check that cannot run is told by Read and refuses.
+        const HRESULT hr = Read([&] {
+            keys.clear();
+            used = false;
+            return VerifyChildren(GetItemKey(item), keys, used) ? S_OK : m_session.Failed(E_FAIL);
+        });
+        if (hr != S_OK)
+            return;
     }
     if (used) {
         AfxMessageBox(L"Impossibile eliminare la categoria in quanto usata negli articoli!", MB_OK, this);
@@ -219,11 +226,8 @@ void CCategorieDlg::OnDelCat()
         values.emplace_back(key);
     }
     sql += L")";
-    const HRESULT hr = shvw::ExecuteBound(m_session, sql.wc_str(), values);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] { return shvw::ExecuteBound(m_session, sql.wc_str(), values); }) != S_OK)
         return;
-    }
     m_pTree->DeleteItemEx(item);
     FollowSelection();
 }

@@ -56,6 +56,8 @@ int Selection(const wxChoice* choice)
 CPagamentiDialog::CPagamentiDialog(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Pagamenti", IDC_AIUTO, 0)
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     m_bShadeSorted = false;
     m_nMinStoredWidth = 0;
     CreateControls();
@@ -475,24 +477,23 @@ void CPagamentiDialog::OnAddPag()
     if (!CheckRequired(m_pCodice) || !CheckRequired(m_pDescrizione))
         return;
     TABELLE::CPagamentiSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDPagamentoParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
-    if (!ReadFields(set)) {
-        set.Close();
-        return;
-    }
-    set.m_IDDitta = m_nIDDitta;
-    set.m_IDDittaStatus = DBSTATUS_S_OK;
-    hr = set.Insert(1);
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            set.Close();
+            set.m_IDDittaParam = m_nIDDitta;
+            set.m_IDPagamentoParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            // The fields' checks tell what they refuse.
+            if (!ReadFields(set))
+                return S_FALSE;
+            set.m_IDDitta = m_nIDDitta;
+            set.m_IDDittaStatus = DBSTATUS_S_OK;
+            hr = set.Insert(1);
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK) {
         set.Close();
         return;
     }
@@ -515,26 +516,24 @@ void CPagamentiDialog::OnSavePag()
         return;
     }
     TABELLE::CPagamentiSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDPagamentoParam = m_nIDPagamento;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr != S_OK) {
-        // A term deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        set.Close();
-        return;
-    }
-    const LONG ditta = set.m_IDDitta;
-    if (!ReadFields(set)) {
-        set.Close();
-        return;
-    }
-    set.m_IDDitta = ditta;
-    hr = set.SetData(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            set.Close();
+            set.m_IDDittaParam = m_nIDDitta;
+            set.m_IDPagamentoParam = m_nIDPagamento;
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK)
+                hr = set.MoveFirst();
+            // A term deleted meanwhile is no row to move to.
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : DB_E_DELETEDROW;
+            const LONG ditta = set.m_IDDitta;
+            // The fields' checks tell what they refuse.
+            if (!ReadFields(set))
+                return S_FALSE;
+            set.m_IDDitta = ditta;
+            hr = set.SetData(1);
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK) {
         set.Close();
         return;
     }

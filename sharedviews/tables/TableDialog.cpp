@@ -476,7 +476,7 @@ HRESULT CTableDialog::StartTransaction()
     return hr;
 }
 
-HRESULT CTableDialog::Write(const std::function<HRESULT()>& write)
+HRESULT CTableDialog::Attempt(const std::function<HRESULT()>& write, bool writes)
 {
     // The transaction a lost connection took, not begun again then (the server away): begun now.
     if (m_bBeginAgain && !m_session.IsTransactionActive() && StartTransaction() == S_OK)
@@ -486,9 +486,12 @@ HRESULT CTableDialog::Write(const std::function<HRESULT()>& write)
     for (;;) {
         const HRESULT hr = saveretry::Run(m_session, this, write);
         if (hr == S_OK) {
-            m_bWritten = m_bWritten || m_bTransaction;
+            m_bWritten = m_bWritten || (writes && m_bTransaction);
             return hr;
         }
+        // Refused by the write's own checks, which said why.
+        if (hr == S_FALSE)
+            return hr;
         // Only a connection lost under the dialog's own transaction is handled here: outside one
         // the loop above has offered Riprova already.
         if (!m_bTransaction || !db::IsConnectionLost(m_session.GetErrorRecords())) {
@@ -977,12 +980,11 @@ bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const s
     m_passed.reset();
     TableUseCheck check = UsesOf(company, uses);
     wxString message;
-    const HRESULT hr = check(id, name, message);
-    if (FAILED(hr))
-        GetOleError(hr);
-    else if (hr == S_FALSE)
+    // A failure is told by Read.
+    const HRESULT hr = Read([&] { return check(id, name, message); });
+    if (hr == S_FALSE)
         AfxMessageBox(message, MB_OK, this);
-    else
+    else if (hr == S_OK)
         m_passed.reset(new PassedUses{id, name, std::move(check)});
     return hr != S_OK;
 }
@@ -1017,11 +1019,10 @@ TableUseCheck CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses) con
 bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what)
 {
     wxString message;
-    const HRESULT hr = what.findUse(id, name, message);
-    if (FAILED(hr)) {
-        GetOleError(hr);
+    // A failure is told by Read.
+    const HRESULT hr = Read([&] { return what.findUse(id, name, message); });
+    if (hr != S_OK && hr != S_FALSE)
         return false;
-    }
     if (hr == S_FALSE) {
         AfxMessageBox(message, MB_OK, this);
         return false;
@@ -1043,18 +1044,19 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table,
     // delete, to run again in a draft's landing or at the transaction's OK.
     const bool checked = passed && passed->id == id;
     db::DraftRows deleted;
-    HRESULT hr = S_OK;
-    if (checked && HasDraft())
-        hr = DeletingInDraft(m_session, remove, deleted);
-    else if (checked && m_bTransaction)
-        hr = DeleteKeepingCopy(table, key, id, *passed);
-    else
-        hr = remove();
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            deleted.clear();
+            HRESULT hr = S_OK;
+            if (checked && HasDraft())
+                hr = DeletingInDraft(m_session, remove, deleted);
+            else if (checked && m_bTransaction)
+                hr = DeleteKeepingCopy(table, key, id, *passed);
+            else
+                hr = remove();
+            // Only a write's own checks refuse: no other result passes for a refusal.
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK)
         return false;
-    }
-    m_bWritten = m_bWritten || m_bTransaction;
     if (!deleted.empty())
         if (const HRESULT added =
                 db::CDraftTables::AddCheck(m_session, UseCheckAtLanding(RecheckOf(passed->uses), id, passed->name,

@@ -219,13 +219,21 @@ protected:
     // (m_bOwnWritesOnly), the transaction is begun again on the connection opened again and the
     // write tried once more, with Riprova while the server stays away; otherwise the user is told
     // that what the window wrote before went with the server's transaction. Failures are shown
-    // (never the server's text); S_OK when written.
-    HRESULT Write(const std::function<HRESULT()>& write);
+    // (never the server's text); S_OK when written. A write whose own checks refused what was
+    // typed (told by the write, nothing written) returns S_FALSE, handed back as it is: no failure
+    // and no Riprova.
+    HRESULT Write(const std::function<HRESULT()>& write) { return Attempt(write, true); }
+    // A read the dialog's next write depends on (a check before a delete) the same way: after a
+    // restart it runs again on the connection opened again, and is no write of the dialog's.
+    // S_FALSE is the check's refusal, handed back untold for the caller to tell.
+    HRESULT Read(const std::function<HRESULT()>& read) { return Attempt(read, false); }
     // Set by a dialog whose every write in its transaction goes through Write or the deletes of
     // this class (no card opened from it writes there): only then does a transaction with no
     // write of the dialog's hold nothing.
     bool m_bOwnWritesOnly = false;
     void AbortTransaction();
+    // Write or Read: `writes` when what `work` does stays in the dialog's transaction.
+    HRESULT Attempt(const std::function<HRESULT()>& work, bool writes);
     // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
     virtual db::DraftSetup DraftSetup() const { return {}; }
     // The drafted table whose rows the list shows, by key (GetRowData); by default the draft's

@@ -189,11 +189,9 @@ void CTreeTableDialog::RenameSelected(const wchar_t* none)
     if (AfxMessageBox(wxString::Format(L"Assegnare '%s' come nuovo nome di '%s'?", text, m_pTree->GetItemText(item)),
                       MB_ICONQUESTION | MB_YESNO, this) == IDNO)
         return;
-    const HRESULT hr = WriteRow(GetItemKey(item), text);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    const LONG key = GetItemKey(item);
+    if (Write([&] { return WriteRow(key, text); }) != S_OK)
         return;
-    }
     m_pTree->SetItemText(item, text);
 }
 

@@ -57,12 +57,12 @@ protected:
     // After the tree is filled: the node handed in (`chosen`), or with none handed in (`wanted`
     // below 1) the first node at the root; the field and tools follow.
     void SelectAfterFill(const wxTreeItemId& chosen, LONG wanted);
-    // Rename: the field's text onto the selected node after the question, written by WriteRow; a
-    // failure shown. `none` refuses without a selection.
+    // Rename: the field's text onto the selected node after the question, written by WriteRow
+    // through Write. `none` refuses without a selection.
     void RenameSelected(const wchar_t* none);
     virtual HRESULT WriteRow(LONG key, const wxString& text) = 0;
     // The row of a tree table through its record set: inserted under `parent` (the new key read
-    // back into `key`), or its description rewritten.
+    // back into `key`), or its description rewritten. Each is one write for Write.
     template <class TSet>
     HRESULT InsertRow(LONG TSet::*keyColumn, LONG ditta, LONG parent, const wxString& text, LONG& key);
     template <class TSet>
@@ -110,7 +110,7 @@ HRESULT CTreeTableDialog::InsertRow(LONG TSet::*keyColumn, LONG ditta, LONG pare
         hr = set.GetData(0);
     key = set.*keyColumn;
     set.Close();
-    return hr;
+    return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
 }
 
 template <class TSet>

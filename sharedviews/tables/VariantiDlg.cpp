@@ -22,6 +22,8 @@ const wchar_t* const kSecondarie =
 CVariantiDlg::CVariantiDlg(wxWindow* parent)
     : CTreeTableDialog(parent, IDD, L"Gestione Varianti", IDC_AIUTO, kHelpMovie)
 {
+    // Its rows are written only by its own commands.
+    m_bOwnWritesOnly = true;
     CreateControls(IDC_TREE_VARIANTI, IDC_DESCRIZIONE,
                    {{ID_SECONDARIA, L"Se&condaria", TTI_INSERT, L"Inserisci Variante Secondaria (Ctrl+K)"},
                     {ID_PRINCIPALE, L"&Principale", TTI_INSERT, L"Inserisci Variante Principale (Ctrl+Ins)"},
@@ -124,12 +126,12 @@ void CVariantiDlg::AddVariant(const wxTreeItemId& principal)
 {
     const wxString text = m_pDescrizione->GetValue();
     LONG id = 0;
-    const HRESULT hr = InsertRow<TABELLE::CVariantiSet>(&TABELLE::CVariantiSet::m_IDVariante, m_nIDDitta,
-                                                        principal.IsOk() ? GetItemKey(principal) : 0, text, id);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    const LONG parentKey = principal.IsOk() ? GetItemKey(principal) : 0;
+    if (Write([&] {
+            return InsertRow<TABELLE::CVariantiSet>(&TABELLE::CVariantiSet::m_IDVariante, m_nIDDitta, parentKey, text,
+                                                    id);
+        }) != S_OK)
         return;
-    }
     const wxTreeItemId item = AddItem(principal, text, id, kImage, false);
     if (principal.IsOk())
         m_pTree->Expand(principal);
@@ -154,12 +156,11 @@ void CVariantiDlg::OnDelVar()
         return;
     // One statement for the variant and its secondary variants: a failure takes back both.
     const LONG id = GetItemKey(item);
-    const HRESULT hr =
-        shvw::ExecuteBound(m_session, L"DELETE FROM Varianti WHERE IDParent = ? OR IDVariante = ?", {id, id});
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            return shvw::ExecuteBound(m_session, L"DELETE FROM Varianti WHERE IDParent = ? OR IDVariante = ?",
+                                      {id, id});
+        }) != S_OK)
         return;
-    }
     m_pTree->DeleteItemEx(item);
     FollowSelection();
 }

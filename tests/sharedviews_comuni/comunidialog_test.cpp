@@ -7,6 +7,7 @@
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OwnServer.h"
 #include "data/ComuniSet.h"
 #include "ui/ListCtrl.h"
 #include "utl/Link.h"
@@ -17,6 +18,7 @@
 #include <wx/toolbar.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -347,5 +349,62 @@ TEST_P(ComuniDialogTest, HelpOpensTheVideoPage)
 }
 
 SHVW_ENGINES(ComuniDialogTest);
+
+// On a server of the test's own, restarted while the editor is open with nothing written: a town
+// inserted, saved or deleted goes in on the connection opened again with no message but the
+// delete's question, and OK keeps it.
+class ComuniRestartTest : public ComuniDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("comuni") : std::wstring();
+    }
+    void TearDown() override
+    {
+        ComuniDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(ComuniRestartTest, ATownInsertedSavedOrDeletedAfterTheServerRestartsGoesInAndOkKeepsIt)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    struct Case {
+        int tool;
+        const long* town; // the town selected first
+        const wchar_t* name;
+        std::size_t questions;
+        const wchar_t* check; // 1 once the command went in
+    } cases[] = {
+        {CComuniDialog::ID_INSERISCI, &milano, L"Lodi", 0, L"SELECT COUNT(*) FROM Comuni WHERE Comune = 'Lodi'"},
+        {CComuniDialog::ID_SALVA, &sermide, L"Sermide e Felonica", 0,
+         L"SELECT COUNT(*) FROM Comuni WHERE Comune = 'Sermide e Felonica'"},
+        {CComuniDialog::ID_ELIMINA, &roma, L"Roma", 1,
+         L"SELECT 1 - COUNT(*) FROM Comuni WHERE Comune = 'Roma'"},
+    };
+    for (const Case& c : cases) {
+        CComuniDialog dialog;
+        dialog.m_session = m_session;
+        dialog.m_bEditor = 1;
+        const std::size_t before = hook.messages().size();
+        const int result = Run(dialog, [&](CComuniDialog& d) {
+            Select(d, d.GetDataRow(*c.town));
+            ASSERT_TRUE(server->Restart());
+            SetEdit(d, CComuniDialog::IDC_COMUNE, c.name);
+            hook.Answer(wxID_YES);
+            Tool(d, c.tool);
+            EXPECT_EQ(hook.messages().size(), before + c.questions) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(Scalar(c.check), 1) << c.name;
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Comuni"), 4);
+}
+
+SHVW_SERVERS(ComuniRestartTest);
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "TreeDialogFixture.h"
 
 #include "Gui.h"
+#include "OwnServer.h"
 #include "TreeCtrlEx.h"
 #include "tables/CategorieDlg.h"
 #include "tables/SceltaCausali.h"
 
 #include <wx/checklst.h>
 #include <wx/textctrl.h>
+
+#include <memory>
 
 namespace {
 
@@ -291,5 +294,64 @@ TEST_P(CategorieDlgTest, ADeleteRefusedHalfWayLeavesTableAndTreeAsTheyWere)
 }
 
 SHVW_ENGINES(CategorieDlgTest);
+
+// On a server of the test's own, restarted while the dialog is open with nothing written: the use
+// check of a delete runs again on the connection opened again (a category in use is refused with
+// that message alone), and a free one goes after the question alone and stays gone at OK.
+class CategorieRestartTest : public CategorieDlgTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("categorie") : std::wstring();
+    }
+    void TearDown() override
+    {
+        CategorieDlgTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(CategorieRestartTest, TheDeleteAfterTheServerRestartsIsCheckedAndWrittenOnTheConnectionOpenedAgain)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Fill();
+    Article(rame);
+    const struct {
+        const wchar_t* category;
+        const wchar_t* message;
+        const wchar_t* tree; // at OK
+    } cases[] = {
+        {L"Tubi", L"Impossibile eliminare la categoria in quanto usata negli articoli!",
+         L"Caldaie,idraulica[Raccordi,Tubi[Rame]]"},
+        {L"Caldaie", L"Eliminare definitivamente 'Caldaie' e tutte le sue categorie secondarie?",
+         L"idraulica[Raccordi,Tubi[Rame]]"},
+    };
+    for (const auto& c : cases) {
+        CCategorieDlg dialog;
+        Open(dialog, idraulica);
+        const std::size_t before = hook.messages().size();
+        const int result = Run<CCategorieDlg>(dialog, [&](CCategorieDlg& d) {
+            SelectText(d, c.category);
+            ASSERT_TRUE(server->Restart());
+            hook.Answer(wxID_YES);
+            Tool(d, CCategorieDlg::ID_ELIMINA_NODO);
+            ASSERT_EQ(hook.messages().size(), before + 1) << hook.last();
+            EXPECT_EQ(hook.last(), c.message);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        CCategorieDlg again;
+        Open(again);
+        Run<CCategorieDlg>(again, [&](CCategorieDlg& d) {
+            EXPECT_EQ(TreeText(d), c.tree);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+}
+
+SHVW_SERVERS(CategorieRestartTest);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "CommitFailure.h"
 #include "Gui.h"
+#include "OwnServer.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "tables/PagamentiDialog.h"
@@ -15,6 +16,8 @@
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <memory>
 
 namespace {
 
@@ -379,5 +382,93 @@ TEST_P(PagamentiDialogTest, AFailedCommitEndsTheDialogWithoutATransactionLeft)
 }
 
 SHVW_ENGINES(PagamentiDialogTest);
+
+// On a server of the test's own, restarted while the dialog is open with nothing written: a term
+// the fields' checks refuse says only why (no failure, no Riprova), and the term put right goes in
+// on the connection opened again, with no message; OK keeps it. Inserted and saved alike.
+class PagamentiRestartTest : public PagamentiDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("pagamenti") : std::wstring();
+    }
+    void TearDown() override
+    {
+        PagamentiDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(PagamentiRestartTest, ARefusedTermSaysOnlyWhyAndTheTermPutRightGoesInAfterTheServerRestarts)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    const long term = Term(L"30GG", L"Trenta giorni", L"1", L"1", L"1", L"1");
+    for (int tool : {CTableDialog::ID_INSERISCI, CTableDialog::ID_SALVA}) {
+        const wchar_t* code = tool == CTableDialog::ID_INSERISCI ? L"NUOVO" : L"30GG";
+        D dialog;
+        Open(dialog, term);
+        const std::size_t before = hook.messages().size();
+        const int result = Run<D>(dialog, [&](D& d) {
+            d.FlushRefresh();
+            ASSERT_TRUE(server->Restart());
+            Fields(d, code, L"3", D::DURATA_MESI, L"2", D::RATE_MENSILI);
+            Tool(d, tool);
+            ASSERT_EQ(hook.messages().size(), before + 1) << hook.last();
+            EXPECT_EQ(hook.last(), L"Numero di rate non corrispondente! Dovrebbero essere 3");
+            Type(d, D::IDC_RATE, L"3");
+            Tool(d, tool);
+            EXPECT_EQ(hook.messages().size(), before + 1) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Pagamenti WHERE Codice = '" + std::wstring(code) +
+                          L"' AND Durata = 3 AND Rate = 3")
+                             .c_str()),
+                  1)
+            << code;
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Pagamenti"), 2);
+}
+
+
+// The use checks before a delete after the restart run again on the connection opened again: a
+// term in use is refused with its use named, an unused one is asked and goes at OK.
+TEST_P(PagamentiRestartTest, TheUseChecksOfADeleteRunOnTheConnectionOpenedAgain)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    const long used = Term(L"RB30", L"Ricevuta 30");
+    const long free = Term(L"RB60", L"Ricevuta 60");
+    Insert(L"Clienti", L"IDCliente", L"IDDitta, IDPagamento", std::to_wstring(kDitta) + L", " + std::to_wstring(used));
+    const struct {
+        long term;
+        const wchar_t* message;
+        long left; // terms left after OK
+    } cases[] = {
+        {used, L"Ricevuta 30 utilizzato nei clienti, impossibile continuare!", 2},
+        {free, L"Eliminare definitivamente il pagamento: Ricevuta 60?", 1},
+    };
+    for (const auto& c : cases) {
+        D dialog;
+        Open(dialog, c.term);
+        const std::size_t before = hook.messages().size();
+        const int result = Run<D>(dialog, [&](D& d) {
+            Select(d, d.GetDataRow(c.term));
+            ASSERT_TRUE(server->Restart());
+            hook.Answer(wxID_YES);
+            Tool(d, CTableDialog::ID_ELIMINA);
+            ASSERT_EQ(hook.messages().size(), before + 1) << hook.last();
+            EXPECT_EQ(hook.last(), c.message);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Pagamenti"), c.left) << c.message;
+    }
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Pagamenti WHERE IDPagamento = " + std::to_wstring(used)).c_str()), 1);
+}
+
+SHVW_SERVERS(PagamentiRestartTest);
 
 } // namespace

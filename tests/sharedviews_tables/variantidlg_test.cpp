@@ -5,10 +5,13 @@
 #include "TreeDialogFixture.h"
 
 #include "Gui.h"
+#include "OwnServer.h"
 #include "TreeCtrlEx.h"
 #include "tables/VariantiDlg.h"
 
 #include <wx/textctrl.h>
+
+#include <memory>
 
 namespace {
 
@@ -228,5 +231,65 @@ TEST_P(VariantiDlgTest, ADeleteRefusedHalfWayLeavesTableAndTreeAsTheyWere)
 }
 
 SHVW_ENGINES(VariantiDlgTest);
+
+// On a server of the test's own, restarted while the dialog is open with nothing written: each
+// command of the tree goes in on the connection opened again with no message but its own question,
+// and OK keeps it.
+class VariantiRestartTest : public VariantiDlgTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("varianti") : std::wstring();
+    }
+    void TearDown() override
+    {
+        VariantiDlgTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(VariantiRestartTest, EachCommandAfterTheServerRestartsGoesInAndOkKeepsIt)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Fill();
+    struct Case {
+        int tool;
+        const wchar_t* selected; // the node selected first (none: nullptr)
+        const wchar_t* typed;
+        std::size_t questions; // the command's own question
+        std::vector<std::wstring> table;
+    } cases[] = {
+        {CVariantiDlg::ID_PRINCIPALE, nullptr, L"Giallo", 0,
+         {L"-:-", L"-:Blu", L"-:Giallo", L"-:Rosso", L"-:Sotto nulla", L"Blu:Opaco", L"Rosso:Chiaro",
+          L"Rosso:Scuro"}},
+        {CVariantiDlg::ID_SALVA_NODO, L"Chiaro", L"Chiarissimo", 1,
+         {L"-:-", L"-:Blu", L"-:Giallo", L"-:Rosso", L"-:Sotto nulla", L"Blu:Opaco", L"Rosso:Chiarissimo",
+          L"Rosso:Scuro"}},
+        {CVariantiDlg::ID_ELIMINA_NODO, L"Rosso", L"Rosso", 1,
+         {L"-:-", L"-:Blu", L"-:Giallo", L"-:Sotto nulla", L"Blu:Opaco"}},
+    };
+    for (const Case& c : cases) {
+        CVariantiDlg dialog;
+        Open(dialog, rosso);
+        const std::size_t before = hook.messages().size();
+        const int result = Run<CVariantiDlg>(dialog, [&](CVariantiDlg& d) {
+            if (c.selected)
+                SelectText(d, c.selected);
+            ASSERT_TRUE(server->Restart());
+            d.GetDescrizione()->ChangeValue(c.typed);
+            hook.Answer(wxID_YES);
+            Tool(d, c.tool);
+            EXPECT_EQ(hook.messages().size(), before + c.questions) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(Table(), Sorted(c.table)) << c.typed;
+    }
+}
+
+SHVW_SERVERS(VariantiRestartTest);
 
 } // namespace
