@@ -1802,8 +1802,15 @@ struct DayWorkstation {
         const std::string sql = remove ? "DELETE" + where
                                        : "UPDATE " + table + " SET " + NameColumn(table) + " = '" + version + "' WHERE " +
                                              KeyColumn(table) + " = " + std::to_string(key);
-        if (s.Execute(db::FromUtf8(sql).c_str()) != S_OK)
+        std::int64_t changed = 0;
+        if (s.Execute(db::FromUtf8(sql).c_str(), &changed) != S_OK)
             return false;
+        if (changed == 0) {
+            // Deleted by another workstation after it was shown: the dialog's Salva tells so and
+            // this user leaves it out (writing it again is the card's and dialogs' own tests').
+            log << "gone " << table << "\n";
+            return draft.Discard() == S_OK;
+        }
         Pause();
         return Landed(Land(draft), table, key, shown, remove ? "deleted" : version);
     }
