@@ -5,9 +5,8 @@
 
 One markdown row per case: benchmark, case, engine, ratio (the program's time over the
 hand-written baseline's, the "ratio" counter the benchmarks set), the bound the benchmark was
-given and whether the ratio is over it. The few benchmarks that time their two sides as
-separate cases (or against an absolute target) get their figure made here, as their header
-says it is read.
+given and whether the ratio is over it. The figures of a benchmark timed against an absolute
+target are made here, as its header says they are read.
 
 The summary names apart what is not a ratio within its bound: the cases over their bound, the
 benchmarks that failed (a status other than 0 in BENCH.status, which scripts/bench.sh writes, or
@@ -180,12 +179,6 @@ def rows_of(bench, runs):
             out.append((case, engine, run["ratio"], int(turns) if isinstance(turns, float) else turns, note))
     time = lambda n: by_name[n]["real_time"] if n in by_name and not by_name[n].get("error_occurred") else None
     unit = lambda n: by_name[n].get("time_unit", "")
-    if bench == "bench_sharedviews_conn":
-        # The database made from the model against the raw copy of the same rows.
-        for e, engine in ENGINES.items():
-            made, raw = time("BM_CreateFromModel/%d/iterations:5" % e), time("BM_RawCopy/%d/iterations:5" % e)
-            if made and raw:
-                out.append(("CreateFromModel ÷ RawCopy", engine, made / raw, 5, "%.0f / %.0f ms" % (made, raw)))
     if bench == "bench_doc_draft":
         # A stored note's draft opened, against its target in milliseconds; the file's lock held by
         # the draft's save as a share of the transaction's.
