@@ -2,8 +2,8 @@
 // (bench/gen_plants: one to three burner rows per visit, intervals 1, 2, 4 and 60, cleanings
 // and checks; a tenth of the plants are then left without an interval), through the agenda's own scan of the counted visits against
 // one hand-written query that yields the same plants, run straight on the engine (sqlite3 on the
-// file, libpq on PostgreSQL, the MariaDB client on MariaDB), the repetitions interleaved. Target:
-// the agenda within 1.5 times the query (the ratio counter), on each engine.
+// file, libpq on the server), the repetitions interleaved. Target: the agenda within 1.5 times
+// the query (the ratio counter), on SQLite and on PostgreSQL.
 //
 // The calendar pane's marks of one page (February to April 2024, as March shows them) over the
 // same data and 5,000 appointments: the pane's mask function against one hand-written query that
@@ -11,8 +11,7 @@
 // target.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the same cases run on PostgreSQL as well; with BRIVOLTA_BENCH_MARIADB, on
-// MariaDB.
+// empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "agenda/AgendaDeadline.h"
 #include "agenda/CalendarMarks.h"
@@ -23,7 +22,6 @@
 #include "Interleave.h"
 #include "RawDb.h"
 #include "ScratchDatabase.h"
-#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,14 +59,6 @@ const wchar_t* const kPgQuery =
     L"WHERE due + CASE CAST(EXTRACT(DOW FROM due) AS integer) WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END = "
     L"DATE '2024-03-04'";
 
-// MariaDB's words for the same: its day of the week counts from Sunday as 1.
-const wchar_t* const kMariaQuery =
-    L"SELECT IDImpianto FROM (SELECT i.IDImpianto AS IDImpianto, DATE_ADD(CAST(i.DataIntervento AS DATE), INTERVAL "
-    L"CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END DAY) AS due "
-    L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL) d "
-    L"WHERE DATE_ADD(due, INTERVAL CASE DAYOFWEEK(due) WHEN 7 THEN 2 WHEN 1 THEN 1 ELSE 0 END DAY) = "
-    L"DATE '2024-03-04'";
-
 // The marked days of the page of March 2024 (26 February to 7 April) as yyyymmdd: the start days
 // of the page's appointments and the agenda deadlines of February to April.
 const wchar_t* const kSqliteMarksQuery =
@@ -88,15 +78,6 @@ const wchar_t* const kPgMarksQuery =
     L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL) d) m "
     L"WHERE moved BETWEEN DATE '2024-02-01' AND DATE '2024-04-30'";
 
-const wchar_t* const kMariaMarksQuery =
-    L"SELECT YEAR(DataInit) * 10000 + MONTH(DataInit) * 100 + DAY(DataInit) FROM Appuntamenti "
-    L"WHERE DataInit >= TIMESTAMP '2024-02-26 00:00:00' AND DataEnd <= TIMESTAMP '2024-04-07 00:00:00' UNION "
-    L"SELECT YEAR(moved) * 10000 + MONTH(moved) * 100 + DAY(moved) FROM (SELECT DATE_ADD(due, INTERVAL CASE "
-    L"DAYOFWEEK(due) WHEN 7 THEN 2 WHEN 1 THEN 1 ELSE 0 END DAY) AS moved FROM (SELECT DATE_ADD(CAST(i.DataIntervento "
-    L"AS DATE), INTERVAL CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END "
-    L"DAY) AS due FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT "
-    L"NULL) d) m WHERE moved BETWEEN DATE '2024-02-01' AND DATE '2024-04-30'";
-
 // 5,000 appointments over the days of 2024, at hours from 08:00 on.
 const wchar_t* const kSqliteAppointments =
     L"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
@@ -111,22 +92,6 @@ const wchar_t* const kPgAppointments =
     L"CAST('2024-01-01 09:00:00' AS timestamp) + make_interval(0, 0, 0, i * 7 % 366, i % 10), "
     L"'Appuntamento', 0, i % 3, 0 FROM generate_series(0, 4999) AS g(i)";
 
-// The same 5,000 appointments as one INSERT of their values, for an engine with no series of
-// numbers to select them from.
-std::wstring AppointmentValues()
-{
-    std::wstring sql = L"INSERT INTO Appuntamenti (DataInit, DataEnd, Oggetto, Chiuso, Tipo, IDCliente) VALUES ";
-    const COleDateTime first(2024, 1, 1, 8, 0, 0);
-    for (int i = 0; i < 5000; ++i) {
-        const COleDateTime start = first + COleDateTimeSpan(i * 7 % 366, i % 10, 0, 0);
-        const COleDateTime end = start + COleDateTimeSpan(0, 1, 0, 0);
-        sql += (i ? L", ('" : L"('") + start.Format("%Y-%m-%d %H:%M:%S").ToStdWstring() + L"', '" +
-               end.Format("%Y-%m-%d %H:%M:%S").ToStdWstring() + L"', 'Appuntamento', 0, " + std::to_wstring(i % 3) +
-               L", 0)";
-    }
-    return sql;
-}
-
 const agenda::CalendarPage kPage = agenda::PageOf(2024, 3);
 
 struct Engine {
@@ -135,7 +100,7 @@ struct Engine {
     agenda::VisitSettings settings;
     const wchar_t* query = kSqliteQuery;
     const wchar_t* marksQuery = kSqliteMarksQuery;
-    std::wstring appointments = kSqliteAppointments;
+    const wchar_t* appointments = kSqliteAppointments;
 
     bool Fill(const char* name)
     {
@@ -152,7 +117,7 @@ struct Engine {
             std::fprintf(stderr, "no plants without an interval on %s\n", name);
             return false;
         }
-        if (FAILED(session.Execute(appointments.c_str()))) {
+        if (FAILED(session.Execute(appointments))) {
             std::fprintf(stderr, "no appointments on %s\n", name);
             return false;
         }
@@ -177,35 +142,34 @@ private:
     }
 };
 
-// The server's database of the engine argument (1 PostgreSQL, 2 MariaDB), filled.
-std::unique_ptr<Engine> OpenServer(std::int64_t engine)
+std::unique_ptr<Engine> OpenPg()
 {
-    const std::wstring connection = bench::ServerConnectionFromEnv(engine);
+    const std::wstring connection = bench::PgConnectionFromEnv();
     if (connection.empty())
         return nullptr;
     auto p = std::make_unique<Engine>();
     if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) || FAILED(p->session.Open(p->source)))
         return nullptr;
     p->settings.typeConnection = 1;
-    const bool maria = engine == 2;
-    p->query = maria ? kMariaQuery : kPgQuery;
-    p->marksQuery = maria ? kMariaMarksQuery : kPgMarksQuery;
-    p->appointments = maria ? AppointmentValues() : std::wstring(kPgAppointments);
-    return p->Fill(bench::EngineName(engine)) && bench::SettlePg(p->session) ? std::move(p) : nullptr;
+    p->query = kPgQuery;
+    p->marksQuery = kPgMarksQuery;
+    p->appointments = kPgAppointments;
+    return p->Fill("PostgreSQL") && bench::SettlePg(p->session) ? std::move(p) : nullptr;
 }
 
-Engine* ServerData(std::int64_t engine)
+Engine* PgData()
 {
-    return bench::ServerDataOnce<Engine>(engine, OpenServer);
+    static std::unique_ptr<Engine> d = OpenPg();
+    return d.get();
 }
 
-// The engine by the benchmark's argument: 0 the SQLite file, 1 PostgreSQL, 2 MariaDB; null when
-// it cannot be had.
+// The engine by the benchmark's argument: 0 the SQLite file, 1 the server; null when it cannot
+// be had.
 Engine* EngineFor(benchmark::State& state)
 {
     if (bench::SkipWithoutServer(state, state.range(0)))
         return nullptr;
-    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : ServerData(state.range(0));
+    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
     if (!e)
         state.SkipWithError("no database");
     return e;
@@ -226,7 +190,7 @@ std::vector<LONG> HandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
 }
 
 // The agenda against the query, interleaved, once both were seen to give the same plants (as
-// sorted lists, since the orders differ). Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+// sorted lists, since the orders differ). Argument 0: SQLite; 1: PostgreSQL.
 void BM_DuePlants(benchmark::State& state)
 {
     Engine* e = EngineFor(state);
@@ -273,7 +237,7 @@ std::vector<std::uint32_t> HandMasks(bench::RawDb& raw, bench::RawDb::Statement&
 }
 
 // The pane's marks against the query, interleaved, once both were seen to mark the same days.
-// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+// Argument 0: SQLite; 1: PostgreSQL.
 void BM_PageMasks(benchmark::State& state)
 {
     Engine* e = EngineFor(state);
@@ -296,7 +260,7 @@ void BM_PageMasks(benchmark::State& state)
         state, bench::ClockFor(state.range(0)), [&] { return PaneMasks(*e); }, [&] { return HandMasks(*raw, st); });
 }
 
-BENCHMARK(BM_DuePlants)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMasks)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuePlants)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

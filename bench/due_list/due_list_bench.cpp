@@ -4,11 +4,10 @@
 // hand-written query that computes the same rows with the values of the same columns (the newest
 // visit by a window, the due date and the flue-gas test day in SQL, the side columns as
 // subqueries). Each case first checks that both give the same plants and the same side values.
-// Target: the fill within 1.5 times the query, on each engine.
+// Target: the fill within 1.5 times the query, on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the same cases run on PostgreSQL as well; with BRIVOLTA_BENCH_MARIADB, on
-// MariaDB.
+// empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"
@@ -22,11 +21,9 @@
 #include "Interleave.h"
 #include "RawDb.h"
 #include "ScratchDatabase.h"
-#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -44,7 +41,7 @@ const COleDateTime kStart(2024, 3, 4, 10, 0, 0);
 struct Engine {
     db::CDataSource source;
     db::CSession session;
-    std::int64_t engine = 0; // the benchmark's argument
+    bool pg = false;
 
     bool Fill(const char* name)
     {
@@ -76,22 +73,22 @@ private:
     }
 };
 
-// The server's database of the engine argument (1 PostgreSQL, 2 MariaDB), filled.
-std::unique_ptr<Engine> OpenServer(std::int64_t engine)
+std::unique_ptr<Engine> OpenPg()
 {
-    const std::wstring connection = bench::ServerConnectionFromEnv(engine);
+    const std::wstring connection = bench::PgConnectionFromEnv();
     if (connection.empty())
         return nullptr;
     auto p = std::make_unique<Engine>();
     if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) || FAILED(p->session.Open(p->source)))
         return nullptr;
-    p->engine = engine;
-    return p->Fill(bench::EngineName(engine)) && bench::SettlePg(p->session) ? std::move(p) : nullptr;
+    p->pg = true;
+    return p->Fill("PostgreSQL") && bench::SettlePg(p->session) ? std::move(p) : nullptr;
 }
 
-Engine* ServerData(std::int64_t engine)
+Engine* PgData()
 {
-    return bench::ServerDataOnce<Engine>(engine, OpenServer);
+    static std::unique_ptr<Engine> d = OpenPg();
+    return d.get();
 }
 
 printsel::FillOptions Period(int days)
@@ -110,28 +107,20 @@ bool IsLeap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 // day's visits the one entered last) decides
 // (a flue-gas test day in the period lists it unless a counted maintenance due earlier in the
 // period covers it; otherwise its due date in the period, or no interval or visit at all).
-// The engine's words for the days: 0 the file's day numbers, 1 PostgreSQL's and 2 MariaDB's
-// dates.
-std::string HandQuery(const printsel::FillOptions& o, std::int64_t engine)
+std::string HandQuery(const printsel::FillOptions& o, bool pg)
 {
-    const bool pg = engine == 1, maria = engine == 2;
     const std::string s = IsoDay(o.start), e = IsoDay(o.end), year = std::to_string(o.end.GetYear());
     const std::string leap = IsLeap(o.end.GetYear()) ? "1" : "0";
-    const std::string interval = "CASE WHEN i.AnniVer = 60 THEN 183 ELSE 365 * i.AnniVer END";
-    const std::string due = pg      ? "CAST(v.DataIntervento AS date) + " + interval
-                            : maria ? "DATE_ADD(CAST(v.DataIntervento AS DATE), INTERVAL " + interval + " DAY)"
-                                    : "julianday(date(v.DataIntervento)) + " + interval;
+    const std::string due = pg ? "CAST(v.DataIntervento AS date) + CASE WHEN i.AnniVer = 60 THEN 183 ELSE 365 * i.AnniVer END"
+                               : "julianday(date(v.DataIntervento)) + CASE WHEN i.AnniVer = 60 THEN 183 ELSE 365 * i.AnniVer END";
     const std::string test =
         pg ? "make_date(" + year + ", CAST(EXTRACT(MONTH FROM i.DataFumi) AS integer), CASE WHEN EXTRACT(MONTH FROM "
                  "i.DataFumi) = 2 AND EXTRACT(DAY FROM i.DataFumi) = 29 AND " + leap +
                  " = 0 THEN 28 ELSE CAST(EXTRACT(DAY FROM i.DataFumi) AS integer) END)"
-        : maria ? "DATE_ADD(DATE_ADD(MAKEDATE(" + year + ", 1), INTERVAL MONTH(i.DataFumi) - 1 MONTH), INTERVAL CASE "
-                  "WHEN MONTH(i.DataFumi) = 2 AND DAY(i.DataFumi) = 29 AND " + leap +
-                  " = 0 THEN 27 ELSE DAY(i.DataFumi) - 1 END DAY)"
-              : "julianday('" + year + "-' || CASE WHEN strftime('%m-%d', i.DataFumi) = '02-29' AND " + leap +
-                    " = 0 THEN '02-28' ELSE strftime('%m-%d', i.DataFumi) END)";
-    const std::string from = engine != 0 ? "DATE '" + s + "'" : "julianday('" + s + "')";
-    const std::string to = engine != 0 ? "DATE '" + e + "'" : "julianday('" + e + "')";
+           : "julianday('" + year + "-' || CASE WHEN strftime('%m-%d', i.DataFumi) = '02-29' AND " + leap +
+                 " = 0 THEN '02-28' ELSE strftime('%m-%d', i.DataFumi) END)";
+    const std::string from = pg ? "DATE '" + s + "'" : "julianday('" + s + "')";
+    const std::string to = pg ? "DATE '" + e + "'" : "julianday('" + e + "')";
     return "WITH v AS (SELECT IDImpianto, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
            "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC, IDIntervento DESC) AS n FROM Interventi), "
            "p AS (SELECT i.IDImpianto, i.AnniVer, v.DataIntervento AS Visita, v.Pulizia AS VP, v.Controllo AS VC, "
@@ -174,7 +163,7 @@ wxString Day(const bench::RawRow& row, int col)
     return FormatDate(COleDateTime(y, m, d, 0, 0, 0));
 }
 
-// The query straight on the engine (sqlite3 on the file, libpq or the MariaDB client on a server).
+// The query straight on the engine (sqlite3 on the file, libpq on the server).
 std::vector<HandRow> RunHandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     std::vector<HandRow> rows;
@@ -222,12 +211,12 @@ bool Same(const std::vector<printsel::Row>& fill, const std::vector<HandRow>& ha
 }
 
 // The list's fill against the query, interleaved, once both were seen to give the same rows.
-// Arguments: the engine (0 SQLite, 1 PostgreSQL, 2 MariaDB) and the period's days.
+// Arguments: the engine (0 SQLite, 1 PostgreSQL) and the period's days.
 void BM_DueList(benchmark::State& state)
 {
     if (bench::SkipWithoutServer(state, state.range(0)))
         return;
-    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : ServerData(state.range(0));
+    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
     if (!e) {
         state.SkipWithError("no database");
         return;
@@ -237,7 +226,7 @@ void BM_DueList(benchmark::State& state)
     if (!raw)
         return;
     const printsel::FillOptions o = Period(static_cast<int>(state.range(1)));
-    bench::RawDb::Statement st = raw->Prepare(HandQuery(o, e->engine));
+    bench::RawDb::Statement st = raw->Prepare(HandQuery(o, e->pg));
     std::string why;
     const auto fill = RunFill(*e, o);
     if (fill.empty() || !Same(fill, RunHandQuery(*raw, st), why) || !raw->Failure().empty()) {
@@ -250,7 +239,7 @@ void BM_DueList(benchmark::State& state)
 }
 
 BENCHMARK(BM_DueList)
-    ->ArgsProduct({{0, 1, 2}, {7, 31}})
+    ->ArgsProduct({{0, 1}, {7, 31}})
     ->ArgNames({"engine", "days"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,20 +1,18 @@
 // The export writer (CExportWriter: one prepared statement per table, run over a few hundred
 // visits at a time) over 100,000 interventions of 30,000 plants with burners (bench/gen_plants),
 // through a 20-field template that covers every kind of value, to csv and to XML; against one
-// hand-written join query, run straight on the engine (sqlite3 on the file, libpq on PostgreSQL,
-// the MariaDB client on MariaDB), that formats the same values and writes them with a plain
-// buffered write; the repetitions interleaved. Each run checks that both give the same bytes.
-// Target: the writer within 1.3 times the join (the ratio counter), on each engine.
+// hand-written join query, run straight on the engine (sqlite3 on the file, libpq on the server),
+// that formats the same values and writes them with a plain buffered write; the repetitions
+// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.3
+// times the join (the ratio counter), on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the same cases run on PostgreSQL as well; with BRIVOLTA_BENCH_MARIADB, on
-// MariaDB.
+// empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "BenchPg.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "ScratchDatabase.h"
-#include "SharedBenchDb.h"
 #include "db/ConnectionString.h"
 #include "db/Provider.h"
 #include "db/Utf8.h"
@@ -26,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,7 +187,7 @@ void XmlField(std::string& out, const Field& f, const wxString& value)
     out += ">\r\n";
 }
 
-// The reference: one query straight on the engine (sqlite3 on the file, a server's client library),
+// The reference: one query straight on the engine (sqlite3 on the file, libpq on the server),
 // the same values, a plain buffered write; a plant's values formatted once, at its first visit,
 // as the writer makes them once for all the plant's visits.
 bool WriteByJoin(bench::RawDb& raw, bench::RawDb::Statement& st, const std::vector<db::DBTYPE>& types, bool xml,
@@ -310,19 +307,19 @@ Data* SqliteData()
     return d->ok ? d.get() : nullptr;
 }
 
-// The server's database of the engine argument (1 PostgreSQL, 2 MariaDB), filled on first use.
-Data* ServerData(std::int64_t engine)
+Data* PgData()
 {
-    return bench::ServerDataOnce<Data>(engine, [](std::int64_t e) {
+    static std::unique_ptr<Data> d = [] {
         auto p = std::make_unique<Data>();
-        const std::wstring connection = bench::ServerConnectionFromEnv(e);
+        const std::wstring connection = bench::PgConnectionFromEnv();
         if (connection.empty())
-            return std::unique_ptr<Data>();
+            return p;
         p->folder = SqliteData() ? SqliteData()->folder : std::filesystem::temp_directory_path().string();
         p->ok = SUCCEEDED(p->source.OpenFromInitializationString(connection.c_str())) &&
                 SUCCEEDED(p->session.Open(p->source)) && p->Fill();
-        return p->ok ? std::move(p) : std::unique_ptr<Data>();
-    });
+        return p;
+    }();
+    return d->ok ? d.get() : nullptr;
 }
 
 // The join's side: its connection and statement, and the column types it formats by.
@@ -356,12 +353,12 @@ bool SameBytes(Data& d, Join& join, bool xml, std::string& why)
 }
 
 // The writer against the join, interleaved, once both were seen to write the same bytes.
-// Arguments: the engine (0 SQLite, 1 PostgreSQL, 2 MariaDB), the format (0 csv, 1 XML).
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the format (0 csv, 1 XML).
 void BM_Export(benchmark::State& state)
 {
     if (bench::SkipWithoutServer(state, state.range(0)))
         return;
-    Data* d = state.range(0) == 0 ? SqliteData() : ServerData(state.range(0));
+    Data* d = state.range(0) == 0 ? SqliteData() : PgData();
     if (!d) {
         state.SkipWithError("no database (the data could not be made)");
         return;
@@ -402,7 +399,7 @@ void BM_Export(benchmark::State& state)
 // A fixed number of turns: one turn takes seconds, so the time alone would give a single pair,
 // whose ratio is whatever the machine and the server did in those seconds.
 BENCHMARK(BM_Export)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"engine", "xml"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

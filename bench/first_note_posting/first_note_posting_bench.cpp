@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -224,7 +223,6 @@ struct MariaRaw {
     static constexpr db::Engine kEngine = db::Engine::MariaDB;
     explicit MariaRaw(bench::RawDb& raw) : raw(raw) {}
     bench::RawDb& raw;
-    std::map<std::string, bench::RawDb::Statement> statements;
 
     void Begin() { raw.Execute("BEGIN"); }
     long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
@@ -234,25 +232,18 @@ struct MariaRaw {
     }
     void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {})
     {
-        raw.Run(Statement(sql), bench::RawParams(params));
+        raw.Run(raw.Kept(sql), bench::RawParams(params));
     }
     std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
     {
         std::vector<std::vector<double>> rows;
-        raw.Run(Statement(sql), bench::RawParams(params), [&](const bench::RawRow& r) {
+        raw.Run(raw.Kept(sql), bench::RawParams(params), [&](const bench::RawRow& r) {
             std::vector<double> row;
             for (int c = 0; c < r.Columns(); ++c)
                 row.push_back(r.IsNull(c) ? 0 : r.Double(c));
             rows.push_back(std::move(row));
         });
         return rows;
-    }
-    bench::RawDb::Statement& Statement(const std::string& sql)
-    {
-        auto it = statements.find(sql);
-        if (it == statements.end())
-            it = statements.emplace(sql, raw.Prepare(sql)).first;
-        return it->second;
     }
 };
 

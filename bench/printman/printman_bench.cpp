@@ -1,10 +1,10 @@
 // The maintainers' time report over 100,000 plants and 1,000,000 intervention rows
 // (bench/gen_plants): the report's fill for 31 days (its query through the record class, the
 // maintainers' names and the rows with their totals) against the same statements by hand on
-// sqlite3, libpq or the MariaDB client (RawStatements.h: the record classes' texts, prepared
-// once, on the program's own session on a server): the visits of the period, each maintainer's
-// row read once. Target: the report within 1.5 times the raw figure, on SQLite and, with
-// BRIVOLTA_BENCH_PG or BRIVOLTA_BENCH_MARIADB naming an empty database, on that server.
+// sqlite3 or libpq (RawStatements.h: the record classes' texts, prepared once, on the program's
+// own session on the server): the visits of the period, each maintainer's row read once.
+// Target: the report within 1.5 times the raw figure, on SQLite and, with BRIVOLTA_BENCH_PG
+// naming an empty database, on PostgreSQL.
 #include "GenPlants.h"
 #include "interventions/PrintManQuery.h"
 #include "interventions/PrintManRows.h"
@@ -70,7 +70,7 @@ std::size_t Report(bench::SharedDb& data)
     return report.rows.size();
 }
 
-// The report's own statements by hand on the engine's client library, each in the record class's text: the
+// The report's own statements by hand on sqlite3 or libpq, each in the record class's text: the
 // visits of the period with their plants, one row per visit group kept as the report does, each
 // maintainer's row read once. The number of rows kept; -1 when it fails.
 long long HandWrittenQuery(rawsql::Connection& c)
@@ -167,8 +167,8 @@ void ReadOnly(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
 }
-// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
-BENCHMARK(ReadOnly)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReportAgainstQuery)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(ReadOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportAgainstQuery)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

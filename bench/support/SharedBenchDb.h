@@ -152,22 +152,6 @@ Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(
     return nullptr;
 }
 
-// A benchmark's own data on a server (engine argument 1 PostgreSQL, 2 MariaDB), made by
-// open(engine), which gives a std::unique_ptr<Data> (null when it cannot), on first use and kept
-// for the program's life; null when it could not be made.
-template <class Data, class Open>
-Data* ServerDataOnce(std::int64_t engine, Open&& open)
-{
-    static std::unique_ptr<Data> made[2];
-    static bool tried[2] = {};
-    const int at = engine == 2 ? 1 : 0;
-    if (!tried[at]) {
-        tried[at] = true;
-        made[at] = open(engine);
-    }
-    return made[at].get();
-}
-
 // The first integer of a statement's first row; 0 when it has none or fails.
 inline std::int64_t FirstInt(db::CSession& session, const char* sql)
 {

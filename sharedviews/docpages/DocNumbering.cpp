@@ -11,6 +11,8 @@
 #include "win/oledate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace docpages {
@@ -20,6 +22,15 @@ namespace {
 const wchar_t* Table(bool invoice)
 {
     return invoice ? L"Fatture" : L"Bolle";
+}
+
+// A whole number's digits, written without the C library's wide formatting (a tenth of the
+// proposal's own work on the file).
+std::wstring Digits(std::int64_t value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::wstring(text, end);
 }
 
 COleDateTime YearStart(int year)
@@ -94,7 +105,7 @@ wxString NextFrom(db::CSession& session, bool invoice, LONG idDitta, int year, s
     std::int64_t highest = 0;
     if (query.GetValue(1, highest) != DBSTATUS_S_OK)
         return L"1";
-    return wxString(std::to_wstring(highest + 1));
+    return wxString(Digits(highest + 1));
 }
 
 // The most characters a number has (the column's size).
@@ -117,7 +128,7 @@ wxString CleanDocNumber(const wxString& typed)
     wxString number = typed;
     number.Trim(true).Trim(false);
     wxString digits = number;
-    while (digits.EndsWith("."))
+    while (!digits.empty() && digits.Last() == L'.')
         digits.RemoveLast();
     return AllDigits(digits) ? digits : number;
 }
@@ -186,7 +197,7 @@ std::vector<SqlParam> NextDocNumberValues(db::Engine engine, LONG idDitta, int y
         return {idDitta, YearStart(year), YearEnd(year), LONG{numerazione}};
     if (engine == db::Engine::PostgreSQL)
         return {idDitta, LONG{year}, LONG{numerazione}};
-    return {idDitta, std::to_wstring(year), LONG{numerazione}};
+    return {idDitta, Digits(year), LONG{numerazione}};
 }
 
 wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
