@@ -15,8 +15,9 @@
 // every round starts from the same rows; "ratio" is the library's median time over the
 // statements' (processor time on the file, elapsed time on the server). Target: the library's
 // figure (the sheet scripted without its windows) within 2 times the statements', on SQLite
-// and, with BRIVOLTA_BENCH_PG or BRIVOLTA_BENCH_MARIADB naming an empty database, on that server. The view's figure adds building and painting the fifty dialogs and
-// the wizard's pages, which no statement does: it is shown beside them, with its parts.
+// and, with BRIVOLTA_BENCH_PG or BRIVOLTA_BENCH_MARIADB naming an empty database, on that
+// server. The view's figure adds building and painting the fifty dialogs and the wizard's pages,
+// which no statement does: it is shown beside them, with its parts.
 //
 // Counters of the view's figure: "oks" the time the 50 OKs took from press to the dialog
 // gone, "opens" the dialogs' opening from the command to their list shown (the first one's
