@@ -5,19 +5,21 @@
 
 One markdown row per case: benchmark, case, engine, ratio (the program's time over the
 hand-written baseline's, the "ratio" counter the benchmarks set), the bound the benchmark was
-given and whether the ratio is over it. The few benchmarks that time their two sides as
-separate cases (or against an absolute target) get their figure made here, as their header
-says it is read.
+given and whether the ratio is over it. The figures of a benchmark timed against an absolute
+target are made here, as its header says they are read.
 
 The summary names apart what is not a ratio within its bound: the cases over their bound, the
 benchmarks that failed (a status other than 0 in BENCH.status, which scripts/bench.sh writes, or
 a case that stopped with an error), those that gave no output (a run with no JSON, an empty or
 broken one, or none of its cases with a figure), the cases skipped for an engine not there (the
 benchmarks' "skipped: ..." messages), the ratios without a bound and those of fewer than five
-turns a side. It ends with status 1 when a benchmark failed or gave no output, else 0.
+turns a side (or turns not told), which count neither within nor over their bound. A ratio that
+is not a positive number (a baseline timed at nothing) is a failure. It ends with status 1 when a
+benchmark failed or gave no output, else 0.
 """
 import glob
 import json
+import math
 import os
 import re
 import sys
@@ -167,6 +169,8 @@ def rows_of(bench, runs):
                 out.append((case, engine, "skipped", "", message[len(SKIPPED):]))
             else:
                 out.append((case, engine, "error: " + message, "", ""))
+        elif "ratio" in run and not (is_number(run["ratio"]) and math.isfinite(run["ratio"]) and run["ratio"] > 0):
+            out.append((case, engine, "error: ratio %s (a side timed at nothing)" % run["ratio"], "", ""))
         elif "ratio" in run:
             note = ""
             if "program_ms" in run and "baseline_ms" in run:
@@ -175,12 +179,6 @@ def rows_of(bench, runs):
             out.append((case, engine, run["ratio"], int(turns) if isinstance(turns, float) else turns, note))
     time = lambda n: by_name[n]["real_time"] if n in by_name and not by_name[n].get("error_occurred") else None
     unit = lambda n: by_name[n].get("time_unit", "")
-    if bench == "bench_sharedviews_conn":
-        # The database made from the model against the raw copy of the same rows.
-        for e, engine in ENGINES.items():
-            made, raw = time("BM_CreateFromModel/%d/iterations:5" % e), time("BM_RawCopy/%d/iterations:5" % e)
-            if made and raw:
-                out.append(("CreateFromModel ÷ RawCopy", engine, made / raw, 5, "%.0f / %.0f ms" % (made, raw)))
     if bench == "bench_doc_draft":
         # A stored note's draft opened, against its target in milliseconds; the file's lock held by
         # the draft's save as a share of the transaction's.
@@ -260,24 +258,25 @@ def main(folders):
         number = is_number(ratio)
         name = " ".join(w for w in (bench[len("bench_"):], case, engine) if w)
         flag = ""
-        if number and bound is None:
+        if number and not (is_number(turns) and turns >= MIN_TURNS):
+            few.append("%s (%s)" % (name, "%d" % turns if is_number(turns) else "turns not told"))
+        elif number and bound is None:
             unbounded.append(name)
         elif number and ratio > bound:
             flag = "**over**"
             over.append("%s %.2f > %g" % (name, ratio, bound))
         elif number:
             within += 1
-        if number and is_number(turns) and turns < MIN_TURNS:
-            few.append("%s (%d)" % (name, turns))
         if ratio == "skipped":
             skipped.append("%s (%s)" % (name, note) if note else name)
         shown = "%.2f" % ratio if number else ratio
         print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (bench[len("bench_"):], case, engine, shown,
                                                              "—" if bound is None else "%g" % bound, flag, turns, note))
     print()
-    print("%d rows: %d ratios within their bound, %d over, %d without a bound; %d skipped; "
-          "%d benchmarks failed, %d gave no output." % (len(table), within, len(over), len(unbounded), len(skipped),
-                                                        len({b for b, _ in failed}), len({b for b, _ in missing})))
+    print("%d rows: %d ratios within their bound, %d over, %d without a bound, %d of too few turns; %d skipped; "
+          "%d benchmarks failed, %d gave no output." % (len(table), within, len(over), len(unbounded), len(few),
+                                                        len(skipped), len({b for b, _ in failed}),
+                                                        len({b for b, _ in missing})))
     for title, items in (("Over their bound", over), ("Failed", ["%s: %s" % f for f in failed]),
                          ("No output", ["%s: %s" % m for m in missing]), ("Skipped", skipped),
                          ("Without a bound", unbounded), ("Fewer than %d turns a side" % MIN_TURNS, few)):

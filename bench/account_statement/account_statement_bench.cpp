@@ -3,14 +3,16 @@
 // account with its sub-accounts over one year (GetTotalConto); the opening and period amounts
 // of every row of a kind-4 balance of the whole chart; the same for a cost-centre tree whose
 // items take shares of the chart's accounts. Against the same sums run with the sqlite3 API on
-// the file and libpq on the server (one statement, the sub-trees added up by hand), interleaved.
+// the file, libpq on PostgreSQL and the MariaDB client on MariaDB (one statement, the sub-trees
+// added up by hand), interleaved.
 // Target: within 2 times the raw figure (the ratio counter).
 //
 // --entries=N sets the journal's size (CI runs a small one); --entries=100000,1000000 times how
 // each case grows from one size to the next instead, both sizes' turns interleaved
 // (bench::InterleaveGrowth): the counters program_growth and baseline_growth. --turns=N sets the
 // timed turns of each case, 3 by default. With BRIVOLTA_BENCH_PG naming an empty database, the
-// cases run on PostgreSQL as well (engine 1), each size in a database of its own beside it.
+// cases run on PostgreSQL as well (engine 1), each size in a database of its own beside it; so
+// too on MariaDB (engine 2) with BRIVOLTA_BENCH_MARIADB.
 #include "EnginePair.h"
 #include "EntriesMain.h"
 #include "GenJournal.h"
@@ -408,6 +410,56 @@ void LoadBalance(bench::PgStatements& pg, bool centres, BalanceData& data)
         data.sums[static_cast<long>(r.Int(i, 0))].v[r.Int(i, 1)][r.Int(i, 2)][r.Int(i, 3)] += r.Int(i, 4);
 }
 
+// ---- the same sums through the MariaDB client ------------------------------------------------
+
+// The program's connection to MariaDB (RawDb), each statement given its server form once. The
+// server's join of the year's entries and their lines, grouped there by account and kind of
+// line: its amounts are exact decimals, summed exactly.
+struct MariaSums {
+    bench::RawDb& raw;
+};
+
+constexpr char kMariaLines[] =
+    "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON s.IDPrimaNota = p.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL "
+    "AND s.DarAve IS NOT NULL AND ";
+
+std::pair<std::int64_t, std::int64_t> RawStatement(MariaSums& m, long account)
+{
+    static const std::string sql =
+        std::string("WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN "
+                    "Albero ON Conti.IDMastro = Albero.IDConto) SELECT CASE WHEN s.Arrotondamento <> 0 THEN 1 ELSE 0 "
+                    "END, CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, SUM(ROUND(s.Importo * 10000)) ") +
+        kMariaLines + "s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? GROUP BY s.IDConto, 1, 2";
+    std::int64_t dare = 0, avere = 0;
+    m.raw.Run(m.raw.Kept(sql), {bench::RawInt(account), bench::RawText(kFromText), bench::RawText(kToText)},
+              [&](const bench::RawRow& r) {
+                  const std::int64_t v = r.Int(2);
+                  (r.Int(1) ? dare : avere) += r.Int(0) ? RoundToCent(v) : v;
+              });
+    return {dare, avere};
+}
+
+void LoadBalance(MariaSums& m, bool centres, BalanceData& data)
+{
+    data.Clear();
+    m.raw.Run(m.raw.Kept("SELECT IDConto, IDMastro FROM Conti"), {}, [&](const bench::RawRow& r) {
+        data.children[static_cast<long>(r.Int(1))].push_back(static_cast<long>(r.Int(0)));
+    });
+    if (centres)
+        m.raw.Run(m.raw.Kept("SELECT IDCentro, IDConto, Valore FROM Associazioni"), {}, [&](const bench::RawRow& r) {
+            data.shares[static_cast<long>(r.Int(0))].emplace_back(static_cast<long>(r.Int(1)),
+                                                                 static_cast<float>(r.Double(2)));
+        });
+    // Every line before and during the year.
+    static const std::string sql =
+        std::string("SELECT s.IDConto, CASE WHEN p.Data < ? THEN 1 ELSE 0 END, CASE WHEN s.Arrotondamento <> 0 THEN 1 "
+                    "ELSE 0 END, CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, SUM(ROUND(s.Importo * 10000)) ") +
+        kMariaLines + "p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4";
+    m.raw.Run(m.raw.Kept(sql), {bench::RawText(kFromText), bench::RawText(kToText)}, [&](const bench::RawRow& r) {
+        data.sums[static_cast<long>(r.Int(0))].v[r.Int(1)][r.Int(2)][r.Int(3)] += r.Int(4);
+    });
+}
+
 // ---- the library against the same sums, interleaved ------------------------------------------
 
 // A case's two sides on one database: go(program, baseline), each a callable taking nothing,
@@ -465,13 +517,22 @@ void SidesOf(benchmark::State& state, Database& d, Side& side, Go&& go)
 }
 
 // The case of the state on one database, against the same sums run straight on the engine (0
-// SQLite, the sqlite3 API; 1 PostgreSQL, libpq): SidesOf(..., go).
+// SQLite, the sqlite3 API; 1 PostgreSQL, libpq; 2 MariaDB, its client): SidesOf(..., go).
 template <class Go>
 void WithSides(benchmark::State& state, Database& d, Go&& go)
 {
     if (state.range(0) == 0) {
         Raw raw(d.path);
         SidesOf(state, d, raw, go);
+        return;
+    }
+    if (state.range(0) == 2) {
+        const auto raw = bench::OpenBaseline(state, d.path, d.session);
+        if (!raw)
+            return;
+        MariaSums maria{*raw};
+        SidesOf(state, d, maria, go);
+        bench::BaselineFailed(state, *raw);
         return;
     }
     const auto pg = bench::OpenPgBaseline(state, d.session);
@@ -502,7 +563,7 @@ void BM_Growth(benchmark::State& state)
 void Register()
 {
     for (int c = kStatement; c < kCases; ++c)
-        for (int engine = 0; engine <= 1; ++engine) {
+        for (int engine = 0; engine <= 2; ++engine) {
             if (s_sizes.size() == 1) {
                 benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Case)
                     ->Args({engine, c, s_sizes.front()})

@@ -5,7 +5,8 @@
 // (the ratio counter: the two sides' repetitions interleaved, on the process's CPU time for the
 // file and elapsed time for the server). With BRIVOLTA_BENCH_PG naming an empty database the
 // same cases run on PostgreSQL, the raw side there being libpq on the layer's own connection (each
-// statement prepared once, values sent and read as text, the new key by RETURNING).
+// statement prepared once, values sent and read as text, the new key by RETURNING); with
+// BRIVOLTA_BENCH_MARIADB, on MariaDB through its client on the layer's connection.
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DateText.h"
@@ -14,7 +15,7 @@
 
 #include "BulkInsert.h"
 #include "Interleave.h"
-#include "RawPg.h"
+#include "RawDb.h"
 #include "ScratchDatabase.h"
 #include "SharedBenchDb.h"
 
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -61,12 +63,14 @@ const std::vector<std::string>& Names()
     return names;
 }
 
-std::string CreateSql()
+// On MariaDB the texts are memos: its rows hold at most 8,126 bytes of texts kept in the row, and
+// 95 texts of 50 characters (four bytes each at most) are more; a memo is kept beside the row.
+std::string CreateSql(bool maria = false)
 {
     const auto& n = Names();
     std::string sql = "CREATE TABLE Impianti (IDImpianto COUNTER PRIMARY KEY";
     int k = 1;
-    for (int i = 0; i < kTexts; ++i) sql += ", " + n[k++] + " TEXT(50)";
+    for (int i = 0; i < kTexts; ++i) sql += ", " + n[k++] + (maria ? " MEMO" : " TEXT(50)");
     for (int i = 0; i < kInts; ++i) sql += ", " + n[k++] + " INTEGER";
     for (int i = 0; i < kDates; ++i) sql += ", " + n[k++] + " DATETIME";
     for (int i = 0; i < kMoney; ++i) sql += ", " + n[k++] + " CURRENCY";
@@ -317,14 +321,13 @@ struct SqliteRow {
     std::int64_t Money(int c) const { return std::llround(sqlite3_column_double(st, c) * 10000.0); }
 };
 
-// A row of the server's result, as libpq gives it (text).
-struct PgRow {
-    const bench::PgRows& r;
-    int row;
-    bool IsNull(int c) const { return r.IsNull(row, c); }
-    std::int64_t Int(int c) const { return r.Int(row, c); }
-    std::string_view Text(int c) const { return {r.Text(row, c), static_cast<size_t>(r.Length(row, c))}; }
-    std::int64_t Money(int c) const { return std::llround(r.Double(row, c) * 10000.0); }
+// A row of the server's result, as its client library gives it (text).
+struct ServerRow {
+    const bench::RawRow& r;
+    bool IsNull(int c) const { return r.IsNull(c); }
+    std::int64_t Int(int c) const { return r.Int(c); }
+    std::string_view Text(int c) const { return {r.Text(c), r.Length(c)}; }
+    std::int64_t Money(int c) const { return std::llround(r.Double(c) * 10000.0); }
 };
 
 // ---- SQLite ------------------------------------------------------------------------------
@@ -397,7 +400,7 @@ struct RawFile {
     }
 };
 
-// ---- PostgreSQL --------------------------------------------------------------------------
+// ---- a server --------------------------------------------------------------------------
 
 // One record's values as a row of the bulk insert, as the layer would write them.
 void AddRow(bench::BulkInsert& insert, const _CPlantAccessor& r)
@@ -423,14 +426,15 @@ void AddRow(bench::BulkInsert& insert, const _CPlantAccessor& r)
     for (int i = 0; i < kBits; ++i) b.Int(r.m_bit[i] != 0);
 }
 
-bool FillPg(bench::SharedDb& d, const std::wstring& connection, bool)
+bool FillServer(bench::SharedDb& d, const std::wstring& connection, bool)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
-    std::string nuovi = CreateSql();
+    const std::string create = CreateSql(d.session.GetEngine() == db::Engine::MariaDB);
+    std::string nuovi = create;
     nuovi.replace(nuovi.find("Impianti"), 8, "Nuovi");
     db::Connection& conn = *d.session.GetConnection();
-    if (FAILED(d.session.Execute(db::FromUtf8(CreateSql()).c_str())) || FAILED(d.session.Execute(db::FromUtf8(nuovi).c_str())) ||
+    if (FAILED(d.session.Execute(db::FromUtf8(create).c_str())) || FAILED(d.session.Execute(db::FromUtf8(nuovi).c_str())) ||
         FAILED(conn.BeginTransaction(db::Isolation::Default))) {
         d.error = "cannot make the tables";
         return false;
@@ -452,84 +456,81 @@ bool FillPg(bench::SharedDb& d, const std::wstring& connection, bool)
     return bench::SettlePg(d.session);
 }
 
-bench::SharedDb* Pg(benchmark::State& state)
+bench::SharedDb* Server(benchmark::State& state)
 {
-    return bench::SharedDbFor<bench::SharedDb>(state, "db", FillPg);
+    return bench::SharedDbFor<bench::SharedDb>(state, "db", FillServer);
 }
 
-// The raw side on the server: libpq on the layer's own connection, borrowed (bench::RawPg), each
-// statement prepared once, values sent as text.
+// The raw side on the server: its client library on the layer's own connection, borrowed
+// (bench::RawDb: libpq on PostgreSQL, each statement prepared once, values sent as text, the new
+// key by RETURNING; the MariaDB client on MariaDB, values written in, the new key from the
+// server's reply to the insert).
 struct RawServer {
-    bench::RawPg pg;
-    bench::RawPg::Prepared read, insert, byKey;
+    std::unique_ptr<bench::RawDb> raw;
+    bench::RawDb::Statement read, insert, byKey;
+    bool maria = false;
     std::unique_ptr<_CPlantAccessor> r = std::make_unique<_CPlantAccessor>();
     LONG key = 1;
-    std::vector<std::string> texts = std::vector<std::string>(kColumns - 1);
+    std::vector<bench::RawValue> values = std::vector<bench::RawValue>(kColumns - 1);
 
-    explicit RawServer(const db::CSession& program) : pg(program)
+    RawServer(std::int64_t engine, const db::CSession& program)
+        : raw(bench::RawDb::For(engine, std::string(), program)), maria(engine == 2)
     {
-        if (!pg.Ok())
+        if (!raw->Ok())
             return;
         std::string sql = InsertSql();
         sql.replace(sql.find("Impianti"), 8, "Nuovi");
-        read = pg.Prepare("SELECT * FROM Impianti");
-        insert = pg.Prepare(sql + " RETURNING IDImpianto");
-        byKey = pg.Prepare("SELECT * FROM Impianti WHERE IDImpianto = ?");
+        read = raw->Prepare("SELECT * FROM Impianti");
+        insert = raw->Prepare(maria ? sql : sql + " RETURNING IDImpianto");
+        byKey = raw->Prepare("SELECT * FROM Impianti WHERE IDImpianto = ?");
     }
-    bool Ok() const { return pg.Ok() && read.Ok() && insert.Ok() && byKey.Ok(); }
+    bool Ok() const { return raw->Ok() && raw->Failure().empty(); }
 
     long long Read()
     {
-        const bench::PgRows rows = read.Run({});
-        if (!rows.Ok())
-            return -1;
-        for (int i = 0; i < rows.Rows(); ++i)
-            ReadRecord(PgRow{rows, i}, *r);
+        const long long rows = raw->Run(read, {}, [&](const bench::RawRow& row) { ReadRecord(ServerRow{row}, *r); });
         benchmark::DoNotOptimize(r->m_int[0]);
-        return rows.Rows();
+        return Ok() ? rows : -1;
     }
     bool Insert()
     {
-        bool ok = pg.Exec("BEGIN").Ok();
-        std::vector<bench::PgValue> values(static_cast<size_t>(kColumns - 1));
+        bool ok = raw->Execute("BEGIN");
         for (int row = 0; row < kInsertRows && ok; ++row) {
             FillRecord(*r, row);
             size_t p = 0;
             for (int i = 0; i < kTexts; ++i, ++p) {
                 const std::size_t n = wcsnlen(r->m_text[i], 51);
                 if (r->m_textStatus[i] != DBSTATUS_S_OK || n == 0) {
-                    values[p].reset();
+                    values[p] = bench::RawNull();
                     continue;
                 }
-                db::WideToUtf8(r->m_text[i], n, texts[p]);
-                values[p] = texts[p];
+                values[p].kind = bench::RawValue::Kind::Text;
+                db::WideToUtf8(r->m_text[i], n, values[p].t);
             }
-            for (int i = 0; i < kInts; ++i, ++p) values[p] = bench::PgInt(r->m_int[i]);
+            for (int i = 0; i < kInts; ++i, ++p) values[p] = bench::RawInt(r->m_int[i]);
             for (int i = 0; i < kDates; ++i, ++p) {
                 DBTIMESTAMP ts;
                 db::OleDateToTimestamp(r->m_date[i], ts);
-                values[p] = bench::PgDate(ts);
+                values[p] = bench::RawText(*bench::PgDate(ts));
             }
-            for (int i = 0; i < kMoney; ++i, ++p) values[p] = bench::PgAmount(r->m_money[i].int64);
-            for (int i = 0; i < kBits; ++i, ++p) values[p] = bench::PgInt(r->m_bit[i] != 0);
-            const bench::PgRows key = insert.Run(values);
-            ok = key.Ok() && key.Rows() == 1;
-            if (ok)
-                r->m_id = static_cast<LONG>(key.Int(0, 0));
+            for (int i = 0; i < kMoney; ++i, ++p) values[p] = bench::RawDecimal(*bench::PgAmount(r->m_money[i].int64));
+            for (int i = 0; i < kBits; ++i, ++p) values[p] = bench::RawInt(r->m_bit[i] != 0);
+            const int rows = raw->Run(insert, values, [&](const bench::RawRow& k) { r->m_id = static_cast<LONG>(k.Int(0)); });
+            if (maria)
+                r->m_id = static_cast<LONG>(mysql_insert_id(raw->Maria()->Raw()));
+            ok = Ok() && (maria || rows == 1);
         }
-        ok = pg.Exec(ok ? "COMMIT" : "ROLLBACK").Ok() && ok;
+        ok = raw->Execute(ok ? "COMMIT" : "ROLLBACK") && ok;
         benchmark::DoNotOptimize(r->m_id);
         return ok;
     }
     bool OpenByKey()
     {
-        const bench::PgRows rows = byKey.Run({bench::PgInt(key)});
-        const bool ok = rows.Ok() && rows.Rows() == 1;
-        if (ok)
-            ReadRecord(PgRow{rows, 0}, *r);
+        const int rows =
+            raw->Run(byKey, {bench::RawInt(key)}, [&](const bench::RawRow& row) { ReadRecord(ServerRow{row}, *r); });
         key = key % kReadRows + 1;
         benchmark::DoNotOptimize(r->m_int[0]);
-        return ok;
+        return Ok() && rows == 1;
     }
 };
 
@@ -586,7 +587,7 @@ void RunPair(benchmark::State& state, db::CSession& session, Raw& raw, bench::Cl
         state.SkipWithError("the raw side failed");
 }
 
-// Arguments: the engine (0 SQLite, 1 PostgreSQL), the case.
+// Arguments: the engine (0 SQLite, 1 PostgreSQL, 2 MariaDB), the case.
 void BM_Layer(benchmark::State& state)
 {
     if (state.range(0) == 0) {
@@ -599,12 +600,12 @@ void BM_Layer(benchmark::State& state)
         RunPair(state, session, raw, bench::Clock::Cpu);
         return;
     }
-    bench::SharedDb* d = Pg(state);
+    bench::SharedDb* d = Server(state);
     if (!d)
         return;
-    RawServer raw(d->session);
+    RawServer raw(state.range(0), d->session);
     if (!raw.Ok()) {
-        state.SkipWithError("the raw side cannot run on PostgreSQL");
+        state.SkipWithError(("the raw side cannot run on the server: " + raw.raw->Failure()).c_str());
         return;
     }
     RunPair(state, d->session, raw, bench::Clock::Wall);
@@ -616,7 +617,7 @@ void BM_Layer(benchmark::State& state)
 // each side first in turn.
 void WholeTableCases(benchmark::internal::Benchmark* b)
 {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         for (int c = kRead; c <= kInsert; ++c)
             b->Args({engine, c});
     b->ArgNames({"engine", "case"})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -624,13 +625,14 @@ void WholeTableCases(benchmark::internal::Benchmark* b)
 
 void ByKeyCases(benchmark::internal::Benchmark* b)
 {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         b->Args({engine, kOpenByKey});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // Case 0 the read of every row, 1 the insert, 2 a record opened by its key. PostgreSQL (engine
-// 1: the server database of BRIVOLTA_BENCH_PG) is skipped with the reason when it is not set.
+// 1: the server database of BRIVOLTA_BENCH_PG) and MariaDB (engine 2: BRIVOLTA_BENCH_MARIADB's)
+// are skipped with the reason when their variable is not set.
 BENCHMARK(BM_Layer)->Apply(WholeTableCases);
 BENCHMARK(BM_Layer)->Apply(ByKeyCases);
 

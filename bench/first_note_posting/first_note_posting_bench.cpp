@@ -3,11 +3,12 @@
 // (the customer with the most lines, a VAT line, a revenue line), the summary with the entry's
 // balance, the register balances of the customer and the chart's stored totals of the accounts
 // touched; then in another the lines zeroed, the balances recomputed, the rows deleted and the
-// chart's totals again. Against the same statements run with the sqlite3 API on the file and
-// libpq on the server, interleaved. Target: within 2 times the raw figure (the ratio counter).
+// chart's totals again. Against the same statements run with the sqlite3 API on the file, libpq
+// on PostgreSQL and the MariaDB client on MariaDB, interleaved. Target: within 2 times the raw
+// figure (the ratio counter).
 //
 // --entries=N sets the journal's size. With BRIVOLTA_BENCH_PG naming an empty database, the
-// case runs on PostgreSQL as well (engine 1).
+// case runs on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB, on MariaDB (engine 2).
 #include "EnginePair.h"
 #include "EntriesMain.h"
 #include "GenJournal.h"
@@ -216,6 +217,36 @@ struct PgRaw {
     }
 };
 
+// The same statements through the MariaDB client on the program's connection (RawDb), each
+// given its server form once; an insert's key from the server's reply to it.
+struct MariaRaw {
+    static constexpr db::Engine kEngine = db::Engine::MariaDB;
+    explicit MariaRaw(bench::RawDb& raw) : raw(raw) {}
+    bench::RawDb& raw;
+
+    void Begin() { raw.Execute("BEGIN"); }
+    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    {
+        Exec(sql, params);
+        return static_cast<long>(mysql_insert_id(raw.Maria()->Raw()));
+    }
+    void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {})
+    {
+        raw.Run(raw.Kept(sql), bench::RawParams(params));
+    }
+    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
+    {
+        std::vector<std::vector<double>> rows;
+        raw.Run(raw.Kept(sql), bench::RawParams(params), [&](const bench::RawRow& r) {
+            std::vector<double> row;
+            for (int c = 0; c < r.Columns(); ++c)
+                row.push_back(r.IsNull(c) ? 0 : r.Double(c));
+            rows.push_back(std::move(row));
+        });
+        return rows;
+    }
+};
+
 const std::string kLines = "SELECT Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, IDSottoPrimaNota, Importo FROM "
                            "SottoPrimaNota WHERE IDPrimaNota = ? ORDER BY IDSottoPrimaNota";
 
@@ -353,7 +384,7 @@ void RunPair(benchmark::State& state, Database& d, Side& raw, bench::Clock clock
 }
 
 // The library's posting against the same statements run straight on the engine (0 SQLite, the
-// sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
+// sqlite3 API, CPU time; 1 PostgreSQL, libpq, 2 MariaDB, its client, elapsed time), interleaved.
 void BM_Posting(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -362,6 +393,15 @@ void BM_Posting(benchmark::State& state)
     if (state.range(0) == 0) {
         Raw raw(d->path);
         RunPair(state, *d, raw, bench::Clock::Cpu);
+        return;
+    }
+    if (state.range(0) == 2) {
+        const auto raw = bench::OpenBaseline(state, d->path, d->session);
+        if (!raw)
+            return;
+        MariaRaw maria(*raw);
+        RunPair(state, *d, maria, bench::Clock::Wall);
+        bench::BaselineFailed(state, *raw);
         return;
     }
     const auto pg = bench::OpenPgBaseline(state, d->session);
@@ -374,7 +414,7 @@ void BM_Posting(benchmark::State& state)
 
 void Register()
 {
-    for (int engine = 0; engine <= 1; ++engine)
+    for (int engine = 0; engine <= 2; ++engine)
         benchmark::RegisterBenchmark("Posting/new_and_delete", BM_Posting)
             ->Args({engine})
             ->ArgNames({"engine"})

@@ -1,5 +1,6 @@
 // Hand-written statements straight on the engine's own client library: sqlite3 on the file,
-// libpq on the server. The baselines of the document benchmarks write and read through these,
+// libpq on PostgreSQL, the MariaDB client on MariaDB (RawMaria: values written in as literals,
+// as a hand-written client of that server sends them). The baselines of the document benchmarks write and read through these,
 // so that nothing of the program's record layer or provider is on the baseline's side.
 //
 // One small interface for both engines, in the provider's terms (markers "?", binds from 1,
@@ -13,9 +14,11 @@
 // only the work on this side of the connection differs.
 #pragma once
 
+#include "RawMaria.h"
 #include "RawPg.h"
 
 #include "db/Dialect.h"
+#include "db/MariaConnection.h"
 #include "db/PgConnection.h"
 #include "db/Session.h"
 
@@ -285,6 +288,70 @@ private:
     int m_rows = 0, m_row = -1;
 };
 
+// ---- the MariaDB client -----------------------------------------------------------------------------
+
+class MariaStatement final : public Statement {
+public:
+    MariaStatement(const bench::RawMaria& maria, std::string_view sql) : m_prepared(maria.Prepare(sql)) {}
+
+    void BindNull(int i) override { Set(i, bench::MariaNull()); }
+    void BindInt(int i, std::int64_t v) override { Set(i, bench::MariaInt(v)); }
+    void BindDouble(int i, double v) override
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        Set(i, bench::MariaNumber(text));
+    }
+    void BindText(int i, std::string_view v) override { Set(i, bench::MariaText(std::string(v))); }
+    void BindCurrency(int i, std::int64_t v) override
+    {
+        char text[40];
+        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        std::snprintf(text, sizeof text, "%s%llu.%04llu", v < 0 ? "-" : "",
+                      static_cast<unsigned long long>(magnitude / 10000), static_cast<unsigned long long>(magnitude % 10000));
+        Set(i, bench::MariaNumber(text));
+    }
+    void BindDate(int i, const DBTIMESTAMP& v) override { Set(i, bench::MariaText(DateText(v))); }
+
+    bool Execute() override
+    {
+        m_rows = m_prepared.Run(m_values);
+        m_row = -1;
+        return m_rows.Ok();
+    }
+    bool MoveNext() override { return ++m_row < m_rows.Rows(); }
+    int ColumnCount() override { return m_rows.Columns(); }
+    bool IsNull(int c) override { return m_rows.IsNull(m_row, c); }
+    std::int64_t GetInt(int c) override { return m_rows.Int(m_row, c); }
+    double GetDouble(int c) override { return m_rows.Double(m_row, c); }
+    std::string_view GetText(int c) override
+    {
+        return {m_rows.Text(m_row, c), static_cast<std::size_t>(m_rows.Length(m_row, c))};
+    }
+    std::int64_t GetCurrency(int c) override { return ParseScaled(m_rows.Text(m_row, c)); }
+    bool GetDate(int c, DBTIMESTAMP& v) override { return ParseDate(m_rows.Text(m_row, c), v); }
+    void Close() override
+    {
+        m_rows = bench::MariaRows();
+        m_row = -1;
+    }
+
+private:
+    void Set(int i, bench::MariaValue v)
+    {
+        if (i < 1)
+            return;
+        if (m_values.size() < static_cast<std::size_t>(i))
+            m_values.resize(static_cast<std::size_t>(i));
+        m_values[static_cast<std::size_t>(i - 1)] = std::move(v);
+    }
+
+    bench::RawMaria::Prepared m_prepared;
+    std::vector<bench::MariaValue> m_values;
+    bench::MariaRows m_rows;
+    int m_row = -1;
+};
+
 // "?" markers as $1, $2, … outside quoted texts; their number in `count`.
 inline std::string NumberedMarkers(std::string_view sql, int& count)
 {
@@ -316,6 +383,10 @@ public:
     static std::unique_ptr<Connection> Beside(const db::CSession& program, const std::string& path)
     {
         auto c = std::unique_ptr<Connection>(new Connection);
+        if (dynamic_cast<const db::MariaConnection*>(program.GetConnection().get())) {
+            c->m_maria = std::make_unique<bench::RawMaria>(program);
+            return c->m_maria->Ok() ? std::move(c) : nullptr;
+        }
         if (const auto* pg = dynamic_cast<const db::PgConnection*>(program.GetConnection().get())) {
             c->m_pg = pg->raw();
             if (!c->m_pg || PQstatus(c->m_pg) != CONNECTION_OK)
@@ -337,7 +408,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // On PostgreSQL (the baselines written for a server are written for it).
     bool IsServer() const { return m_pg != nullptr; }
+    bool IsMaria() const { return m_maria != nullptr; }
 
     // The statement of this text, prepared once; null when it cannot be prepared.
     Statement* Prepare(const std::string& sql)
@@ -348,7 +421,9 @@ public:
             return found->second.get();
         }
         std::unique_ptr<Statement> st;
-        if (m_pg) {
+        if (m_maria) {
+            st = std::make_unique<MariaStatement>(*m_maria, sql);
+        } else if (m_pg) {
             int params = 0;
             std::string text = NumberedMarkers(m_serverText(m_pg, sql), params);
             static int named = 0; // names of their own on a connection that outlives this one
@@ -369,6 +444,8 @@ public:
     // A statement without values and rows.
     bool Exec(const char* sql)
     {
+        if (m_maria)
+            return m_maria->Exec(sql).Ok();
         if (m_pg) {
             PGresult* r = PQexec(m_pg, sql);
             const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -385,11 +462,11 @@ public:
     // The key the last insert of this connection was given.
     bool LastInsertedKey(std::int64_t& key)
     {
-        if (!m_pg) {
+        if (!m_pg && !m_maria) {
             key = sqlite3_last_insert_rowid(m_lite);
             return true;
         }
-        Statement* st = Prepare("SELECT lastval()");
+        Statement* st = Prepare(m_maria ? "SELECT LAST_INSERT_ID()" : "SELECT lastval()");
         if (!st || !st->Execute() || !st->MoveNext())
             return false;
         key = st->GetInt(0);
@@ -401,6 +478,7 @@ private:
     Connection() = default;
     sqlite3* m_lite = nullptr;
     PGconn* m_pg = nullptr; // the program's session's
+    std::unique_ptr<bench::RawMaria> m_maria; // on the program's session's connection
     bench::ProgramServerText m_serverText;
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
 };

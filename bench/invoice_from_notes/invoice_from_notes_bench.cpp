@@ -7,7 +7,7 @@
 // the first OK of the fulfilment dialog to the commit (the sheet's creation and the causal and
 // customer choices left out). Against it, in the same run: the same invoice by the library's
 // code the windows call, without the windows; and a hand-written sequence of bound statements
-// straight on sqlite3 or libpq (RawStatements.h) that writes the same rows, links, entry and
+// straight on sqlite3, libpq or the MariaDB client (RawStatements.h) that writes the same rows, links, entry and
 // lines, stock figures (in the base unit, unpriced rows at the list price, the second unit by
 // weight, each article's stock row locked first on the server), summary and reminders in one
 // transaction. The library's rounds and the statements' take turns in one benchmark, and each
@@ -15,8 +15,9 @@
 // every round starts from the same rows; "ratio" is the library's median time over the
 // statements' (processor time on the file, elapsed time on the server). Target: the library's
 // figure (the sheet scripted without its windows) within 2 times the statements', on SQLite
-// and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL. The view's figure adds building and painting the fifty dialogs and
-// the wizard's pages, which no statement does: it is shown beside them, with its parts.
+// and, with BRIVOLTA_BENCH_PG or BRIVOLTA_BENCH_MARIADB naming an empty database, on that
+// server. The view's figure adds building and painting the fifty dialogs and the wizard's pages,
+// which no statement does: it is shown beside them, with its parts.
 //
 // Counters of the view's figure: "oks" the time the 50 OKs took from press to the dialog
 // gone, "opens" the dialogs' opening from the command to their list shown (the first one's
@@ -621,15 +622,24 @@ private:
             m_error = "prepare: " + sql;
         return st;
     }
-    // The numbering lock of a series, held to the end of the transaction (on the server; the
-    // file's writer lock is the transaction's own).
-    bool Lock(std::int64_t key)
+    // The numbering lock of a series, held to the end of the transaction (on a server: an
+    // advisory lock on PostgreSQL, the series' row of the numbering table on MariaDB; the file's
+    // writer lock is the transaction's own).
+    bool Lock(const std::string& series)
     {
-        if (!m_c.IsServer())
+        if (Engine() == db::Engine::MariaDB)
+            return Do(std::string("INSERT INTO ") + db::kNumberingTable +
+                          " (Series) VALUES (?) ON DUPLICATE KEY UPDATE Series = VALUES(Series)",
+                      [&series](rawsql::Statement& s) { s.BindText(1, series); });
+        if (Engine() == db::Engine::SQLite)
             return true;
+        const std::int64_t key = db::NumberingKey(series);
         return Do("SELECT pg_advisory_xact_lock(?)", [key](rawsql::Statement& s) { s.BindInt(1, key); });
     }
-    db::Engine Engine() const { return m_c.IsServer() ? db::Engine::PostgreSQL : db::Engine::SQLite; }
+    db::Engine Engine() const
+    {
+        return m_c.IsMaria() ? db::Engine::MariaDB : m_c.IsServer() ? db::Engine::PostgreSQL : db::Engine::SQLite;
+    }
     bool Key(std::int64_t& key) { return m_c.LastInsertedKey(key) || (m_error = "key", false); }
     // The company and the invoice's year, from its first to its last moment, from marker `first` on.
     void BindYear(rawsql::Statement& s, int first) const
@@ -643,7 +653,7 @@ private:
     // The number under the series' lock, and the header.
     bool Header()
     {
-        if (!Lock(db::NumberingKey("Fatture", m_keys.company, 1, m_today.GetYear())))
+        if (!Lock(db::NumberingSeries("Fatture", m_keys.company, 1, m_today.GetYear())))
             return false;
         auto highest = Query("SELECT " + db::MaxWholeNumberSql(Engine(), "Numero") +
                                  " FROM Fatture WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND IDCausale IN (SELECT "
@@ -687,7 +697,7 @@ private:
                               "Sconto2, Sconto3, Provvigione, NumLotto, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = 2 AND "
                               "IDDa = SottoBolle.IDSottoBolla) FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla" +
                                   // The source rows held against another workstation carrying them meanwhile.
-                                  std::string(Engine() == db::Engine::PostgreSQL ? " FOR UPDATE" : ""),
+                                  std::string(Engine() != db::Engine::SQLite ? " FOR UPDATE" : ""),
                               [note](rawsql::Statement& s) { s.BindInt(1, note); });
             if (!rows)
                 return false;
@@ -732,8 +742,8 @@ private:
     {
         const int year = m_today.GetYear();
         const std::string key = std::to_string(m_keys.company) + "." + std::to_string(year) + ".";
-        if (!Lock(db::NumberingKey("PrimaNota.Numero." + key + "1")) ||
-            !Lock(db::NumberingKey("PrimaNota.NumProt." + key + std::to_string(m_keys.vatRegister))))
+        if (!Lock("PrimaNota.Numero." + key + "1") ||
+            !Lock("PrimaNota.NumProt." + key + std::to_string(m_keys.vatRegister)))
             return false;
         auto highest = Query("SELECT " + db::MaxWholeNumberSql(Engine(), "Numero") +
                                  ", (SELECT MAX(NumProt) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
@@ -832,8 +842,9 @@ private:
         // workstation refreshing the same article waits, and then sums with its movements too
         // (the file's writer lock holds the whole transaction anyway).
         rawsql::Statement* lock =
-            m_c.IsServer() ? Prepared("SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE") : nullptr;
-        if (m_c.IsServer() && !lock)
+            Engine() != db::Engine::SQLite ? Prepared("SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE")
+                                           : nullptr;
+        if (Engine() != db::Engine::SQLite && !lock)
             return false;
         const DBTIMESTAMP now = Stamp(COleDateTime::GetCurrentTime());
         for (long article : articles) {
@@ -983,7 +994,7 @@ void BM_LibraryStatements(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL. The view's figure is timed by the clock over the span it
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB. The view's figure is timed by the clock over the span it
 // measures; the library's and the statements' as Interleave does.
-BENCHMARK(BM_ViewInvoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_LibraryStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ViewInvoice)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LibraryStatements)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -5,13 +5,14 @@
 // printed in one print job (its look-ups shared), each to a customer with a payment, bank,
 // carrier, agent, consignee town, VAT code, discounts, commission and its summary row. The
 // baseline sends the print's own two statements a document (its header with the summary row; its
-// rows with VAT code and article: docviews::ReadMovementStatements), straight on sqlite3 or libpq
-// (RawStatements.h: prepared once, sent as the program's connection sends them, on the server
-// through the program's own session), reads the job's look-ups once each as the print does, and
+// rows with VAT code and article: docviews::ReadMovementStatements), straight on sqlite3, libpq
+// or the MariaDB client (RawStatements.h: prepared once, sent as the program's connection sends
+// them, on a server through the program's own session), reads the job's look-ups once each as the print does, and
 // formats the values as texts.
 // The two take turns in one benchmark; "ratio" is the print's median time over the baseline's
 // (processor time on the file, elapsed time on the server). Target: the print within 2 times
-// the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// the baseline, on SQLite and, with BRIVOLTA_BENCH_PG or BRIVOLTA_BENCH_MARIADB naming an empty
+// database, on that server.
 //
 // --documents=N sets the number of generated documents of each kind.
 #include "GenShared.h"
@@ -411,8 +412,8 @@ void BM_Print(benchmark::State& state)
 
 } // namespace
 
-// Arguments: engine (0 SQLite, 1 PostgreSQL), kind (0 delivery notes, 1 invoices).
-BENCHMARK(BM_Print)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: engine (0 SQLite, 1 PostgreSQL, 2 MariaDB), kind (0 delivery notes, 1 invoices).
+BENCHMARK(BM_Print)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,14 +1,18 @@
 // A new shared database made from the model, as the connection dialog makes it (the model's
 // tables replayed, then every base row copied in batches), against a raw copy of the same rows
-// in one transaction into the same tables made from the shared schema. Argument: 0 an SQLite
-// file, 1 a database of the server that BRIVOLTA_BENCH_PG names.
+// in one transaction into the same tables made from the shared schema, their turns interleaved
+// (Interleave.h: the ratio counter is the median of each side's turns). Argument: 0 an SQLite
+// file, 1 a database of the PostgreSQL server that BRIVOLTA_BENCH_PG names, 2 one of the MariaDB
+// server that BRIVOLTA_BENCH_MARIADB names.
 #include "BenchPg.h"
 #include "BuildPaths.h"
+#include "Interleave.h"
 
 #include "conn/BaseCopy.h"
 #include "conn/SchemaReplay.h"
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
+#include "db/MariaProvider.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
 #include "db/SqliteFile.h"
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,21 +40,27 @@ const char* const kRawCopies[][2] = {
      "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) VALUES(?, ?, ?, ?, ?, ?, ?)"},
 };
 
-// An empty database of the engine for one iteration, made and dropped outside the timing.
+// An empty database of the engine for one turn, made and dropped outside the timing.
 class Target {
 public:
-    Target(benchmark::State& state, int n) : m_server(state.range(0) == 1)
+    Target(std::int64_t engine, int n) : m_engine(engine)
     {
         std::wstring conn;
-        if (m_server) {
-            db::Engine engine;
+        if (engine != 0) {
+            db::Engine kind;
             std::string error;
-            db::ConnectParamsFromString(bench::PgConnectionFromEnv(), engine, m_params, error);
+            db::ConnectParamsFromString(bench::ServerConnectionFromEnv(engine), kind, m_params, error);
             m_name = "bench_conn_" + std::to_string(::getpid()) + "_" + std::to_string(n);
-            if (FAILED(db::CreatePgDatabase(m_params, m_name)))
-                return;
-            conn = db::ServerConnectionString(db::FromUtf8(m_name), db::FromUtf8(m_params.host + "," + m_params.port),
-                                              db::FromUtf8(m_params.user), db::FromUtf8(m_params.password));
+            if (engine == 2) {
+                if (FAILED(db::CreateMariaDatabase(m_params, m_name)))
+                    return;
+                conn = bench::MariaConnectionString(bench::ServerPartsFromEnv(2), m_name);
+            } else {
+                if (FAILED(db::CreatePgDatabase(m_params, m_name)))
+                    return;
+                conn = db::ServerConnectionString(db::FromUtf8(m_name), db::FromUtf8(m_params.host + "," + m_params.port),
+                                                  db::FromUtf8(m_params.user), db::FromUtf8(m_params.password));
+            }
         } else {
             m_path = (std::filesystem::temp_directory_path() /
                       ("brivolta-bench-conn-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".mdb"))
@@ -65,7 +76,9 @@ public:
     {
         session.Close();
         m_source.Close();
-        if (m_server && !m_name.empty())
+        if (m_engine == 2 && !m_name.empty())
+            db::DropMariaDatabase(m_params, m_name);
+        else if (m_engine == 1 && !m_name.empty())
             db::DropPgDatabase(m_params, m_name);
         if (!m_path.empty())
             std::filesystem::remove(m_path);
@@ -75,7 +88,7 @@ public:
     db::CSession session;
 
 private:
-    bool m_server;
+    std::int64_t m_engine;
     bool m_ok = false;
     db::ConnectParams m_params;
     std::string m_name, m_path;
@@ -96,79 +109,74 @@ struct Model {
     }
 };
 
-bool Skip(benchmark::State& state)
+// The model's tables replayed and its base rows copied, as the connection dialog does.
+bool CreateFromModel(Model& model, Target& target, shvw::conn::DdlForm form, std::string& failed)
 {
-    return bench::SkipWithoutServer(state, state.range(0));
-}
-
-void BM_CreateFromModel(benchmark::State& state)
-{
-    if (Skip(state))
-        return;
-    Model model;
-    const auto form = state.range(0) == 1 ? shvw::conn::DdlForm::Server : shvw::conn::DdlForm::Jet;
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto target = std::make_unique<Target>(state, ++n);
-        state.ResumeTiming();
-        std::string failed;
-        if (!model.ok || !target->ok() ||
-            FAILED(shvw::conn::ReplaySchema(model.session, target->session, form, {}, failed))) {
-            state.SkipWithError(("creation failed: " + failed).c_str());
-            return;
-        }
-        shvw::conn::CopyBaseTables(model.session, target->session, {});
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
-    }
+    if (!model.ok || !target.ok() || FAILED(shvw::conn::ReplaySchema(model.session, target.session, form, {}, failed)))
+        return false;
+    shvw::conn::CopyBaseTables(model.session, target.session, {});
+    return true;
 }
 
 // The same tables from the shared schema, then every row read and inserted with bound values
 // in one transaction.
-void BM_RawCopy(benchmark::State& state)
+bool RawCopy(Model& model, Target& target)
 {
-    if (Skip(state))
-        return;
-    Model model;
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto target = std::make_unique<Target>(state, ++n);
-        state.ResumeTiming();
-        if (!model.ok || !target->ok() || FAILED(shschema::CreateSharedTables(target->session))) {
-            state.SkipWithError("raw copy failed");
-            return;
-        }
-        target->session.StartTransaction();
-        for (const auto& copy : kRawCopies) {
-            std::unique_ptr<db::Statement> rows, insert;
-            if (FAILED(model.session.GetConnection()->Prepare(copy[0], rows)) || FAILED(rows->Execute()) ||
-                FAILED(target->session.GetConnection()->Prepare(copy[1], insert)))
-                continue;
-            while (rows->MoveNext() == S_OK) {
-                for (int c = 0; c < rows->ColumnCount(); ++c) {
-                    if (rows->IsNull(c))
-                        insert->BindNull(c + 1);
-                    else if (rows->Column(c).type == db::DBTYPE_WSTR)
-                        insert->BindText(c + 1, rows->GetText(c));
-                    else if (rows->Column(c).type == db::DBTYPE_R4 || rows->Column(c).type == db::DBTYPE_R8)
-                        insert->BindDouble(c + 1, rows->GetDouble(c));
-                    else
-                        insert->BindInt(c + 1, rows->GetInt(c));
-                }
-                insert->Execute();
+    if (!model.ok || !target.ok() || FAILED(shschema::CreateSharedTables(target.session)) ||
+        FAILED(target.session.StartTransaction()))
+        return false;
+    for (const auto& copy : kRawCopies) {
+        std::unique_ptr<db::Statement> rows, insert;
+        if (FAILED(model.session.GetConnection()->Prepare(copy[0], rows)) || FAILED(rows->Execute()) ||
+            FAILED(target.session.GetConnection()->Prepare(copy[1], insert)))
+            return false;
+        while (rows->MoveNext() == S_OK) {
+            for (int c = 0; c < rows->ColumnCount(); ++c) {
+                if (rows->IsNull(c))
+                    insert->BindNull(c + 1);
+                else if (rows->Column(c).type == db::DBTYPE_WSTR)
+                    insert->BindText(c + 1, rows->GetText(c));
+                else if (rows->Column(c).type == db::DBTYPE_R4 || rows->Column(c).type == db::DBTYPE_R8)
+                    insert->BindDouble(c + 1, rows->GetDouble(c));
+                else
+                    insert->BindInt(c + 1, rows->GetInt(c));
             }
+            insert->Execute();
         }
-        target->session.Commit();
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
     }
+    return SUCCEEDED(target.session.Commit());
 }
 
-BENCHMARK(BM_CreateFromModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The creation from the model against the raw copy, each side on a fresh database made (and the
+// one before dropped) untimed before its turn. Elapsed time on every engine: the work on the
+// file is mostly its writes and syncs, which the process's CPU time leaves out.
+void BM_CreateFromModel(benchmark::State& state)
+{
+    const std::int64_t engine = state.range(0);
+    if (bench::SkipWithoutServer(state, engine))
+        return;
+    Model model;
+    const auto form = engine == 2   ? shvw::conn::DdlForm::MySql
+                      : engine == 1 ? shvw::conn::DdlForm::Server
+                                    : shvw::conn::DdlForm::Jet;
+    int n = 0;
+    std::unique_ptr<Target> target;
+    std::string failed;
+    bool made = true, copied = true;
+    bench::Interleave(
+        state, bench::Clock::Wall, [&] { made = CreateFromModel(model, *target, form, failed) && made; },
+        [&] { copied = RawCopy(model, *target) && copied; },
+        [&] {
+            target.reset();
+            target = std::make_unique<Target>(engine, ++n);
+        });
+    target.reset();
+    if (!made)
+        state.SkipWithError(("creation failed: " + failed).c_str());
+    else if (!copied)
+        state.SkipWithError("baseline: the raw copy failed");
+}
+
+BENCHMARK(BM_CreateFromModel)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -162,7 +163,11 @@ public:
     }
 
     bool Ok() const { return m_maria ? m_maria->Ok() : m_pg ? m_pg->Ok() : m_file != nullptr; }
-    ~RawDb() { sqlite3_close(m_file); }
+    ~RawDb()
+    {
+        m_kept.clear(); // finalized before the file closes
+        sqlite3_close(m_file);
+    }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
     bool OnServer() const { return m_pg || m_maria; }
@@ -211,6 +216,16 @@ public:
         return s;
     }
     Statement Prepare(std::wstring_view sql) { return Prepare(db::ToUtf8(std::wstring(sql))); }
+
+    // The statement of this text, prepared the first time it is asked for and kept, as a careful
+    // client keeps the statements it runs again.
+    Statement& Kept(const std::string& sql)
+    {
+        auto it = m_kept.find(sql);
+        if (it == m_kept.end())
+            it = m_kept.emplace(sql, Prepare(sql)).first;
+        return it->second;
+    }
 
     // Runs the statement with its values, each row given to eachRow(const RawRow&); the rows.
     template <class EachRow>
@@ -385,6 +400,7 @@ private:
     std::unique_ptr<RawPg> m_pg;
     std::unique_ptr<RawMaria> m_maria;
     std::string m_failure;
+    std::map<std::string, Statement> m_kept;
 };
 
 } // namespace bench

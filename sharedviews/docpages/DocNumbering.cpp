@@ -10,6 +10,9 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace docpages {
@@ -19,6 +22,15 @@ namespace {
 const wchar_t* Table(bool invoice)
 {
     return invoice ? L"Fatture" : L"Bolle";
+}
+
+// A whole number's digits, written without the C library's wide formatting (a tenth of the
+// proposal's own work on the file).
+std::wstring Digits(std::int64_t value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::wstring(text, end);
 }
 
 COleDateTime YearStart(int year)
@@ -58,24 +70,42 @@ std::wstring DraftedNextDocNumberSql(bool invoice, const db::DraftParts& parts)
            L" UNION ALL " + part(parts.draft, L"") + L")";
 }
 
+constexpr int kEngines = 3;
+
+// The statement's text of an engine and table, made once: a proposal is asked for at every
+// document, and making the text again each time cost a tenth of it on the file.
+const std::wstring& NextSql(db::Engine engine, bool invoice)
+{
+    static const std::vector<std::wstring> texts = [] {
+        std::vector<std::wstring> made;
+        for (int e = 0; e < kEngines; ++e)
+            for (const bool inv : {false, true})
+                made.push_back(NextDocNumberSql(static_cast<db::Engine>(e), inv));
+        return made;
+    }();
+    return texts[static_cast<std::size_t>(static_cast<int>(engine) * 2 + (invoice ? 1 : 0))];
+}
+
 wxString NextFrom(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
 {
     const db::Engine engine = session.GetEngine();
-    std::wstring sql = NextDocNumberSql(engine, invoice);
+    const std::wstring* sql = &NextSql(engine, invoice);
     std::vector<SqlParam> values = NextDocNumberValues(engine, idDitta, year, numerazione);
     db::DraftParts parts;
+    std::wstring drafted;
     if (engine == db::Engine::SQLite && db::CDraftTables::Parts(session, db::ToUtf8(Table(invoice)), parts)) {
-        sql = DraftedNextDocNumberSql(invoice, parts);
+        drafted = DraftedNextDocNumberSql(invoice, parts);
+        sql = &drafted;
         const std::vector<SqlParam> once = values;
         values.insert(values.end(), once.begin(), once.end());
     }
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK || query.MoveFirst() != S_OK)
+    if (shvw::OpenBound(query, session, sql->c_str(), values) != S_OK || query.MoveFirst() != S_OK)
         return wxString();
     std::int64_t highest = 0;
     if (query.GetValue(1, highest) != DBSTATUS_S_OK)
         return L"1";
-    return wxString::Format(L"%lld", static_cast<long long>(highest) + 1);
+    return wxString(Digits(highest + 1));
 }
 
 // The most characters a number has (the column's size).
@@ -98,31 +128,41 @@ wxString CleanDocNumber(const wxString& typed)
     wxString number = typed;
     number.Trim(true).Trim(false);
     wxString digits = number;
-    while (digits.EndsWith("."))
+    while (!digits.empty() && digits.Last() == L'.')
         digits.RemoveLast();
     return AllDigits(digits) ? digits : number;
 }
 
+namespace {
+
+// The spellings of the same number (SameNumberCondition) appended to `values`; their count.
+std::size_t AppendSpellings(const wxString& numero, std::vector<SqlParam>& values)
+{
+    std::wstring text = numero.ToStdWstring();
+    if (!AllDigits(numero)) {
+        values.emplace_back(std::move(text));
+        return 1;
+    }
+    // Its value written with no leading zero, then with one, two … up to the column's size.
+    const std::size_t first = text.find_first_not_of(L'0');
+    std::wstring spelling = first == std::wstring::npos ? std::wstring(L"0") : text.substr(first);
+    std::size_t count = 0;
+    do {
+        values.emplace_back(spelling);
+        ++count;
+        spelling.insert(0, 1, L'0');
+    } while (spelling.size() <= kNumberChars);
+    return count;
+}
+
+} // namespace
+
 std::wstring SameNumberCondition(const std::wstring& column, const wxString& numero, std::vector<SqlParam>& values)
 {
-    const std::wstring text = numero.ToStdWstring();
-    std::vector<std::wstring> texts;
-    if (AllDigits(numero)) {
-        // Its value written with no leading zero, then with one, two … up to the column's size.
-        const std::size_t first = text.find_first_not_of(L'0');
-        std::wstring spelling = first == std::wstring::npos ? std::wstring(L"0") : text.substr(first);
-        do {
-            texts.push_back(spelling);
-            spelling.insert(0, 1, L'0');
-        } while (spelling.size() <= kNumberChars);
-    } else {
-        texts.push_back(text);
-    }
+    const std::size_t count = AppendSpellings(numero, values);
     std::wstring condition = column + L" IN (";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         condition += i ? L", ?" : L"?";
-        values.emplace_back(std::move(texts[i]));
-    }
     return condition + L")";
 }
 
@@ -157,7 +197,7 @@ std::vector<SqlParam> NextDocNumberValues(db::Engine engine, LONG idDitta, int y
         return {idDitta, YearStart(year), YearEnd(year), LONG{numerazione}};
     if (engine == db::Engine::PostgreSQL)
         return {idDitta, LONG{year}, LONG{numerazione}};
-    return {idDitta, std::to_wstring(year), LONG{numerazione}};
+    return {idDitta, Digits(year), LONG{numerazione}};
 }
 
 wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
@@ -165,26 +205,54 @@ wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int ye
     return NextFrom(session, invoice, idDitta, year, numerazione);
 }
 
-NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
-                        const wxString& numero)
+namespace {
+
+// The documents of the company with the number in one of `spellings` spellings (its markers:
+// the company, the spellings, the document left out, the year's first and last instants, the
+// series).
+std::wstring FindDocNumberSql(bool invoice, std::size_t spellings)
 {
     const std::wstring table = Table(invoice);
     const std::wstring keyName = invoice ? L"IDFattura" : L"IDBolla";
     const std::wstring key = table + L"." + keyName;
+    std::wstring markers;
+    for (std::size_t i = 0; i < spellings; ++i)
+        markers += i ? L", ?" : L"?";
+    return L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
+           L".IDCausale = Causali.IDCausale WHERE " + key + L" IN (SELECT " + keyName + L" FROM " + table +
+           L" WHERE IDDitta = ? AND Numero IN (" + markers + L")) AND " + key + L" <> ? AND (" + table +
+           L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
+}
+
+// Made once for each table and count of spellings (one to the column's size plus one), as the
+// proposal's statement.
+const std::wstring& FindSql(bool invoice, std::size_t spellings)
+{
+    constexpr std::size_t kMost = kNumberChars + 1;
+    static const std::vector<std::wstring> texts = [] {
+        std::vector<std::wstring> made;
+        for (const bool inv : {false, true})
+            for (std::size_t n = 1; n <= kMost; ++n)
+                made.push_back(FindDocNumberSql(inv, n));
+        return made;
+    }();
+    return texts[(invoice ? kMost : 0) + std::clamp<std::size_t>(spellings, 1, kMost) - 1];
+}
+
+} // namespace
+
+NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
+                        const wxString& numero)
+{
     // The number's index finds the few documents of the company with one of its spellings, in
     // every year, by themselves; their year, series and key are checked on those. Joined with the
     // series' causals in one condition, the file engine read every document of the company from
     // the company-and-date index instead (a third of a second at a million documents a year).
     std::vector<SqlParam> values{idDitta};
-    const std::wstring spelled =
-        SameNumberCondition(L"Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+    const std::size_t spellings = AppendSpellings(CleanDocNumber(numero).Left(kNumberChars), values);
     values.insert(values.end(), {idDoc, YearStart(year), YearEnd(year), LONG{numerazione}});
-    const std::wstring sql = L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
-                             L".IDCausale = Causali.IDCausale WHERE " + key + L" IN (SELECT " + keyName + L" FROM " +
-                             table + L" WHERE IDDitta = ? AND " + spelled + L") AND " + key + L" <> ? AND (" + table +
-                             L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
+    if (shvw::OpenBound(query, session, FindSql(invoice, spellings).c_str(), values) != S_OK)
         return NumberUse::Unknown;
     const HRESULT hr = query.MoveFirst();
     if (hr == S_OK)

@@ -64,6 +64,8 @@ class Table(unittest.TestCase):
             "no case with a figure": ({"bench_banks_list": (0, [])}, "bench_banks_list: no figure"),
             "a case stopped with an error": ({"bench_banks_list": (0, [run("BM_Banks/1/0", 0, error="baseline: x")])},
                                              "bench_banks_list: "),
+            "a baseline timed at nothing": ({"bench_banks_list": (0, [run("BM_Banks/1/0", 0)])},
+                                            "bench_banks_list: BM_Banks opening PostgreSQL: error: ratio 0"),
         }
         for what, (benches, named) in cases.items():
             with self.subTest(what):
@@ -75,18 +77,22 @@ class Table(unittest.TestCase):
                 self.assertNotIn("bench_db", summary)
 
     def test_over_unbounded_skipped_and_few_turns_are_named_apart(self):
+        untold = run("BM_Db/engine:1/case:0", 1.0)
+        del untold["turns"], untold["iterations"]
         status, out = self.table({
             "bench_banks_list": (0, [run("BM_Banks/0/0", 2.5), run("BM_Banks/1/0", 0, error="skipped: no server")]),
             "bench_stock_lookup": (0, [run("BM_Lookup/1/0", 4.0)]),
-            "bench_db": (0, [run("BM_Db/engine:0/case:0", 1.0, turns=1)]),
+            "bench_db": (0, [run("BM_Db/engine:0/case:0", 1.0, turns=1), untold, run("BM_Db/engine:2/case:0", 1.4)]),
         })
         self.assertEqual(status, 0, out)
         summary = out[out.index(" rows: "):]
-        self.assertIn("1 ratios within their bound, 1 over, 1 without a bound; 1 skipped", summary)
+        # A ratio of too few turns counts neither within nor over, whatever its figure.
+        self.assertIn("1 ratios within their bound, 1 over, 1 without a bound, 2 of too few turns; 1 skipped", summary)
         self.assertIn("Over their bound: banks_list BM_Banks opening SQLite 2.50 > 2", summary)
         self.assertIn("Skipped: banks_list BM_Banks opening PostgreSQL (no server)", summary)
         self.assertIn("Without a bound: stock_lookup BM_Lookup much-moved article PostgreSQL", summary)
-        self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1)", summary)
+        self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1); db BM_Db read PostgreSQL (turns not told)",
+                      summary)
 
     def test_three_engines_each_named_with_the_benchmarks_bound(self):
         status, out = self.table({
