@@ -65,6 +65,32 @@ SYSTEMTIME System(const DBTIMESTAMP& t)
     return s;
 }
 
+// The currency chosen on the card's second page, as the user picks it from the list.
+void ChooseCurrency(CPropSheetEx& s, long currency)
+{
+    ASSERT_TRUE(s.SetActivePage(1));
+    auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CSecondCont::IDC_COMBO_VALUTA, &s));
+    ASSERT_NE(list, nullptr);
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (GetComboItemData(list, i) == currency) {
+            list->SetSelection(static_cast<int>(i));
+            wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+            event.SetEventObject(list);
+            event.SetInt(static_cast<int>(i));
+            list->ProcessWindowEvent(event);
+            return;
+        }
+    ADD_FAILURE() << "currency " << currency << " not listed";
+}
+
+// A press of one of the card's navigation buttons.
+void Move(CPropSheetEx& s, int button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button);
+    event.SetEventObject(&s);
+    s.ProcessWindowEvent(event);
+}
+
 class ContattiViewTest : public shvwtest::SharedDbTest {
 protected:
     void SetUp() override
@@ -476,21 +502,6 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
     Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const auto choose = [](CPropSheetEx& s, long currency) {
-        ASSERT_TRUE(s.SetActivePage(1));
-        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CSecondCont::IDC_COMBO_VALUTA, &s));
-        ASSERT_NE(list, nullptr);
-        for (unsigned i = 0; i < list->GetCount(); ++i)
-            if (GetComboItemData(list, i) == currency) {
-                list->SetSelection(static_cast<int>(i));
-                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-                event.SetEventObject(list);
-                event.SetInt(static_cast<int>(i));
-                list->ProcessWindowEvent(event);
-                return;
-            }
-        ADD_FAILURE() << "currency " << currency << " not listed";
-    };
     const auto ragSoc = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
     };
@@ -509,7 +520,7 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
         testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
             ASSERT_NE(ragSoc(s), nullptr);
             ragSoc(s)->ChangeValue(typed);
-            choose(s, gone);
+            ChooseCurrency(s, gone);
             ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
             testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
                 ++shownAgain;
@@ -521,7 +532,7 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
                 EXPECT_EQ(testenv::ServerScalar(
                               other, wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()),
                           0);
-                choose(again, kept);
+                ChooseCurrency(again, kept);
                 end(again);
             });
             end(s);
@@ -553,15 +564,54 @@ TEST_P(ContattiViewTest, ACardMovedToAnotherContactSavesBothWithoutAQuestion)
         auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
         ASSERT_NE(edit, nullptr);
         edit->ChangeValue("Beta rinnovata");
-        wxCommandEvent next(wxEVT_BUTTON, ID_NEXTRECORD);
-        next.SetEventObject(&s);
-        s.ProcessWindowEvent(next);
+        Move(s, ID_NEXTRECORD);
         edit->ChangeValue("Gamma rinnovata");
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), beta);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Contatti WHERE RagSoc IN ('Beta rinnovata', 'Gamma rinnovata')"), 2);
+}
+
+// A currency chosen on a contact the card then moved away from reaches the file with the card's OK:
+// deleted by another workstation before that OK, it refuses the OK as one chosen on the contact
+// shown does, and the card is shown again; back on that contact another currency is chosen and
+// stored. No contact keeps the key of a missing currency.
+TEST_P(ContattiViewTest, ACurrencyChosenOnAContactTheCardMovedAwayFromIsCheckedAtOk)
+{
+    const long gone = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
+                             L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
+    const long kept = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
+                             L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    testenv::MessageBoxHook hook;
+    view->ReselectIds({beta});
+    int shownAgain = 0;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ChooseCurrency(s, gone);
+        Move(s, ID_NEXTRECORD);
+        ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+            ++shownAgain;
+            EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
+                                   L"scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
+            Move(again, ID_PREVRECORD);
+            ChooseCurrency(again, kept);
+            EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
+        });
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), beta) << hook.last();
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti WHERE IDValuta = " + std::to_wstring(gone)).c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti WHERE IDContatto = " + std::to_wstring(beta) +
+                      L" AND IDValuta = " + std::to_wstring(kept))
+                         .c_str()),
+              1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(ContattiViewTest, TheContextMenuGreysByTheSelection)
