@@ -7,6 +7,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "CardOnSharedFile.h"
+#include "ChoiceDeletedRound.h"
 #include "OpenedCardChanged.h"
 #include "WhenShown.h"
 #include "PdfText.h"
@@ -529,36 +530,19 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
         const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
         const wxString typed = isNew ? "Nuova caldaia in metri" : "Caldaia in metri";
         const std::wstring typedWhere = L" WHERE Descrizione = '" + typed.ToStdWstring() + L"'";
-        // OK of an opened card, Fine of a new one's wizard (on its last page).
-        const auto end = [&](CPropSheetEx& s) {
-            if (isNew) {
-                ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
-                EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
-            } else {
-                EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-            }
-        };
+        testenv::ChoiceDeletedRound r;
+        r.isNew = isNew;
+        r.field = description;
+        r.typed = typed;
+        r.choose = choose;
+        r.gone = gone;
+        r.kept = pz;
+        r.deleteGone = L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone);
+        r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. La scheda non "
+                    L"è stata salvata: sceglierne un'altra e salvare di nuovo.";
+        r.typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string();
         int shownAgain = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-            choose(s, gone);
-            ASSERT_NE(description(s), nullptr);
-            description(s)->ChangeValue(typed);
-            ASSERT_EQ(other.Execute((L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone)).c_str()), S_OK);
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                ++shownAgain;
-                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
-                                       L"La scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
-                ASSERT_NE(description(again), nullptr);
-                EXPECT_EQ(description(again)->GetValue(), typed);
-                // Nothing stored: as the other workstation reads the file.
-                EXPECT_EQ(testenv::ServerScalar(
-                              other, wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string()),
-                          0);
-                choose(again, pz);
-                end(again);
-            });
-            end(s);
-        });
+        testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : caldaia);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();

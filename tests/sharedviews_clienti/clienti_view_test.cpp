@@ -7,6 +7,7 @@
 
 #include "CardOnSharedFile.h"
 #include "ChooseAnother.h"
+#include "ChoiceDeletedRound.h"
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
@@ -922,51 +923,29 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
                 s.GetPage(page)->ProcessWindowEvent(tool);
                 testenv::PumpEvents();
             };
-            // OK of an opened card, Fine of a new one's wizard (on its last page).
-            const auto end = [&](CPropSheetEx& s) {
-                if (isNew) {
-                    ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
-                    EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
-                } else {
-                    EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-                }
-            };
             const wxString typed = wxString::Format("Giuseppe %d", ++round);
             const std::wstring typedWhere = L" WHERE Nome = '" + typed.ToStdWstring() + L"'";
-            int shownAgain = 0;
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-                if (isNew) { // a name, without which the wizard's first page is not left
+            testenv::ChoiceDeletedRound r;
+            r.isNew = isNew;
+            if (isNew) // a name, without which the wizard's first page is not left
+                r.begin = [&](CPropSheetEx& s) {
                     const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
                                                         : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
                     auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
                     ASSERT_NE(edit, nullptr);
                     edit->ChangeValue("Nuovo");
-                }
-                ASSERT_NE(nome(s), nullptr);
-                nome(s)->ChangeValue(typed);
-                choose(s, gone);
-                ASSERT_EQ(other.Execute((L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " +
-                                         std::to_wstring(gone))
-                                            .c_str()),
-                          S_OK);
-                testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                    ++shownAgain;
-                    EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato " +
-                                               wxString(c.named) +
-                                               L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
-                                               L" e salvare di nuovo.");
-                    ASSERT_NE(nome(again), nullptr);
-                    EXPECT_EQ(nome(again)->GetValue(), typed);
-                    // Nothing stored: as the other workstation reads the file.
-                    EXPECT_EQ(testenv::ServerScalar(other, wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) +
-                                                                    typedWhere)
-                                                               .utf8_string()),
-                              0);
-                    choose(again, kept);
-                    end(again);
-                });
-                end(s);
-            });
+                };
+            r.field = nome;
+            r.typed = typed;
+            r.choose = choose;
+            r.gone = gone;
+            r.kept = kept;
+            r.deleteGone = L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " + std::to_wstring(gone);
+            r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato " + wxString(c.named) +
+                        L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) + L" e salvare di nuovo.";
+            r.typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string();
+            int shownAgain = 0;
+            testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
             const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : rossi);
             if (isNew) {
                 EXPECT_GT(stored, 0) << hook.last();

@@ -9,6 +9,7 @@
 #include "MessageBoxHook.h"
 #include "PgLocks.h"
 #include "CardOnSharedFile.h"
+#include "ChoiceDeletedRound.h"
 #include "OpenedCardChanged.h"
 #include "TestFrame.h"
 
@@ -512,31 +513,19 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
                                  L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
         const wxString typed = isNew ? "Nuovo in franchi" : "Beta in franchi";
         const std::wstring typedWhere = L" WHERE RagSoc = '" + typed.ToStdWstring() + L"'";
-        // OK of an opened card, Fine of a new one's wizard (the currency's page is its last).
-        const auto end = [&](CPropSheetEx& s) {
-            EXPECT_TRUE(testenv::ClickButton(&s, isNew ? ID_WIZFINISH : static_cast<int>(wxID_OK)));
-        };
+        testenv::ChoiceDeletedRound r;
+        r.isNew = isNew;
+        r.field = ragSoc;
+        r.typed = typed;
+        r.choose = ChooseCurrency;
+        r.gone = gone;
+        r.kept = kept;
+        r.deleteGone = L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone);
+        r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La scheda non è stata "
+                    L"salvata: sceglierne un'altra e salvare di nuovo.";
+        r.typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string();
         int shownAgain = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-            ASSERT_NE(ragSoc(s), nullptr);
-            ragSoc(s)->ChangeValue(typed);
-            ChooseCurrency(s, gone);
-            ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                ++shownAgain;
-                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
-                                       L"scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
-                ASSERT_NE(ragSoc(again), nullptr);
-                EXPECT_EQ(ragSoc(again)->GetValue(), typed);
-                // Nothing stored: as the other workstation reads the file.
-                EXPECT_EQ(testenv::ServerScalar(
-                              other, wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()),
-                          0);
-                ChooseCurrency(again, kept);
-                end(again);
-            });
-            end(s);
-        });
+        testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : beta);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();
