@@ -507,20 +507,7 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
     Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const auto choose = [](CPropSheetEx& s, long unit) {
-        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CFirstArt::IDC_COMBO_UM1, &s));
-        ASSERT_NE(list, nullptr);
-        for (unsigned i = 0; i < list->GetCount(); ++i)
-            if (GetComboItemData(list, i) == unit) {
-                list->SetSelection(static_cast<int>(i));
-                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-                event.SetEventObject(list);
-                event.SetInt(static_cast<int>(i));
-                list->ProcessWindowEvent(event);
-                return;
-            }
-        ADD_FAILURE() << "unit " << unit << " not listed";
-    };
+    const auto choose = [](CPropSheetEx& s, long unit) { testenv::PickListItem(s, CFirstArt::IDC_COMBO_UM1, unit); };
     const auto description = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstArt::IDC_EDIT_DESCRIZIONE, &s));
     };
@@ -530,19 +517,21 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
         const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
         const wxString typed = isNew ? "Nuova caldaia in metri" : "Caldaia in metri";
         const std::wstring typedWhere = L" WHERE Descrizione = '" + typed.ToStdWstring() + L"'";
-        testenv::ChoiceDeletedRound r;
-        r.isNew = isNew;
-        r.field = description;
-        r.typed = typed;
-        r.choose = choose;
-        r.gone = gone;
-        r.kept = pz;
-        r.deleteGone = L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone);
-        r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. La scheda non "
-                    L"è stata salvata: sceglierne un'altra e salvare di nuovo.";
-        r.typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string();
         int shownAgain = 0;
-        testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
+        testenv::ArmChoiceDeletedRound(
+            hook, other,
+            {.isNew = isNew,
+             .begin = nullptr,
+             .field = description,
+             .typed = typed,
+             .choose = choose,
+             .gone = gone,
+             .kept = pz,
+             .deleteGone = L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone),
+             .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. La scheda "
+                        L"non è stata salvata: sceglierne un'altra e salvare di nuovo.",
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string()},
+            shownAgain);
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : caldaia);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();

@@ -925,27 +925,31 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
             };
             const wxString typed = wxString::Format("Giuseppe %d", ++round);
             const std::wstring typedWhere = L" WHERE Nome = '" + typed.ToStdWstring() + L"'";
-            testenv::ChoiceDeletedRound r;
-            r.isNew = isNew;
-            if (isNew) // a name, without which the wizard's first page is not left
-                r.begin = [&](CPropSheetEx& s) {
-                    const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
-                                                        : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
-                    auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
-                    ASSERT_NE(edit, nullptr);
-                    edit->ChangeValue("Nuovo");
-                };
-            r.field = nome;
-            r.typed = typed;
-            r.choose = choose;
-            r.gone = gone;
-            r.kept = kept;
-            r.deleteGone = L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " + std::to_wstring(gone);
-            r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato " + wxString(c.named) +
-                        L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) + L" e salvare di nuovo.";
-            r.typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string();
+            // A name, without which a new record's wizard does not leave its first page.
+            const auto name = [&](CPropSheetEx& s) {
+                const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
+                                                    : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
+                auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
+                ASSERT_NE(edit, nullptr);
+                edit->ChangeValue("Nuovo");
+            };
             int shownAgain = 0;
-            testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
+            testenv::ArmChoiceDeletedRound(
+                hook, other,
+                {.isNew = isNew,
+                 .begin = isNew ? std::function<void(CPropSheetEx&)>(name) : nullptr,
+                 .field = nome,
+                 .typed = typed,
+                 .choose = choose,
+                 .gone = gone,
+                 .kept = kept,
+                 .deleteGone =
+                     L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " + std::to_wstring(gone),
+                 .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato " + wxString(c.named) +
+                            L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
+                            L" e salvare di nuovo.",
+                 .typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string()},
+                shownAgain);
             const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : rossi);
             if (isNew) {
                 EXPECT_GT(stored, 0) << hook.last();

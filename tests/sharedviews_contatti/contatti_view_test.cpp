@@ -70,18 +70,7 @@ SYSTEMTIME System(const DBTIMESTAMP& t)
 void ChooseCurrency(CPropSheetEx& s, long currency)
 {
     ASSERT_TRUE(s.SetActivePage(1));
-    auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CSecondCont::IDC_COMBO_VALUTA, &s));
-    ASSERT_NE(list, nullptr);
-    for (unsigned i = 0; i < list->GetCount(); ++i)
-        if (GetComboItemData(list, i) == currency) {
-            list->SetSelection(static_cast<int>(i));
-            wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-            event.SetEventObject(list);
-            event.SetInt(static_cast<int>(i));
-            list->ProcessWindowEvent(event);
-            return;
-        }
-    ADD_FAILURE() << "currency " << currency << " not listed";
+    testenv::PickListItem(s, CSecondCont::IDC_COMBO_VALUTA, currency);
 }
 
 // A press of one of the card's navigation buttons.
@@ -133,6 +122,12 @@ protected:
         for (INT_PTR i = 0; i < layout.GetSize(); ++i)
             delete layout[i];
         SharedDbTest::TearDown();
+    }
+
+    // A currency a card may choose: its state, symbol, description and rate.
+    long Currency(const std::wstring& values)
+    {
+        return Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore", values);
     }
 
     // A contact of the company with its last contact (none: null), office telephone and the
@@ -497,8 +492,7 @@ TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)
 // currency.
 TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
-    const long kept = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                             L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
+    const long kept = Currency(L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
     frame->ServeViews();
     Show();
     db::CSession other;
@@ -509,23 +503,24 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
     for (const bool isNew : {false, true}) {
         SCOPED_TRACE(isNew ? "a new contact" : "an opened contact");
         testenv::MessageBoxHook hook;
-        const long gone = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                                 L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
+        const long gone = Currency(L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
         const wxString typed = isNew ? "Nuovo in franchi" : "Beta in franchi";
         const std::wstring typedWhere = L" WHERE RagSoc = '" + typed.ToStdWstring() + L"'";
-        testenv::ChoiceDeletedRound r;
-        r.isNew = isNew;
-        r.field = ragSoc;
-        r.typed = typed;
-        r.choose = ChooseCurrency;
-        r.gone = gone;
-        r.kept = kept;
-        r.deleteGone = L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone);
-        r.refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La scheda non è stata "
-                    L"salvata: sceglierne un'altra e salvare di nuovo.";
-        r.typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string();
         int shownAgain = 0;
-        testenv::ArmChoiceDeletedRound(hook, other, r, shownAgain);
+        testenv::ArmChoiceDeletedRound(
+            hook, other,
+            {.isNew = isNew,
+             .begin = nullptr,
+             .field = ragSoc,
+             .typed = typed,
+             .choose = ChooseCurrency,
+             .gone = gone,
+             .kept = kept,
+             .deleteGone = L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone),
+             .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La scheda non è "
+                        L"stata salvata: sceglierne un'altra e salvare di nuovo.",
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()},
+            shownAgain);
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : beta);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();
@@ -568,10 +563,8 @@ TEST_P(ContattiViewTest, ACardMovedToAnotherContactSavesBothWithoutAQuestion)
 // stored. No contact keeps the key of a missing currency.
 TEST_P(ContattiViewTest, ACurrencyChosenOnAContactTheCardMovedAwayFromIsCheckedAtOk)
 {
-    const long gone = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                             L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
-    const long kept = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                             L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
+    const long gone = Currency(L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
+    const long kept = Currency(L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
     frame->ServeViews();
     Show();
     db::CSession other;

@@ -11,14 +11,33 @@
 #include "PropSheetEx.h"
 
 #include "db/Session.h"
+#include "utl/DdxOleDB.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 #include <string>
 
 namespace testenv {
+
+// The card's list `id` set to the item that holds `data`, as the user picks it.
+inline void PickListItem(CPropSheetEx& sheet, int id, long data)
+{
+    auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(id, &sheet));
+    ASSERT_NE(list, nullptr);
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (GetComboItemData(list, i) == data) {
+            list->SetSelection(static_cast<int>(i));
+            wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+            event.SetEventObject(list);
+            event.SetInt(static_cast<int>(i));
+            list->ProcessWindowEvent(event);
+            return;
+        }
+    ADD_FAILURE() << data << " not listed";
+}
 
 // OK of an opened card, Fine of a new record's wizard (on its last page).
 inline void EndCard(CPropSheetEx& sheet, bool isNew)
