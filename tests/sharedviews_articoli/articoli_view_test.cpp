@@ -500,7 +500,9 @@ TEST_P(ArticoliViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
 // A unit chosen in the article card's list, then deleted by another workstation before the card's
 // OK, or a new article's Fine (no article named it yet, so its delete found no use): the OK or Fine
 // refuses, naming what was deleted, stores nothing and shows the card again as typed; with another
-// unit the next OK or Fine stores it. No article is stored with the key of a missing unit.
+// unit the next OK or Fine stores it. So too when the card moved on to the next article after the
+// choice (the article it left is stored with the card's OK). No article is stored with the key of a
+// missing unit.
 TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
     frame->ServeViews();
@@ -511,11 +513,12 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
     const auto description = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstArt::IDC_EDIT_DESCRIZIONE, &s));
     };
-    for (const bool isNew : {false, true}) {
-        SCOPED_TRACE(isNew ? "a new article" : "an opened article");
+    // An opened article, a new one, and one the card moved away from after the choice.
+    for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(isNew ? "a new article" : moveAway ? "an article the card moved away from" : "an opened article");
         testenv::MessageBoxHook hook;
         const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
-        const wxString typed = isNew ? "Nuova caldaia in metri" : "Caldaia in metri";
+        const wxString typed = isNew ? "Nuova caldaia in metri" : moveAway ? "Caldaia lasciata in metri" : "Caldaia in metri";
         const std::wstring typedWhere = L" WHERE Descrizione = '" + typed.ToStdWstring() + L"'";
         int shownAgain = 0;
         testenv::ArmChoiceDeletedRound(
@@ -530,8 +533,10 @@ TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefused
              .deleteGone = L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone),
              .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. La scheda "
                         L"non è stata salvata: sceglierne un'altra e salvare di nuovo.",
-             .typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string()},
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string(),
+             .moveAway = moveAway},
             shownAgain);
+        view->ReselectIds({caldaia}); // where the card's navigation moves from
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : caldaia);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();

@@ -871,8 +871,9 @@ TEST_P(RegisterViewTest, ABankItsDialogDeletedAndAnotherWorkstationUsedRefusesTh
 // A payment term, VAT code or bank chosen through the dialog a card's page opens, then deleted by
 // another workstation before the card's OK (nothing named it yet, so its delete found no use): the
 // card's OK, or a new one's Fine, refuses, saying what was deleted, stores nothing and shows the
-// card again as typed; chosen anew, the next OK stores it. No record is ever stored with the key of
-// a missing row.
+// card again as typed; chosen anew, the next OK stores it. So too when the card moved on to the next
+// record after the choice (the record it left is stored with the card's OK). No record is ever
+// stored with the key of a missing row.
 TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
     struct Case {
@@ -901,8 +902,10 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
     const auto nome = [&](CPropSheetEx& s) { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(nomeId, &s)); };
     int round = 0;
     for (const Case& c : cases) {
-        for (const bool isNew : {false, true}) {
-            SCOPED_TRACE(wxString(c.table).utf8_string() + (isNew ? " (a new card)" : ""));
+        // An opened card, a new one, and one the card moved away from after the choice.
+        for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            SCOPED_TRACE(wxString(c.table).utf8_string() +
+                         (isNew ? " (a new card)" : moveAway ? " (a record the card moved away from)" : ""));
             testenv::MessageBoxHook hook;
             const long gone = Insert(c.table, c.key, c.columns, c.values);
             const long kept = Insert(c.table, c.key, c.columns, c.values);
@@ -948,8 +951,10 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
                  .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato " + wxString(c.named) +
                             L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
                             L" e salvare di nuovo.",
-                 .typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string()},
+                 .typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string(),
+                 .moveAway = moveAway},
                 shownAgain);
+            view->ReselectIds({rossi}); // where the card's navigation moves from
             const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : rossi);
             if (isNew) {
                 EXPECT_GT(stored, 0) << hook.last();

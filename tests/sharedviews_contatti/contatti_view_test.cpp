@@ -73,14 +73,6 @@ void ChooseCurrency(CPropSheetEx& s, long currency)
     testenv::PickListItem(s, CSecondCont::IDC_COMBO_VALUTA, currency);
 }
 
-// A press of one of the card's navigation buttons.
-void Move(CPropSheetEx& s, int button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button);
-    event.SetEventObject(&s);
-    s.ProcessWindowEvent(event);
-}
-
 class ContattiViewTest : public shvwtest::SharedDbTest {
 protected:
     void SetUp() override
@@ -488,8 +480,9 @@ TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)
 // A currency chosen on the card's second page, then deleted by another workstation before the
 // card's OK, or a new contact's Fine (no contact named it yet, so its delete found no use): the OK
 // or Fine refuses, naming what was deleted, stores nothing and shows the card again as typed; with
-// another currency the next OK or Fine stores it. No contact is stored with the key of a missing
-// currency.
+// another currency the next OK or Fine stores it. So too when the card moved on to the next contact
+// after the choice (the contact it left is stored with the card's OK). No contact is stored with
+// the key of a missing currency.
 TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
     const long kept = Currency(L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
@@ -500,11 +493,12 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
     const auto ragSoc = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
     };
-    for (const bool isNew : {false, true}) {
-        SCOPED_TRACE(isNew ? "a new contact" : "an opened contact");
+    // An opened contact, a new one, and one the card moved away from after the choice.
+    for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(isNew ? "a new contact" : moveAway ? "a contact the card moved away from" : "an opened contact");
         testenv::MessageBoxHook hook;
         const long gone = Currency(L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
-        const wxString typed = isNew ? "Nuovo in franchi" : "Beta in franchi";
+        const wxString typed = isNew ? "Nuovo in franchi" : moveAway ? "Beta lasciato in franchi" : "Beta in franchi";
         const std::wstring typedWhere = L" WHERE RagSoc = '" + typed.ToStdWstring() + L"'";
         int shownAgain = 0;
         testenv::ArmChoiceDeletedRound(
@@ -519,8 +513,10 @@ TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRef
              .deleteGone = L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone),
              .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La scheda non è "
                         L"stata salvata: sceglierne un'altra e salvare di nuovo.",
-             .typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()},
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string(),
+             .moveAway = moveAway},
             shownAgain);
+        view->ReselectIds({beta}); // where the card's navigation moves from
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : beta);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();
@@ -548,52 +544,13 @@ TEST_P(ContattiViewTest, ACardMovedToAnotherContactSavesBothWithoutAQuestion)
         auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
         ASSERT_NE(edit, nullptr);
         edit->ChangeValue("Beta rinnovata");
-        Move(s, ID_NEXTRECORD);
+        testenv::PressNavigation(s, ID_NEXTRECORD);
         edit->ChangeValue("Gamma rinnovata");
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), beta);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Contatti WHERE RagSoc IN ('Beta rinnovata', 'Gamma rinnovata')"), 2);
-}
-
-// A currency chosen on a contact the card then moved away from reaches the file with the card's OK:
-// deleted by another workstation before that OK, it refuses the OK as one chosen on the contact
-// shown does, and the card is shown again; back on that contact another currency is chosen and
-// stored. No contact keeps the key of a missing currency.
-TEST_P(ContattiViewTest, ACurrencyChosenOnAContactTheCardMovedAwayFromIsCheckedAtOk)
-{
-    const long gone = Currency(L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
-    const long kept = Currency(L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
-    frame->ServeViews();
-    Show();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    testenv::MessageBoxHook hook;
-    view->ReselectIds({beta});
-    int shownAgain = 0;
-    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-        ChooseCurrency(s, gone);
-        Move(s, ID_NEXTRECORD);
-        ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-            ++shownAgain;
-            EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
-                                   L"scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
-            Move(again, ID_PREVRECORD);
-            ChooseCurrency(again, kept);
-            EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
-        });
-        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-    });
-    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), beta) << hook.last();
-    EXPECT_EQ(shownAgain, 1);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti WHERE IDValuta = " + std::to_wstring(gone)).c_str()), 0);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Contatti WHERE IDContatto = " + std::to_wstring(beta) +
-                      L" AND IDValuta = " + std::to_wstring(kept))
-                         .c_str()),
-              1);
-    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(ContattiViewTest, TheContextMenuGreysByTheSelection)

@@ -1,7 +1,9 @@
 // A register card whose choice another workstation deletes before the card is stored: inside the
-// card (a stored record's, or a new record's wizard) the text is typed and the row chosen; the
+// card (a stored record's, or a new record's wizard) the text is typed and the row chosen, and the
+// card may move on to the next record, which writes the one it leaves into the card's work; the
 // other workstation deletes that row; the card's OK (Fine of a wizard) refuses, naming what was
-// deleted, stores nothing and shows the card again as typed; another row chosen there is stored.
+// deleted, stores nothing and shows the card again as typed; another row chosen there (back on the
+// record the card left) is stored.
 #pragma once
 
 #include "Gui.h"
@@ -39,6 +41,15 @@ inline void PickListItem(CPropSheetEx& sheet, int id, long data)
     ADD_FAILURE() << data << " not listed";
 }
 
+// A press of one of a record card's navigation buttons (ID_NEXTRECORD, ...).
+inline void PressNavigation(CPropSheetEx& sheet, int button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button);
+    event.SetEventObject(&sheet);
+    sheet.ProcessWindowEvent(event);
+    PumpEvents();
+}
+
 // OK of an opened card, Fine of a new record's wizard (on its last page).
 inline void EndCard(CPropSheetEx& sheet, bool isNew)
 {
@@ -65,6 +76,9 @@ struct ChoiceDeletedRound {
     // The card's refusal, and the count of records holding the typed text (none stored).
     wxString refusal;
     std::string typedCount;
+    // An opened card moves on to the next record once the row is chosen, and back after the
+    // refusal.
+    bool moveAway = false;
 };
 
 // Arms the hook for the card the caller then opens; the card runs the round inside it. `shownAgain`
@@ -78,10 +92,14 @@ inline void ArmChoiceDeletedRound(MessageBoxHook& hook, db::CSession& other, con
         ASSERT_NE(r.field(s), nullptr);
         r.field(s)->ChangeValue(r.typed);
         r.choose(s, r.gone);
+        if (r.moveAway)
+            PressNavigation(s, ID_NEXTRECORD);
         ASSERT_EQ(other.Execute(r.deleteGone.c_str()), S_OK);
         DriveNextModal<CPropSheetEx>(hook, [&hook, &other, r, &shownAgain](CPropSheetEx& again) {
             ++shownAgain;
             EXPECT_EQ(hook.last(), r.refusal);
+            if (r.moveAway)
+                PressNavigation(again, ID_PREVRECORD);
             ASSERT_NE(r.field(again), nullptr);
             EXPECT_EQ(r.field(again)->GetValue(), r.typed);
             // Nothing stored: as the other workstation reads the file.
