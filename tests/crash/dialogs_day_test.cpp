@@ -204,7 +204,10 @@ private:
     {
         ASSERT_TRUE(dlg.HasDraft());
         const int rows = dlg.GetList()->GetItemCount();
-        ASSERT_GT(rows, 0);
+        if (rows == 0) { // the others deleted every row since this one counted them
+            testenv::ClickButton(&dlg, wxID_CANCEL);
+            return;
+        }
         // The first row half the time: the workstations meet on it.
         const int row = m_rng() % 2 == 0 ? 0 : static_cast<int>(m_rng() % static_cast<unsigned>(rows));
         Drive::Select(dlg, row);
