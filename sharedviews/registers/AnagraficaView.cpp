@@ -354,6 +354,7 @@ int CAnagraficaView<TSet>::RunPages(bool wizard, bool navigation, std::initializ
         page->m_session = m_session;
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
+        page->m_recordWritten = m_cardWritten;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -391,12 +392,18 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
         return true;
     };
     m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    // The choices written with each record the card leaves: OK holds them with the shown one's.
+    registers::LeftChoices left;
+    m_cardWritten = [this, &set, &read, &left] {
+        registers::NoteLeftChoices(read, *set, (*set).*m_ana.key, left);
+    };
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     const std::function<std::unique_ptr<TSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadRecord((*set).*m_ana.key, false, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<TSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<TSet>(read, set, storedNow);
-    steps.holdChoices = registers::HoldChoices<TSet>(read, set);
+    steps.holdChoices = registers::HoldChoices<TSet>(
+        read, set, &left, [this](const TSet& s) { return static_cast<long>(s.*m_ana.key); });
     const wxString record(m_ana.newRecord);
     steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                                      L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
@@ -409,6 +416,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
     steps.table = m_ana.table;
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
+    m_cardWritten = nullptr;
     return result;
 }
 

@@ -112,4 +112,6 @@ private:
     bool m_bListBound = false;
     // While an opened card runs: what its pages call after navigation read another record.
     std::function<void()> m_cardMoved;
+    // ... and once they wrote the record they leave.
+    std::function<void()> m_cardWritten;
 };

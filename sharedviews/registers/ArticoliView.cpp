@@ -427,6 +427,7 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
+        page->m_recordWritten = m_cardWritten;
         sheet.AddPage(page);
     }
     // A card that keeps its work in a draft runs no transaction: its pages' last checks at OK
@@ -499,11 +500,15 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
         return true;
     };
     m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    // The choices written with each record the card leaves: OK holds them with the shown one's.
+    registers::LeftChoices left;
+    m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDArticolo, left); };
     const std::function<std::unique_ptr<ANAGRAFICHE::CArticoliSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
-    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(read, set);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(
+        read, set, &left, [](const ANAGRAFICHE::CArticoliSet& s) { return static_cast<long>(s.m_IDArticolo); });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;
@@ -535,6 +540,7 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
     steps.table = "Articoli";
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
+    m_cardWritten = nullptr;
     return result;
 }
 

@@ -95,6 +95,8 @@ private:
     bool m_bRecordVisits = false;
     // While an opened card runs: what its pages call after navigation read another record.
     std::function<void()> m_cardMoved;
+    // ... and once they wrote the record they leave.
+    std::function<void()> m_cardWritten;
 
     wxDECLARE_DYNAMIC_CLASS(CArticoliView);
 };

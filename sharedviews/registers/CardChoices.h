@@ -15,8 +15,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace registers {
@@ -39,14 +43,19 @@ inline const std::vector<ChoiceColumn>& ChoiceColumns()
     return columns;
 }
 
-// The chosen rows the card names otherwise than it read them (`read` as CardColumnList made it;
-// empty for a new record: every choice counts). With `landed` (a card's draft just written back)
-// a row the card's dialogs added is named by its stored key.
+// A choice a card's record names: its column and the key chosen (a draft's key for a row the
+// card's dialogs added).
+struct MadeChoice {
+    const ChoiceColumn* column;
+    LONG id;
+};
+
+// The choices of `card` it names otherwise than `read` (as CardColumnList made it; empty for a new
+// record: every choice counts).
 template <class Set>
-std::vector<docpages::DocReference> ChangedChoices(const std::vector<std::vector<std::uint8_t>>& read, const Set& card,
-                                                   const db::DraftOutcome* landed)
+std::vector<MadeChoice> MadeChoices(const std::vector<std::vector<std::uint8_t>>& read, const Set& card)
 {
-    std::vector<docpages::DocReference> refs;
+    std::vector<MadeChoice> made;
     const std::vector<db::Binding> written = CardBindings(card);
     for (std::size_t i = 0; i < written.size(); ++i) {
         const db::Binding& b = written[i];
@@ -59,12 +68,67 @@ std::vector<docpages::DocReference> ChangedChoices(const std::vector<std::vector
                 break; // as read: a row its delete's checks find the record by
             LONG id = 0;
             std::memcpy(&id, b.value, sizeof id);
-            if (landed)
-                id = static_cast<LONG>(landed->StoredKey(c.table, id));
-            if (id > 0)
-                refs.push_back({c.kind, id, wxString(), false, false});
+            made.push_back({&c, id});
             break;
         }
+    }
+    return made;
+}
+
+// The choices written with the records a navigating card moved away from, by record key. They
+// reach the file only with the card's OK (its draft or its transaction holds them), so OK holds
+// them as it holds the shown record's: a row chosen on a record left and deleted elsewhere since
+// refuses the card as well.
+using LeftChoices = std::map<long, std::vector<MadeChoice>>;
+
+// The choices of the record `card` shows (key `id`) that are not as the file has them: those
+// changed since the card read it (`read`), and those noted when the card left it before that it
+// still names.
+template <class Set>
+std::vector<MadeChoice> RecordChoices(const std::vector<std::vector<std::uint8_t>>& read, const Set& card, long id,
+                                      const LeftChoices& left)
+{
+    std::vector<MadeChoice> made = MadeChoices(read, card);
+    const auto before = left.find(id);
+    if (before == left.end())
+        return made;
+    const std::vector<MadeChoice> all = MadeChoices({}, card);
+    for (const MadeChoice& m : before->second) {
+        const auto same = [&m](const MadeChoice& n) { return n.column == m.column; };
+        if (std::none_of(made.begin(), made.end(), same) &&
+            std::any_of(all.begin(), all.end(), [&](const MadeChoice& n) { return same(n) && n.id == m.id; }))
+            made.push_back(m);
+    }
+    return made;
+}
+
+// A navigating card wrote the record it leaves (key `id`): its choices are noted for OK.
+template <class Set>
+void NoteLeftChoices(const std::vector<std::vector<std::uint8_t>>& read, const Set& card, long id, LeftChoices& left)
+{
+    left[id] = RecordChoices(read, card, id, left);
+}
+
+// The chosen rows the card names otherwise than the file has them: on the record it shows (`read`
+// as CardColumnList made it, empty for a new record), and with `left` on the records it moved
+// away from (`key` the shown record's key). With `landed` (a card's draft just written back) a
+// row the card's dialogs added is named by its stored key.
+template <class Set>
+std::vector<docpages::DocReference> ChangedChoices(const std::vector<std::vector<std::uint8_t>>& read, const Set& card,
+                                                   const db::DraftOutcome* landed, const LeftChoices* left = nullptr,
+                                                   long key = 0)
+{
+    std::vector<MadeChoice> made = left ? RecordChoices(read, card, key, *left) : MadeChoices(read, card);
+    if (left)
+        for (const auto& [record, choices] : *left)
+            if (record != key)
+                made.insert(made.end(), choices.begin(), choices.end());
+    std::vector<docpages::DocReference> refs;
+    std::set<std::pair<int, LONG>> named;
+    for (const MadeChoice& m : made) {
+        const LONG id = landed ? static_cast<LONG>(landed->StoredKey(m.column->table, m.id)) : m.id;
+        if (id > 0 && named.insert({static_cast<int>(m.column->kind), id}).second)
+            refs.push_back({m.column->kind, id, wxString(), false, false});
     }
     return refs;
 }
@@ -79,16 +143,19 @@ inline wxString ChoiceDeletedMessage(const docpages::DocReference& missing)
 
 // The card's hold of its changed choices, run after the record is written, inside the saving
 // transaction: S_OK when every one is there (held on the server until the commit); S_FALSE with
-// the refusal when one is gone; a failure otherwise.
+// the refusal when one is gone; a failure otherwise. A navigating card also hands the choices of
+// the records it left (`left`) and the shown record's key (`key`).
 template <class Set>
 std::function<HRESULT(db::CSession&, const db::DraftOutcome*, wxString&)>
-HoldChoices(const std::vector<std::vector<std::uint8_t>>& read, const std::unique_ptr<Set>& card)
+HoldChoices(const std::vector<std::vector<std::uint8_t>>& read, const std::unique_ptr<Set>& card,
+            const LeftChoices* left = nullptr, std::function<long(const Set&)> key = nullptr)
 {
-    return [&read, &card](db::CSession& session, const db::DraftOutcome* landed, wxString& refusal) -> HRESULT {
+    return [&read, &card, left, key](db::CSession& session, const db::DraftOutcome* landed, wxString& refusal) -> HRESULT {
         if (!card)
             return S_OK;
         docpages::DocReference missing;
-        const HRESULT hr = docpages::HoldReferences(session, ChangedChoices(read, *card, landed), refusal, &missing);
+        const HRESULT hr = docpages::HoldReferences(
+            session, ChangedChoices(read, *card, landed, left, key ? key(*card) : 0), refusal, &missing);
         if (hr == S_FALSE)
             refusal = ChoiceDeletedMessage(missing);
         return hr;

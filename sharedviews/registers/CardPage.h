@@ -78,6 +78,9 @@ public:
     // Asked before a navigating card writes the record it leaves: false keeps the card on it as
     // typed (another workstation changed it meanwhile and the user chose not to write over it).
     std::function<bool()> m_recordLeaving;
+    // Called once a navigating card wrote the record it leaves, before it reads another: the
+    // card's owner notes what that record now holds unstored.
+    std::function<void()> m_recordWritten;
 
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
@@ -149,6 +152,8 @@ protected:
         }
         if (!set || set->SetData(1) != S_OK)
             return false;
+        if (m_recordWritten)
+            m_recordWritten();
         const LONG left = set->*key;
         set->Close();
         const auto reopen = [&](LONG id) {

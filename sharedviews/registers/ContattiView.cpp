@@ -495,6 +495,7 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
+        page->m_recordWritten = m_cardWritten;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -513,6 +514,9 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
         return true;
     };
     m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    // The choices written with each record the card leaves: OK holds them with the shown one's.
+    registers::LeftChoices left;
+    m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDContatto, left); };
     const std::function<std::unique_ptr<ANAGRAFICHE::CContattiSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) {
             std::unique_ptr<ANAGRAFICHE::CContattiSet> stored = ReadContact(set->m_IDContatto, false);
@@ -521,7 +525,8 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
         };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
-    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(read, set);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(
+        read, set, &left, [](const ANAGRAFICHE::CContattiSet& s) { return static_cast<long>(s.m_IDContatto); });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il contatto");
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };
@@ -533,6 +538,7 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     // The card writes the contact's further values as it goes: a cancel takes them back too.
     const LRESULT result = OpenCard(lParam, steps, true);
     m_cardMoved = nullptr;
+    m_cardWritten = nullptr;
     return result;
 }
 

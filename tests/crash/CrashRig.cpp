@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace crash {
 
 namespace {
@@ -195,6 +197,54 @@ Outcome RunWriter(const Work& work, std::optional<std::chrono::nanoseconds> kill
             outcome.signal = WTERMSIG(status);
     }
     return outcome;
+}
+
+namespace {
+// The descriptor a program RunProgram started says its lines on, and the variable naming it.
+constexpr int kProgramChannel = 100;
+constexpr const char* kChannelVariable = "BRIVOLTA_CRASH_CHANNEL";
+} // namespace
+
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                   const std::filesystem::path& output, std::optional<std::chrono::nanoseconds> killAfter)
+{
+    // Everything the child needs is made here: between fork and exec it only moves descriptors.
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::string channel = kChannelVariable;
+    channel += "=" + std::to_string(kProgramChannel);
+    variables.push_back(channel);
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& v : variables)
+        envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
+    const std::string outputPath = output.string();
+    return RunWriter(
+        [&](Channel& channel) {
+            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0)
+                return 97;
+            // dup2 onto itself leaves close-on-exec set.
+            if (channel.Fd() == kProgramChannel ? fcntl(kProgramChannel, F_SETFD, 0) < 0
+                                                : dup2(channel.Fd(), kProgramChannel) < 0)
+                return 97;
+            execve(argv[0], argv.data(), envp.data());
+            return 97;
+        },
+        killAfter);
+}
+
+std::optional<Channel> ProgramChannel()
+{
+    const char* fd = std::getenv(kChannelVariable);
+    if (!fd || !*fd)
+        return std::nullopt;
+    return Channel(std::atoi(fd));
 }
 
 Delays::Delays(const std::string& caseName)

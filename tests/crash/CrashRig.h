@@ -25,6 +25,7 @@ public:
     void Say(const std::string& line);
     // The writer's setup is done: the parent's delay starts now.
     void Ready() { Say("ready"); }
+    int Fd() const { return m_fd; }
 
 private:
     int m_fd;
@@ -52,6 +53,14 @@ using Work = std::function<int(Channel&)>;
 // Runs the work in a forked child. With a delay the parent waits that long after "ready" and
 // kills the child (unless it has ended already); without one it waits for the end.
 Outcome RunWriter(const Work& work, std::optional<std::chrono::nanoseconds> killAfter);
+
+// Runs a program as the writer, as RunWriter runs its work: `arguments` the program's path and
+// its arguments, `environment` what its environment adds ("NAME=value"), its output and errors
+// written to `output`. The program finds its end of the pipe through ProgramChannel.
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                   const std::filesystem::path& output, std::optional<std::chrono::nanoseconds> killAfter);
+// In a program RunProgram started: its end of the pipe; nullopt in any other process.
+std::optional<Channel> ProgramChannel();
 
 // The random delays of one case, seeded per case and printed.
 class Delays {

@@ -7,6 +7,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "CardOnSharedFile.h"
+#include "ChoiceDeletedRound.h"
 #include "OpenedCardChanged.h"
 #include "WhenShown.h"
 #include "PdfText.h"
@@ -499,66 +500,43 @@ TEST_P(ArticoliViewTest, ARefusedMoveShowsTheOtherWorkstationsChange)
 // A unit chosen in the article card's list, then deleted by another workstation before the card's
 // OK, or a new article's Fine (no article named it yet, so its delete found no use): the OK or Fine
 // refuses, naming what was deleted, stores nothing and shows the card again as typed; with another
-// unit the next OK or Fine stores it. No article is stored with the key of a missing unit.
+// unit the next OK or Fine stores it. So too when the card moved on to the next article after the
+// choice (the article it left is stored with the card's OK). No article is stored with the key of a
+// missing unit.
 TEST_P(ArticoliViewTest, AUnitAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
     frame->ServeViews();
     Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const auto choose = [](CPropSheetEx& s, long unit) {
-        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CFirstArt::IDC_COMBO_UM1, &s));
-        ASSERT_NE(list, nullptr);
-        for (unsigned i = 0; i < list->GetCount(); ++i)
-            if (GetComboItemData(list, i) == unit) {
-                list->SetSelection(static_cast<int>(i));
-                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-                event.SetEventObject(list);
-                event.SetInt(static_cast<int>(i));
-                list->ProcessWindowEvent(event);
-                return;
-            }
-        ADD_FAILURE() << "unit " << unit << " not listed";
-    };
+    const auto choose = [](CPropSheetEx& s, long unit) { testenv::PickListItem(s, CFirstArt::IDC_COMBO_UM1, unit); };
     const auto description = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstArt::IDC_EDIT_DESCRIZIONE, &s));
     };
-    for (const bool isNew : {false, true}) {
-        SCOPED_TRACE(isNew ? "a new article" : "an opened article");
+    // An opened article, a new one, and one the card moved away from after the choice.
+    for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(isNew ? "a new article" : moveAway ? "an article the card moved away from" : "an opened article");
         testenv::MessageBoxHook hook;
         const long gone = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'MT', 'Metri'");
-        const wxString typed = isNew ? "Nuova caldaia in metri" : "Caldaia in metri";
+        const wxString typed = isNew ? "Nuova caldaia in metri" : moveAway ? "Caldaia lasciata in metri" : "Caldaia in metri";
         const std::wstring typedWhere = L" WHERE Descrizione = '" + typed.ToStdWstring() + L"'";
-        // OK of an opened card, Fine of a new one's wizard (on its last page).
-        const auto end = [&](CPropSheetEx& s) {
-            if (isNew) {
-                ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
-                EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
-            } else {
-                EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-            }
-        };
         int shownAgain = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-            choose(s, gone);
-            ASSERT_NE(description(s), nullptr);
-            description(s)->ChangeValue(typed);
-            ASSERT_EQ(other.Execute((L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone)).c_str()), S_OK);
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                ++shownAgain;
-                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. "
-                                       L"La scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
-                ASSERT_NE(description(again), nullptr);
-                EXPECT_EQ(description(again)->GetValue(), typed);
-                // Nothing stored: as the other workstation reads the file.
-                EXPECT_EQ(testenv::ServerScalar(
-                              other, wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string()),
-                          0);
-                choose(again, pz);
-                end(again);
-            });
-            end(s);
-        });
+        testenv::ArmChoiceDeletedRound(
+            hook, other,
+            {.isNew = isNew,
+             .begin = nullptr,
+             .field = description,
+             .typed = typed,
+             .choose = choose,
+             .gone = gone,
+             .kept = pz,
+             .deleteGone = L"DELETE FROM UnMis WHERE IDUM = " + std::to_wstring(gone),
+             .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato l'unità di misura. La scheda "
+                        L"non è stata salvata: sceglierne un'altra e salvare di nuovo.",
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Articoli" + typedWhere).utf8_string(),
+             .moveAway = moveAway},
+            shownAgain);
+        view->ReselectIds({caldaia}); // where the card's navigation moves from
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : caldaia);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();

@@ -7,6 +7,7 @@
 
 #include "CardOnSharedFile.h"
 #include "ChooseAnother.h"
+#include "ChoiceDeletedRound.h"
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
@@ -870,8 +871,9 @@ TEST_P(RegisterViewTest, ABankItsDialogDeletedAndAnotherWorkstationUsedRefusesTh
 // A payment term, VAT code or bank chosen through the dialog a card's page opens, then deleted by
 // another workstation before the card's OK (nothing named it yet, so its delete found no use): the
 // card's OK, or a new one's Fine, refuses, saying what was deleted, stores nothing and shows the
-// card again as typed; chosen anew, the next OK stores it. No record is ever stored with the key of
-// a missing row.
+// card again as typed; chosen anew, the next OK stores it. So too when the card moved on to the next
+// record after the choice (the record it left is stored with the card's OK). No record is ever
+// stored with the key of a missing row.
 TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
     struct Case {
@@ -900,8 +902,10 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
     const auto nome = [&](CPropSheetEx& s) { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(nomeId, &s)); };
     int round = 0;
     for (const Case& c : cases) {
-        for (const bool isNew : {false, true}) {
-            SCOPED_TRACE(wxString(c.table).utf8_string() + (isNew ? " (a new card)" : ""));
+        // An opened card, a new one, and one the card moved away from after the choice.
+        for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            SCOPED_TRACE(wxString(c.table).utf8_string() +
+                         (isNew ? " (a new card)" : moveAway ? " (a record the card moved away from)" : ""));
             testenv::MessageBoxHook hook;
             const long gone = Insert(c.table, c.key, c.columns, c.values);
             const long kept = Insert(c.table, c.key, c.columns, c.values);
@@ -922,51 +926,35 @@ TEST_P(RegisterViewTest, AChoiceAnotherWorkstationDeletedBeforeTheCardsOkIsRefus
                 s.GetPage(page)->ProcessWindowEvent(tool);
                 testenv::PumpEvents();
             };
-            // OK of an opened card, Fine of a new one's wizard (on its last page).
-            const auto end = [&](CPropSheetEx& s) {
-                if (isNew) {
-                    ASSERT_TRUE(s.SetActivePage(s.GetPageCount() - 1));
-                    EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
-                } else {
-                    EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
-                }
-            };
             const wxString typed = wxString::Format("Giuseppe %d", ++round);
             const std::wstring typedWhere = L" WHERE Nome = '" + typed.ToStdWstring() + L"'";
+            // A name, without which a new record's wizard does not leave its first page.
+            const auto name = [&](CPropSheetEx& s) {
+                const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
+                                                    : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
+                auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
+                ASSERT_NE(edit, nullptr);
+                edit->ChangeValue("Nuovo");
+            };
             int shownAgain = 0;
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-                if (isNew) { // a name, without which the wizard's first page is not left
-                    const int ragSoc = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC)
-                                                        : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC);
-                    auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ragSoc, &s));
-                    ASSERT_NE(edit, nullptr);
-                    edit->ChangeValue("Nuovo");
-                }
-                ASSERT_NE(nome(s), nullptr);
-                nome(s)->ChangeValue(typed);
-                choose(s, gone);
-                ASSERT_EQ(other.Execute((L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " +
-                                         std::to_wstring(gone))
-                                            .c_str()),
-                          S_OK);
-                testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                    ++shownAgain;
-                    EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato " +
-                                               wxString(c.named) +
-                                               L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
-                                               L" e salvare di nuovo.");
-                    ASSERT_NE(nome(again), nullptr);
-                    EXPECT_EQ(nome(again)->GetValue(), typed);
-                    // Nothing stored: as the other workstation reads the file.
-                    EXPECT_EQ(testenv::ServerScalar(other, wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) +
-                                                                    typedWhere)
-                                                               .utf8_string()),
-                              0);
-                    choose(again, kept);
-                    end(again);
-                });
-                end(s);
-            });
+            testenv::ArmChoiceDeletedRound(
+                hook, other,
+                {.isNew = isNew,
+                 .begin = isNew ? std::function<void(CPropSheetEx&)>(name) : nullptr,
+                 .field = nome,
+                 .typed = typed,
+                 .choose = choose,
+                 .gone = gone,
+                 .kept = kept,
+                 .deleteGone =
+                     L"DELETE FROM " + std::wstring(c.table) + L" WHERE " + c.key + L" = " + std::to_wstring(gone),
+                 .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato " + wxString(c.named) +
+                            L". La scheda non è stata salvata: " + testenv::ChooseAnother(c.named) +
+                            L" e salvare di nuovo.",
+                 .typedCount = wxString(L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + typedWhere).utf8_string(),
+                 .moveAway = moveAway},
+                shownAgain);
+            view->ReselectIds({rossi}); // where the card's navigation moves from
             const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : rossi);
             if (isNew) {
                 EXPECT_GT(stored, 0) << hook.last();

@@ -9,6 +9,7 @@
 #include "MessageBoxHook.h"
 #include "PgLocks.h"
 #include "CardOnSharedFile.h"
+#include "ChoiceDeletedRound.h"
 #include "OpenedCardChanged.h"
 #include "TestFrame.h"
 
@@ -65,6 +66,13 @@ SYSTEMTIME System(const DBTIMESTAMP& t)
     return s;
 }
 
+// The currency chosen on the card's second page, as the user picks it from the list.
+void ChooseCurrency(CPropSheetEx& s, long currency)
+{
+    ASSERT_TRUE(s.SetActivePage(1));
+    testenv::PickListItem(s, CSecondCont::IDC_COMBO_VALUTA, currency);
+}
+
 class ContattiViewTest : public shvwtest::SharedDbTest {
 protected:
     void SetUp() override
@@ -106,6 +114,12 @@ protected:
         for (INT_PTR i = 0; i < layout.GetSize(); ++i)
             delete layout[i];
         SharedDbTest::TearDown();
+    }
+
+    // A currency a card may choose: its state, symbol, description and rate.
+    long Currency(const std::wstring& values)
+    {
+        return Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore", values);
     }
 
     // A contact of the company with its last contact (none: null), office telephone and the
@@ -466,66 +480,43 @@ TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)
 // A currency chosen on the card's second page, then deleted by another workstation before the
 // card's OK, or a new contact's Fine (no contact named it yet, so its delete found no use): the OK
 // or Fine refuses, naming what was deleted, stores nothing and shows the card again as typed; with
-// another currency the next OK or Fine stores it. No contact is stored with the key of a missing
-// currency.
+// another currency the next OK or Fine stores it. So too when the card moved on to the next contact
+// after the choice (the contact it left is stored with the card's OK). No contact is stored with
+// the key of a missing currency.
 TEST_P(ContattiViewTest, ACurrencyAnotherWorkstationDeletedBeforeTheCardsOkIsRefusedThere)
 {
-    const long kept = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                             L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
+    const long kept = Currency(L"'REGNO UNITO', 'GBP', 'Sterlina', 0.85");
     frame->ServeViews();
     Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const auto choose = [](CPropSheetEx& s, long currency) {
-        ASSERT_TRUE(s.SetActivePage(1));
-        auto* list = dynamic_cast<wxChoice*>(wxWindow::FindWindowById(CSecondCont::IDC_COMBO_VALUTA, &s));
-        ASSERT_NE(list, nullptr);
-        for (unsigned i = 0; i < list->GetCount(); ++i)
-            if (GetComboItemData(list, i) == currency) {
-                list->SetSelection(static_cast<int>(i));
-                wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-                event.SetEventObject(list);
-                event.SetInt(static_cast<int>(i));
-                list->ProcessWindowEvent(event);
-                return;
-            }
-        ADD_FAILURE() << "currency " << currency << " not listed";
-    };
     const auto ragSoc = [](CPropSheetEx& s) {
         return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
     };
-    for (const bool isNew : {false, true}) {
-        SCOPED_TRACE(isNew ? "a new contact" : "an opened contact");
+    // An opened contact, a new one, and one the card moved away from after the choice.
+    for (const auto& [isNew, moveAway] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(isNew ? "a new contact" : moveAway ? "a contact the card moved away from" : "an opened contact");
         testenv::MessageBoxHook hook;
-        const long gone = Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Descrizione, Valore",
-                                 L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
-        const wxString typed = isNew ? "Nuovo in franchi" : "Beta in franchi";
+        const long gone = Currency(L"'SVIZZERA', 'CHF', 'Franco svizzero', 0.95");
+        const wxString typed = isNew ? "Nuovo in franchi" : moveAway ? "Beta lasciato in franchi" : "Beta in franchi";
         const std::wstring typedWhere = L" WHERE RagSoc = '" + typed.ToStdWstring() + L"'";
-        // OK of an opened card, Fine of a new one's wizard (the currency's page is its last).
-        const auto end = [&](CPropSheetEx& s) {
-            EXPECT_TRUE(testenv::ClickButton(&s, isNew ? ID_WIZFINISH : static_cast<int>(wxID_OK)));
-        };
         int shownAgain = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-            ASSERT_NE(ragSoc(s), nullptr);
-            ragSoc(s)->ChangeValue(typed);
-            choose(s, gone);
-            ASSERT_EQ(other.Execute((L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone)).c_str()), S_OK);
-            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
-                ++shownAgain;
-                EXPECT_EQ(hook.last(), L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La "
-                                       L"scheda non è stata salvata: sceglierne un'altra e salvare di nuovo.");
-                ASSERT_NE(ragSoc(again), nullptr);
-                EXPECT_EQ(ragSoc(again)->GetValue(), typed);
-                // Nothing stored: as the other workstation reads the file.
-                EXPECT_EQ(testenv::ServerScalar(
-                              other, wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string()),
-                          0);
-                choose(again, kept);
-                end(again);
-            });
-            end(s);
-        });
+        testenv::ArmChoiceDeletedRound(
+            hook, other,
+            {.isNew = isNew,
+             .begin = nullptr,
+             .field = ragSoc,
+             .typed = typed,
+             .choose = ChooseCurrency,
+             .gone = gone,
+             .kept = kept,
+             .deleteGone = L"DELETE FROM Cambi WHERE IDCambio = " + std::to_wstring(gone),
+             .refusal = L"Mentre la scheda era aperta, un'altra postazione ha eliminato la valuta. La scheda non è "
+                        L"stata salvata: sceglierne un'altra e salvare di nuovo.",
+             .typedCount = wxString(L"SELECT COUNT(*) FROM Contatti" + typedWhere).utf8_string(),
+             .moveAway = moveAway},
+            shownAgain);
+        view->ReselectIds({beta}); // where the card's navigation moves from
         const LRESULT stored = SendMessage(&List(), isNew ? WM_RECORDNEW : WM_RECORDOPEN, 0, isNew ? 0 : beta);
         if (isNew) {
             EXPECT_GT(stored, 0) << hook.last();
@@ -553,9 +544,7 @@ TEST_P(ContattiViewTest, ACardMovedToAnotherContactSavesBothWithoutAQuestion)
         auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
         ASSERT_NE(edit, nullptr);
         edit->ChangeValue("Beta rinnovata");
-        wxCommandEvent next(wxEVT_BUTTON, ID_NEXTRECORD);
-        next.SetEventObject(&s);
-        s.ProcessWindowEvent(next);
+        testenv::PressNavigation(s, ID_NEXTRECORD);
         edit->ChangeValue("Gamma rinnovata");
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });

@@ -11,7 +11,9 @@
 #include "registers/CardDraft.h"
 #include "registers/ContactLists.h"
 #include "tables/BancheDialog.h"
+#include "tables/IvaDialog.h"
 #include "tables/PagamentiDialog.h"
+#include "tables/UniMisDialog.h"
 
 #include <functional>
 #include <memory>
@@ -260,64 +262,116 @@ TEST_P(CardDialogsTest, ACodeDeletedFromTheCardsDialogIsCheckedAgainWhenTheCardL
 
 // The other workstation changes a row the user had seen; the user sees it again (chosen anew in
 // the list, in the same dialog or in one opened again from the card) with that change, and deletes
-// it: nothing is asked, neither at the dialog's OK nor at the card's.
+// it: nothing is asked, neither at the dialog's OK nor at the card's. Units, banks, payment terms
+// and VAT codes.
 TEST_P(CardDialogsTest, ADeleteOfARowSeenAgainAfterItsChangeElsewhereAsksNothing)
 {
     if (GetParam() != db::Engine::SQLite)
         GTEST_SKIP() << "the server's card holds no draft to compare";
-    for (const bool reopened : {false, true}) {
-        for (const bool inCard : {true, false}) {
-            SCOPED_TRACE(std::string(reopened ? "dialog opened again" : "same dialog") + (inCard ? ", in a card" : ""));
-            const std::wstring tag = std::to_wstring(reopened) + std::to_wstring(inCard);
-            const long seen = Insert(L"Banche", L"IDBanca", L"Banca, Agenzia", L"'Vista " + tag + L"', 'Prima'");
-            const long other = Insert(L"Banche", L"IDBanca", L"Banca, Agenzia", L"'Altra " + tag + L"', 'Sede'");
-            const long id = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
-                                   std::to_wstring(kDitta) + L", 'V" + tag + L"', 'Cliente'");
-            if (inCard)
-                BeginCard(id);
-            const std::size_t told = hook.messages().size();
-            const auto select = [&](CTableDialog& d, long key) {
-                ASSERT_GE(d.GetDataRow(key), 0);
-                Select(d, d.GetDataRow(key));
-                d.FlushRefresh();
-            };
-            const auto change = [&] {
-                ASSERT_EQ(Elsewhere(L"UPDATE Banche SET Agenzia = 'Dopo' WHERE IDBanca = " + std::to_wstring(seen)),
-                          S_OK);
-            };
-            const auto remove = [&](CTableDialog& d) {
-                select(d, seen);
-                EXPECT_EQ(Edit(d, CBancheDialog::IDC_AGENZIA), L"Dopo");
-                hook.Answer(wxID_YES);
-                Tool(d, CTableDialog::ID_ELIMINA);
-                d.FlushRefresh();
-                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
-            };
-            CBancheDialog first;
-            first.m_session = m_session;
-            EXPECT_EQ(Run<CTableDialog>(first,
-                                        [&](CTableDialog& d) {
-                                            select(d, seen);
-                                            select(d, other);
-                                            change();
-                                            if (reopened)
-                                                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
-                                            else
-                                                remove(d);
-                                        }),
-                      wxID_OK)
-                << hook.last();
-            if (reopened) {
-                CBancheDialog again;
-                again.m_session = m_session;
-                EXPECT_EQ(Run<CTableDialog>(again, [&](CTableDialog& d) { remove(d); }), wxID_OK) << hook.last();
+    const std::wstring ditta = std::to_wstring(kDitta);
+    const struct {
+        const wchar_t* table;
+        const wchar_t* key;
+        const wchar_t* column; // the field's
+        int field;
+        std::function<std::unique_ptr<CTableDialog>()> make;
+        std::function<std::wstring(const std::wstring& name)> values; // a row's columns and values
+    } dialogs[] = {
+        {L"Banche", L"IDBanca", L"Agenzia", CBancheDialog::IDC_AGENZIA,
+         [] { return std::unique_ptr<CTableDialog>(std::make_unique<CBancheDialog>()); },
+         [](const std::wstring& name) { return L"(Banca, Agenzia) VALUES ('" + name + L"', 'Prima')"; }},
+        {L"UnMis", L"IDUM", L"Descrizione", CUniMisDialog::IDC_DESCRIZIONE,
+         [] {
+             auto d = std::make_unique<CUniMisDialog>();
+             d->m_nIDDitta = kDitta;
+             return std::unique_ptr<CTableDialog>(std::move(d));
+         },
+         [&](const std::wstring& name) {
+             return L"(IDDitta, Sigla, Descrizione) VALUES (" + ditta + L", '" + name.substr(0, 3) + L"', 'Prima')";
+         }},
+        {L"Pagamenti", L"IDPagamento", L"Descrizione", CPagamentiDialog::IDC_DESCRIZIONE,
+         [] {
+             auto d = std::make_unique<CPagamentiDialog>();
+             d->m_nIDDitta = kDitta;
+             return std::unique_ptr<CTableDialog>(std::move(d));
+         },
+         [&](const std::wstring& name) {
+             return L"(IDDitta, Codice, Descrizione, Riba) VALUES (" + ditta + L", '" + name + L"', 'Prima', 0)";
+         }},
+        {L"Iva", L"IDIva", L"Descrizione", CIvaDialog::IDC_DESCRIZIONE,
+         [] {
+             auto d = std::make_unique<CIvaDialog>();
+             d->m_nIDDitta = kDitta;
+             return std::unique_ptr<CTableDialog>(std::move(d));
+         },
+         [&](const std::wstring& name) {
+             return L"(IDDitta, Codice, Descrizione, Valore, Ventilazione) VALUES (" + ditta + L", '" + name +
+                    L"', 'Prima', 0.22, 0)";
+         }},
+    };
+    int n = 0;
+    for (const auto& t : dialogs) {
+        for (const bool reopened : {false, true}) {
+            for (const bool inCard : {true, false}) {
+                SCOPED_TRACE(wxString(t.table).utf8_string() + (reopened ? ", dialog opened again" : ", same dialog") +
+                             (inCard ? ", in a card" : ""));
+                const std::wstring tag = std::to_wstring(++n);
+                const auto add = [&](const std::wstring& name) {
+                    EXPECT_EQ(Elsewhere(L"INSERT INTO " + std::wstring(t.table) + L" " + t.values(name)), S_OK);
+                    return static_cast<long>(CountElsewhere(L"SELECT MAX(" + std::wstring(t.key) + L") FROM " + t.table));
+                };
+                const long seen = add(L"V" + tag), other = add(L"W" + tag);
+                const long id = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                                       ditta + L", 'V" + tag + L"', 'Cliente'");
+                if (inCard)
+                    BeginCard(id);
+                const std::size_t told = hook.messages().size();
+                const auto select = [&](CTableDialog& d, long key) {
+                    ASSERT_GE(d.GetDataRow(key), 0);
+                    Select(d, d.GetDataRow(key));
+                    d.FlushRefresh();
+                };
+                const auto change = [&] {
+                    ASSERT_EQ(Elsewhere(L"UPDATE " + std::wstring(t.table) + L" SET " + t.column + L" = 'Dopo' WHERE " +
+                                        t.key + L" = " + std::to_wstring(seen)),
+                              S_OK);
+                };
+                const auto remove = [&](CTableDialog& d) {
+                    select(d, seen);
+                    EXPECT_EQ(Edit(d, t.field), L"Dopo");
+                    hook.Answer(wxID_YES);
+                    Tool(d, CTableDialog::ID_ELIMINA);
+                    d.FlushRefresh();
+                    EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                };
+                const std::unique_ptr<CTableDialog> first = t.make();
+                first->m_session = m_session;
+                EXPECT_EQ(Run<CTableDialog>(*first,
+                                            [&](CTableDialog& d) {
+                                                select(d, seen);
+                                                select(d, other);
+                                                change();
+                                                if (reopened)
+                                                    EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                                else
+                                                    remove(d);
+                                            }),
+                          wxID_OK)
+                    << hook.last();
+                if (reopened) {
+                    const std::unique_ptr<CTableDialog> again = t.make();
+                    again->m_session = m_session;
+                    EXPECT_EQ(Run<CTableDialog>(*again, [&](CTableDialog& d) { remove(d); }), wxID_OK) << hook.last();
+                }
+                if (inCard) {
+                    EXPECT_EQ(EndCard(true), S_OK);
+                    m_card.reset();
+                }
+                EXPECT_EQ(hook.messages().size(), told + 1) << hook.last(); // the delete's own question
+                EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM " + std::wstring(t.table) + L" WHERE " + t.key + L" = " +
+                                         std::to_wstring(seen)),
+                          0);
             }
-            if (inCard) {
-                EXPECT_EQ(EndCard(true), S_OK);
-                m_card.reset();
-            }
-            EXPECT_EQ(hook.messages().size(), told + 1) << hook.last(); // the delete's own question
-            EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Banche WHERE IDBanca = " + std::to_wstring(seen)), 0);
         }
     }
 }
