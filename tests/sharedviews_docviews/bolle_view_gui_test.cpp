@@ -470,6 +470,41 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
     ExpectStock(fx.kit);
 }
 
+// What a new movement's sheet wrote before OK on a row of others' (the stock row of its article),
+// another workstation removed while the sheet waited for its user: Finish cannot store the sheet's
+// work as it was, says so in Italian, stores nothing and keeps the sheet open; the other's work
+// stays.
+TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileIsToldAndStoresNothing)
+{
+    const long long before = Rows(L"Bolle");
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    bool kept = false;
+    HRESULT removed = E_FAIL;
+    Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        const long mine = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(mine, fx.articolo, L"4");
+        ASSERT_EQ(m_session.Execute((L"UPDATE Giacenze SET Codice = 'B' WHERE IDArticolo = " + to_wstring(fx.articolo))
+                                        .c_str()),
+                  S_OK);
+        ToLastPage(sheet, C("semplice"));
+        db::ParkServerTransaction(m_session);
+        removed = other.Execute((L"DELETE FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str());
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+        testenv::PumpEvents();
+        kept = sheet.IsModal();
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(removed, S_OK) << "the parked sheet held the row";
+    EXPECT_TRUE(kept);
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_TRUE(hook.last().Contains(L"un'altra postazione ha modificato o eliminato dati")) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Rows(L"Bolle"), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str()), 0);
+}
+
 // A stored movement another workstation changed while its sheet was open is refused at OK, the
 // sheet kept with what was typed and nothing of it written; Cancel then leaves the other's change.
 // The server locks the movement's row from the sheet's start, so that no other workstation
