@@ -386,11 +386,13 @@ HRESULT MariaConnection::Record(ErrorRecord record)
         // The server undid the whole transaction: it is parked, its statements run again at the
         // next command, so that only the one that met the deadlock failed, as after a lock wait;
         // the deadlock stays the failure told.
-        if (m_keepable) {
-            m_parked = true;
-        } else {
+        // A window's claim is taken again at once, as it was before the deadlock.
+        const ReplayEnd end = !m_keepable ? ReplayEnd::Changed : HoldsClaim() ? Replay() : ReplayEnd::Wait;
+        if (end == ReplayEnd::Changed) {
             m_rolledBack = true;
             ForgetKept();
+        } else {
+            m_parked = end != ReplayEnd::Done;
         }
     }
     return hr;
