@@ -35,7 +35,7 @@ constexpr int kCheckManPeriod = 360000;
 constexpr int kUpdatePeriod = 240000;
 constexpr int kStatisticaPeriod = 180000;
 // Well within a quarter of the shortest dead-link bound (db::SetPgDeadLinkSeconds), and short
-// enough that a sheet waiting for its user keeps another workstation waiting a few seconds at most.
+// enough that a sheet waiting for its user is parked soon after db::kServerParkIdleMs.
 constexpr int kSessionsPeriod = 2000;
 
 // A news page is a few lines; a longer answer is not one.

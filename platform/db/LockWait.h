@@ -44,10 +44,12 @@ int ServerDeadLinkSeconds(const CSession& session);
 // the server's keepalive: a live workstation's transaction may wait for its user far longer (a
 // sheet left open). Called every few seconds on a thread, this parks the open transactions of the
 // MariaDB connections that thread opened that waited for their user for a moment (no command
-// for SetServerParkIdleMs: 2 seconds unless set), so that they hold nothing on the server
-// (MariaConnection.h); those that cannot be parked it keeps from that bound, without a statement
-// of theirs.
+// for SetServerParkIdleMs, kServerParkIdleMs unless set: long enough that typing with pauses does
+// not run a sheet's work again at each pause, short enough that another workstation's wait for it
+// stays well within LockWaitMs), so that they hold nothing on the server (MariaConnection.h);
+// those that cannot be parked it keeps from that bound, without a statement of theirs.
 void KeepServerSessionsAlive();
+constexpr int kServerParkIdleMs = 5000;
 void SetServerParkIdleMs(int milliseconds);
 // Parks the session's MariaDB transaction at once where it can be, before the program waits for
 // its user (a question on the screen). Nothing on the other engines.

@@ -338,7 +338,7 @@ void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
 }
 
 namespace {
-std::atomic<int> g_parkIdleMs{2000};
+std::atomic<int> g_parkIdleMs{kServerParkIdleMs};
 }
 
 void SetServerParkIdleMs(int milliseconds)

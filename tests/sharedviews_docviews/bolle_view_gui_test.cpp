@@ -425,7 +425,7 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
         // The main window's timer finds the sheet idle.
         db::SetServerParkIdleMs(0);
         db::KeepServerSessionsAlive();
-        db::SetServerParkIdleMs(2000);
+        db::SetServerParkIdleMs(db::kServerParkIdleMs);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        db::SetServerParkIdleMs(2000);
+        db::SetServerParkIdleMs(db::kServerParkIdleMs);
         DbEngineTest::TearDown();
     }
 
