@@ -34,8 +34,9 @@ namespace {
 constexpr int kCheckManPeriod = 360000;
 constexpr int kUpdatePeriod = 240000;
 constexpr int kStatisticaPeriod = 180000;
-// Well within a quarter of the shortest dead-link bound (db::SetPgDeadLinkSeconds).
-constexpr int kSessionsPeriod = 5000;
+// Well within a quarter of the shortest dead-link bound (db::SetPgDeadLinkSeconds), and short
+// enough that a sheet waiting for its user is parked soon after db::kServerParkIdleMs.
+constexpr int kSessionsPeriod = 2000;
 
 // A news page is a few lines; a longer answer is not one.
 constexpr size_t kNewsPageLimit = 64 * 1024;
@@ -127,8 +128,9 @@ void CMainFrame::OnTimer(wxTimerEvent& event)
         OnStatisticaTick();
         break;
     case ID_TIMER_SESSIONS:
-        // A sheet left open with its transaction on the server is still this workstation's,
-        // even while a message or a question waits for the user.
+        // A sheet left open waiting for its user, a message or a question on the screen included,
+        // holds nothing on the server meanwhile (its transaction parked), or, where it claimed its
+        // rows, is still this workstation's.
         db::KeepServerSessionsAlive();
         break;
     default:

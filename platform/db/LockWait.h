@@ -5,6 +5,7 @@
 
 #include "db/Provider.h"
 
+#include <cstdint>
 #include <string>
 
 namespace db {
@@ -41,9 +42,23 @@ int ServerDeadLinkSeconds(const CSession& session);
 // MariaDB ends a session whose transaction waits for its next command past the dead-link bound
 // (PgDeadLinkSeconds), so that a workstation gone in the middle of one frees its locks, whatever
 // the server's keepalive: a live workstation's transaction may wait for its user far longer (a
-// sheet left open). Called every few seconds on a thread, this keeps the open transactions of the
-// MariaDB connections that thread opened from that bound, without a statement of theirs.
+// sheet left open). Called every few seconds on a thread, this parks the open transactions of the
+// MariaDB connections that thread opened that waited for their user for a moment (no command
+// for SetServerParkIdleMs, kServerParkIdleMs unless set: long enough that typing with pauses does
+// not run a sheet's work again at each pause, short enough that another workstation's wait for it
+// stays well within LockWaitMs), so that they hold nothing on the server (MariaConnection.h);
+// those that cannot be parked it keeps from that bound, without a statement of theirs.
 void KeepServerSessionsAlive();
+constexpr int kServerParkIdleMs = 5000;
+void SetServerParkIdleMs(int milliseconds);
+// Parks the session's MariaDB transaction at once where it can be, before the program waits for
+// its user (a question on the screen). Nothing on the other engines.
+void ParkServerTransaction(const CSession& session);
+
+// The failure of a MariaDB transaction that was parked and could not run again as it ran: another
+// workstation changed or removed what it had written or read meanwhile. Nothing of it was kept.
+constexpr std::int32_t kChangedMeanwhileError = -40001;
+bool IsChangedMeanwhile(const ErrorRecords& records);
 
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or

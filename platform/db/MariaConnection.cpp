@@ -4,6 +4,7 @@
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
 #include "db/PgConnectOptions.h"
+#include "db/Session.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
@@ -15,16 +16,26 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
 namespace {
+
+std::string ToUpperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
 
 std::string ToLowerAscii(std::string_view text)
 {
@@ -263,7 +274,8 @@ bool MariaConnection::EnsureConnected()
 {
     if (!m_lost)
         return true;
-    if (m_inTransaction)
+    // A parked transaction has nothing on the server: it runs again on the new connection.
+    if (m_inTransaction && !m_parked)
         return false;
     std::shared_ptr<Connection> fresh;
     ErrorRecords errors;
@@ -279,7 +291,8 @@ bool MariaConnection::EnsureConnected()
     ++m_generation;
     m_lost = false;
     m_rolledBack = false;
-    m_lastInsertedKey = 0;
+    if (!m_parked)
+        m_lastInsertedKey = 0;
     for (const std::string& sql : m_settings.Statements())
         mysql_real_query(m_conn, sql.data(), sql.size());
     return true;
@@ -317,21 +330,46 @@ MariaConnection::~MariaConnection()
 
 void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
 {
-    if (m_idleBound <= 0 || !m_inTransaction || m_lost || m_rolledBack || now < m_nextKeepAlive)
+    if (m_idleBound <= 0 || !m_inTransaction || m_parked || m_lost || m_rolledBack || now < m_nextKeepAlive)
         return;
     m_nextKeepAlive = now + std::chrono::seconds(std::max(m_idleBound / 4, 1));
     if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
         m_lost = true;
 }
 
+namespace {
+std::atomic<int> g_parkIdleMs{kServerParkIdleMs};
+}
+
+void SetServerParkIdleMs(int milliseconds)
+{
+    g_parkIdleMs = std::max(milliseconds, 0);
+}
+
 void KeepServerSessionsAlive()
 {
     const auto now = std::chrono::steady_clock::now();
+    const auto idle = std::chrono::milliseconds(g_parkIdleMs.load());
     const std::thread::id self = std::this_thread::get_id();
     const std::lock_guard<std::mutex> lock(g_liveMutex);
     for (MariaConnection* connection : g_live)
-        if (connection->Owner() == self)
+        if (connection->Owner() == self) {
+            // A transaction waiting for its user holds nothing on the server meanwhile.
+            if (now - connection->LastCommand() >= idle)
+                connection->Park();
             connection->KeepAlive(now);
+        }
+}
+
+void ParkServerTransaction(const CSession& session)
+{
+    if (auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get()))
+        maria->Park();
+}
+
+bool IsChangedMeanwhile(const ErrorRecords& records)
+{
+    return !records.empty() && records.back().nativeError == kChangedMeanwhileError;
 }
 
 HRESULT MariaConnection::Record(ErrorRecord record)
@@ -345,11 +383,17 @@ HRESULT MariaConnection::Record(ErrorRecord record)
     m_errors = {std::move(record)};
     const HRESULT hr = MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
     if (deadlock) {
-        // The server undid the whole transaction: its statements run again, so that only the one
-        // that met the deadlock failed, as after a lock wait; the deadlock stays the failure told.
-        m_rolledBack = !m_keepable || FAILED(Replay());
-        if (m_rolledBack)
+        // The server undid the whole transaction: it is parked, its statements run again at the
+        // next command, so that only the one that met the deadlock failed, as after a lock wait;
+        // the deadlock stays the failure told.
+        // A window's claim is taken again at once, as it was before the deadlock.
+        const ReplayEnd end = !m_keepable ? ReplayEnd::Changed : HoldsClaim() ? Replay() : ReplayEnd::Wait;
+        if (end == ReplayEnd::Changed) {
+            m_rolledBack = true;
             ForgetKept();
+        } else {
+            m_parked = end != ReplayEnd::Done;
+        }
     }
     return hr;
 }
@@ -420,6 +464,7 @@ void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vect
     kept.rows = rows;
     kept.digest = digest;
     kept.compared = keep == Keep::Compared;
+    kept.claim = keep == Keep::Compared && ToLowerAscii(sql).find("nowait") != std::string::npos;
     m_kept.push_back(std::move(kept));
 }
 
@@ -462,46 +507,55 @@ void MariaConnection::KeepSavepoint(const char* verb, std::string_view name)
     m_kept = std::move(rest);
 }
 
-HRESULT MariaConnection::Replay()
+MariaConnection::ReplayEnd MariaConnection::Replay()
 {
-    // Its statements run as the program's own, failures and all: what is told stays the deadlock.
+    // Its statements run as the program's own, failures and all: what is told stays the failure
+    // told before.
     const ErrorRecords told = m_errors;
     const std::int64_t lastKey = m_lastInsertedKey;
     m_replaying = true;
     m_rolledBack = false; // so that its statements run
-    HRESULT hr = E_FAIL;
+    ReplayEnd end = ReplayEnd::Changed;
     // Another deadlock while running them again ends that new transaction too: a few more tries.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        bool deadlocked = false;
-        hr = ReplayOnce(deadlocked);
-        if (SUCCEEDED(hr) || !deadlocked)
+        end = ReplayOnce();
+        if (end != ReplayEnd::Wait || m_replayError.nativeError != ER_LOCK_DEADLOCK)
             break;
     }
     m_replaying = false;
     m_errors = told;
     m_lastInsertedKey = lastKey;
-    return hr;
+    return end;
 }
 
-HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
+MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
 {
-    deadlocked = false;
+    m_replayError = {};
     const auto query = [&](const std::string& sql) {
-        if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
+        if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0) {
+            Fail();
             return false;
+        }
         if (MYSQL_RES* result = mysql_store_result(m_conn))
             mysql_free_result(result);
         return true;
     };
-    const auto lost = [&](unsigned error) {
-        deadlocked = error == ER_LOCK_DEADLOCK;
+    const auto failed = [&](bool changed) {
+        m_replayError = m_errors.empty() ? ErrorRecord{} : m_errors.front();
+        if (m_lost)
+            return ReplayEnd::Lost;
         // Nothing of a half-run transaction stays (after a deadlock the server ended it already).
-        if (!deadlocked)
-            query("ROLLBACK");
-        return E_FAIL;
+        if (m_replayError.nativeError != ER_LOCK_DEADLOCK && mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
+            Fail();
+            if (m_lost)
+                return ReplayEnd::Lost;
+        }
+        if (!changed && IsLockWaitFailure({m_replayError}))
+            return ReplayEnd::Wait;
+        return ReplayEnd::Changed;
     };
     if (!query("START TRANSACTION"))
-        return lost(mysql_errno(m_conn));
+        return failed(false);
     // A document's rows are the same few statements over and over: each text prepared once, up to
     // a few hundred texts held open on the server at a time (texts with their values written in
     // are each run once, prepared and closed).
@@ -511,7 +565,7 @@ HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
     for (const Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             if (!query("SAVEPOINT " + k.savepoint))
-                return lost(mysql_errno(m_conn));
+                return failed(false);
             continue;
         }
         const auto found = prepared.find(k.sql);
@@ -519,22 +573,30 @@ HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
                                          : prepared.size() < kMaxPrepared ? prepared[k.sql]
                                                                           : (once.reset(), once);
         if (!st && FAILED(PrepareRaw(k.sql, st)))
-            return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
+            return failed(false);
         // The keys the statement numbered: those the program read back and wrote elsewhere. Set
         // just before it runs, as the setting holds for the next statement only.
         if (k.key != 0 && !query("SET insert_id = " + std::to_string(k.key)))
-            return lost(mysql_errno(m_conn));
+            return failed(false);
         auto& stmt = static_cast<MariaStatement&>(*st);
         std::int64_t rows = 0;
         std::uint64_t digest = 0;
         if (FAILED(stmt.RunKept(k.values, rows, digest)))
-            return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
+            return failed(false);
         // Other rows met now than then: another workstation changed them meanwhile, and what the
         // program did after the statement may no longer hold.
         if (k.compared && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
-            return lost(0);
+            return failed(true);
     }
-    return S_OK;
+    return ReplayEnd::Done;
+}
+
+void MariaConnection::Lose(bool changedMeanwhile)
+{
+    m_parked = false;
+    m_rolledBack = true;
+    m_lostMeanwhile = changedMeanwhile;
+    ForgetKept();
 }
 
 HRESULT MariaConnection::RefuseAfterRollback()
@@ -542,9 +604,60 @@ HRESULT MariaConnection::RefuseAfterRollback()
     if (!m_rolledBack)
         return S_OK;
     // Not a wait: trying the statement again cannot bring back what the server undid.
+    if (m_lostMeanwhile) {
+        m_errors = {{"another session changed what the transaction had written or read while it waited for its "
+                     "user: nothing of it was kept",
+                     kChangedMeanwhileError, "40000"}};
+        return E_FAIL;
+    }
     return Fail(E_FAIL,
                 "the server ended the transaction to break a deadlock with another session: nothing of it was kept",
                 "40000");
+}
+
+bool MariaConnection::HoldsClaim() const
+{
+    return std::any_of(m_kept.begin(), m_kept.end(), [](const Kept& k) { return k.claim; });
+}
+
+bool MariaConnection::Park()
+{
+    if (m_parked)
+        return true;
+    if (!m_inTransaction || !m_keepable || m_rolledBack || m_lost || m_replaying)
+        return false;
+    // A claim is held for as long as its window is open, not given back while the user types.
+    if (HoldsClaim())
+        return false;
+    if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
+        // Not parked: a failure here is the next command's to meet.
+        m_lost = m_lost || IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")});
+        return false;
+    }
+    m_parked = true;
+    return true;
+}
+
+HRESULT MariaConnection::Unpark()
+{
+    m_lastCommand = std::chrono::steady_clock::now();
+    if (!m_parked || m_replaying)
+        return S_OK;
+    m_parked = false;
+    switch (Replay()) {
+    case ReplayEnd::Done: return S_OK;
+    case ReplayEnd::Wait:
+    case ReplayEnd::Lost: {
+        // Another workstation's lock, or the link: nothing held, still parked, tried again at the
+        // next command (Riprova).
+        m_parked = true;
+        m_errors = {m_replayError};
+        return MariaHResult(static_cast<unsigned>(m_replayError.nativeError), m_replayError.sqlState);
+    }
+    case ReplayEnd::Changed: break;
+    }
+    Lose(true);
+    return RefuseAfterRollback();
 }
 
 HRESULT MariaConnection::Fail()
@@ -588,6 +701,8 @@ HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffe
         return hr;
     if (!EnsureConnected())
         return FailLost();
+    if (const HRESULT hr = Unpark(); FAILED(hr))
+        return hr;
     if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
         return Fail();
     // A statement that returns rows: they are read and dropped.
@@ -656,6 +771,8 @@ HRESULT MariaConnection::BeginTransaction(Isolation isolation)
             return hr;
     }
     m_rolledBack = false;
+    m_lostMeanwhile = false;
+    m_parked = false;
     ForgetKept();
     m_keepable = true;
     const HRESULT hr = ExecuteRaw("START TRANSACTION");
@@ -669,6 +786,12 @@ HRESULT MariaConnection::Commit()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     HRESULT hr = RefuseAfterRollback();
+    if (SUCCEEDED(hr) && m_parked) {
+        // Run again, then committed at once. A wait or the link leaves it parked for another try.
+        hr = EnsureConnected() ? Unpark() : FailLost();
+        if (FAILED(hr) && m_parked)
+            return hr;
+    }
     if (SUCCEEDED(hr) && m_lost) {
         // Lost before the commit: nothing of the transaction was kept.
         hr = FailLost();
@@ -688,6 +811,8 @@ HRESULT MariaConnection::Commit()
         // Nothing of a transaction the server undid is committed: it is over all the same.
         m_inTransaction = false;
         m_rolledBack = false;
+        m_lostMeanwhile = false;
+        m_parked = false;
         ForgetKept();
     }
     return hr;
@@ -698,10 +823,11 @@ HRESULT MariaConnection::Rollback()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_rolledBack = false;
+    m_lostMeanwhile = false;
     m_inTransaction = false;
     ForgetKept();
-    // A lost connection took the transaction with it on the server.
-    if (m_lost)
+    // A lost connection took the transaction with it on the server; a parked one has none there.
+    if (m_lost || std::exchange(m_parked, false))
         return S_OK;
     return ExecuteRaw("ROLLBACK");
 }
@@ -712,6 +838,17 @@ HRESULT MariaConnection::SavepointCommand(const char* verb, std::string_view nam
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     if (!IsPlainIdentifier(name))
         return Fail(E_INVALIDARG, "not a savepoint name");
+    // A parked transaction's savepoints are the kept statements' own until it runs again (the
+    // server's answer for a name it does not know is left to the server).
+    if (m_parked && !m_rolledBack) {
+        const std::string upper = ToUpperAscii(name);
+        const bool set = std::string_view(verb) == "SAVEPOINT";
+        if (set || std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == upper; })) {
+            m_lastCommand = std::chrono::steady_clock::now();
+            KeepSavepoint(verb, upper);
+            return S_OK;
+        }
+    }
     return ExecuteRaw(std::string(verb) + " " + std::string(name));
 }
 
@@ -723,13 +860,11 @@ HRESULT MariaConnection::SetSavepoint(std::string_view name)
 HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
 {
     // The server gives back what the statements after a savepoint locked only when the transaction
-    // ends: where they took any, the transaction ends here and what ran before the savepoint runs
-    // again, so that an attempt undone holds nothing that other workstations wait for (as on
-    // PostgreSQL).
-    if (Keeping() && !m_rolledBack && IsPlainIdentifier(name)) {
-        std::string upper(name);
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // ends: where they took any, the transaction ends here and is parked with what ran before the
+    // savepoint, so that an attempt undone holds nothing that other workstations wait for while
+    // the user reads why.
+    if (Keeping() && !m_rolledBack && !m_parked && IsPlainIdentifier(name)) {
+        const std::string upper = ToUpperAscii(name);
         std::size_t at = m_kept.size();
         for (std::size_t i = m_kept.size(); i-- > 0;)
             if (m_kept[i].savepoint == upper) {
@@ -742,13 +877,15 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
             CountKeptBytes();
-            // What made the attempt fail stays told (Replay keeps it): a wait offers Riprova.
-            if (SUCCEEDED(Replay()))
-                return S_OK;
-            m_rolledBack = true;
-            ForgetKept();
-            return Fail(E_FAIL, "the transaction could not be brought back to the savepoint: nothing of it was kept",
-                        "40000");
+            // What made the attempt fail stays told (a wait offers Riprova). A claim held for the
+            // window is taken again at once; failing that, it is tried again at the next command.
+            const ReplayEnd end = HoldsClaim() ? Replay() : ReplayEnd::Wait;
+            if (end == ReplayEnd::Changed) {
+                Lose(true);
+                return RefuseAfterRollback();
+            }
+            m_parked = end != ReplayEnd::Done;
+            return S_OK;
         }
     }
     return SavepointCommand("ROLLBACK TO SAVEPOINT", name);

@@ -19,6 +19,16 @@
 // PostgreSQL), rather than writing, row by row, what the transaction was to write whole. Each
 // statement waits for another session's row lock up to the program's bound (LockWait.h), not the
 // server's 50 seconds.
+//
+// A window's transaction lives as long as the user types, and the server keeps every row it wrote
+// or locked until it ends: other workstations would wait for a window left open. So a transaction
+// that can be run again is set aside ("parked") while it waits for the user (idle for a moment,
+// a deadlock or an undone attempt, a question on the screen): the server's transaction ends, with
+// its locks, and the connection keeps its statements. The next command runs them again first, so
+// that each OK is one short transaction. Where they then meet other rows than before, another
+// workstation changed the window's data meanwhile: the transaction is lost, told as such
+// (IsChangedMeanwhile). A transaction that claimed rows for as long as its window is open (a
+// document taken for editing, FOR UPDATE NOWAIT) is never parked: the claim is what it is for.
 #pragma once
 
 #include "db/Provider.h"
@@ -113,6 +123,14 @@ public:
     // While a transaction is open, tells the server at least four times per dead-link bound that
     // the workstation is there (see KeepServerSessionsAlive).
     void KeepAlive(std::chrono::steady_clock::time_point now);
+    // Sets the running transaction aside (see above) when it can be: true when it is parked now.
+    bool Park();
+    bool Parked() const { return m_parked; }
+    // When the last command ran: a transaction idle for a moment is parked by the main window's timer.
+    std::chrono::steady_clock::time_point LastCommand() const { return m_lastCommand; }
+    // Before each command: a parked transaction run again first. Fails as a lock wait (the
+    // transaction still parked) or as changed meanwhile (lost).
+    HRESULT Unpark();
 
     // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
     // It is opened again at the next command, with the session's settings (those Open gives it
@@ -131,13 +149,18 @@ private:
     HRESULT SavepointCommand(const char* verb, std::string_view name);
     // Records the server's error; a deadlock inside the transaction ended it (see above).
     HRESULT Record(ErrorRecord record);
-    // After a deadlock: the kept statements run again in a new transaction; S_OK when all of them
-    // met what they met before.
-    HRESULT Replay();
-    HRESULT ReplayOnce(bool& deadlocked);
+    // The kept statements run again in a new transaction: how that ended. A wait (another
+    // workstation's lock past the bound, deadlocks again and again) leaves no transaction on the
+    // server; the replay's failure in m_replayError.
+    enum class ReplayEnd { Done, Wait, Lost, Changed };
+    ReplayEnd Replay();
+    ReplayEnd ReplayOnce();
+    // The transaction lost for good: every command fails until the program rolls it back.
+    void Lose(bool changedMeanwhile);
     // The kept statements follow a savepoint's change (after it succeeded on the server).
     void KeepSavepoint(const char* verb, std::string_view name);
     void ForgetKept();
+    bool HoldsClaim() const;
     void CountKeptBytes();
 
     struct Kept {
@@ -148,6 +171,7 @@ private:
         std::int64_t rows = 0;
         std::uint64_t digest = 0;
         bool compared = true;
+        bool claim = false;    // a row claimed for as long as the window is open (NOWAIT)
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
 
@@ -159,6 +183,10 @@ private:
     ErrorRecords m_errors;
     bool m_inTransaction = false;
     bool m_rolledBack = false; // the server ended the running transaction for a deadlock
+    bool m_lostMeanwhile = false; // ... and running it again met what another workstation changed
+    bool m_parked = false;        // the transaction is kept here only, nothing of it on the server
+    ErrorRecord m_replayError;
+    std::chrono::steady_clock::time_point m_lastCommand = std::chrono::steady_clock::now();
     std::vector<Kept> m_kept;
     std::size_t m_keptBytes = 0;
     bool m_keepable = true;   // every statement of the transaction is kept

@@ -233,6 +233,9 @@ HRESULT MariaStatement::Execute()
     // the statement prepared again on it (the lost one's statement is no more).
     if (!m_conn->EnsureConnected())
         return m_conn->FailLost();
+    // A parked transaction runs again first (MariaConnection.h).
+    if (const HRESULT hr = m_conn->Unpark(); FAILED(hr))
+        return hr;
     if (m_generation != m_conn->Generation()) {
         MYSQL_STMT* fresh = nullptr;
         if (const HRESULT hr = PrepareOnServer(*m_conn, m_sql, fresh); FAILED(hr))

@@ -75,6 +75,12 @@ void GetOleError(HRESULT hr)
         text = shvw::ConnectionLostMessage();
     else if (db::IsMissingTable(records))
         text = shvw::OutdatedDatabaseMessage();
+    else if (db::IsChangedMeanwhile(records))
+        // The window's work set aside on the server while it waited for the user could not be taken
+        // up again as it was.
+        text = wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati "
+                                  "che questa finestra aveva già scritto o letto: il lavoro non ancora salvato della "
+                                  "finestra non può essere salvato così com'era. Annullare e inserire di nuovo i dati.");
     else if (records.back().sqlState == "40000" && records.back().nativeError == 0)
         // A transaction the server undid whole, which the provider could not run again (its own record).
         text = wxString::FromUTF8("Il server ha annullato il lavoro non ancora salvato di questa finestra per "

@@ -173,6 +173,8 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
             *busy = waited || lost;
         if (!waited && !lost)
             return hr;
+        // Nothing of the window's work held on the server while the user reads.
+        db::ParkServerTransaction(session);
         if (!AskRetry(parent, lost ? LostMessage() : wxString()))
             return hr;
     }
@@ -251,6 +253,9 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
                 steps.undo();
             return outcome == Attempt::Busy;
         });
+        // Whatever is asked or told now, the window's work holds nothing on the server meanwhile.
+        if (outcome != Attempt::Stored)
+            db::ParkServerTransaction(session);
         if (outcome == Attempt::Busy && AskRetry(parent, steps.busyMessage ? steps.busyMessage() : wxString()))
             continue;
         if (outcome == Attempt::Lost) {

@@ -15,6 +15,7 @@
 #include "DialogPhone.h"
 
 #include "db/ErrorInfo.h"
+#include "db/LockWait.h"
 #include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
@@ -1389,8 +1390,11 @@ HRESULT CRegisterListView::MayWriteOver(const CardSteps& steps) const
     const HRESULT hr = steps.changedElsewhere();
     if (FAILED(hr))
         return hr;
-    // Never written over another workstation's changes unasked.
-    if (hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
+    // Never written over another workstation's changes unasked; nothing of the card held meanwhile.
+    if (hr == S_OK)
+        return S_OK;
+    db::ParkServerTransaction(m_session);
+    if (AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
         return S_OK;
     if (steps.takeTheirs)
         steps.takeTheirs();

@@ -19,10 +19,15 @@
 #include "ui/ListCtrl.h"
 #include "docpages/DocNumbering.h"
 #include "docviews/BolleView.h"
+#include "data/StockRefresh.h"
+#include "db/Utf8.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
 
 #include <atomic>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <functional>
 #include <cmath>
@@ -399,6 +404,105 @@ TEST_P(BolleViewMariaTest, ADeadlockAtOkKeepsTheHeaderInsertedAtOpening)
     EXPECT_EQ(Rows(L"Bolle"), before + 1) << "stored once";
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), 1);
     EXPECT_EQ(Rows(L"Peso"), 50);
+}
+
+// A new movement's sheet open with its rows typed (its header inserted at opening), waiting for its
+// user: it holds nothing on the server, so another workstation (a process of its own, waiting a
+// second at most for a lock) stores an order, a sale with its stock and an invoice of the same
+// customer and articles and changes the customer's card meanwhile. Finish then stores the movement
+// once, whole, under its header's key, the stock counting both.
+TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStoresItOnce)
+{
+    const long long before = Rows(L"Bolle");
+    const long customer = fx.clienti.at("C1");
+    CBolleView* view = Show<CBolleView>();
+    long mine = 0;
+    bool otherStored = false;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        mine = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(mine, fx.articolo, L"4");
+        AddRow(mine, fx.kit, L"1");
+        // The main window's timer finds the sheet idle.
+        db::SetServerParkIdleMs(0);
+        db::KeepServerSessionsAlive();
+        db::SetServerParkIdleMs(db::kServerParkIdleMs);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            db::SetLockWaitMs(1000);
+            db::CSession other;
+            bool ok = other.Open(m_dataSource) == S_OK && other.StartTransaction() == S_OK;
+            const auto insert = [&](const std::wstring& t, const std::wstring& k, const std::wstring& c,
+                                    const std::wstring& v) -> long {
+                std::int64_t key = 0;
+                ok = ok && other.Execute((L"INSERT INTO " + t + L" (" + c + L") VALUES (" + v + L")").c_str()) == S_OK &&
+                     SUCCEEDED(other.GetConnection()->LastInsertedKey(db::ToUtf8(t), db::ToUtf8(k), key));
+                return static_cast<long>(key);
+            };
+            docpagestest::FulfilmentData data(fx, insert);
+            data.RigaOrdine(data.Ordine(1, customer, L"70", L"2026-05-01"), L"2");
+            const long sale = data.Bolla(C("vendita"), fx.magazzino, customer, L"71", L"2026-05-02");
+            data.RigaBolla(sale, L"3");
+            const long invoice = insert(L"Fatture", L"IDFattura", L"Aspetto, Data, IDA, IDCausale, IDDitta, Numero, Valuta",
+                                        L"'VISIBILE', '2026-05-03 00:00:00', " + to_wstring(customer) + L", " +
+                                            to_wstring(C("vendita")) + L", " + to_wstring(fx.ditta) + L", '72', 1");
+            insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, IDArticolo, IDUM, Qt, Prezzo",
+                   to_wstring(invoice) + L", " + to_wstring(fx.articolo) + L", " + to_wstring(fx.umPezzi) + L", 1, 50");
+            ok = ok && giacenza::RefreshStock(other, fx.ditta, {LONG(fx.articolo), LONG(fx.kit)}) == S_OK &&
+                 docviews::CalcBolla(other, fx.ditta, sale) == S_OK &&
+                 other.Execute((L"UPDATE Clienti SET RagSoc = 'Rossi Impianti srl' WHERE IDCliente = " +
+                                to_wstring(customer))
+                                   .c_str()) == S_OK &&
+                 other.Commit() == S_OK;
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        otherStored = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        Finish(sheet, C("vendita"));
+    });
+    EXPECT_TRUE(otherStored) << "the other workstation waited for the open sheet";
+    ASSERT_GT(mine, 0);
+    EXPECT_EQ(result, mine) << hook.last();
+    EXPECT_EQ(Rows(L"Bolle"), before + 2) << "stored once, beside the other's";
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), 2);
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
+}
+
+// What a new movement's sheet wrote before OK on a row of others' (the stock row of its article),
+// another workstation removed while the sheet waited for its user: Finish cannot store the sheet's
+// work as it was, says so in Italian, stores nothing and keeps the sheet open; the other's work
+// stays.
+TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileIsToldAndStoresNothing)
+{
+    const long long before = Rows(L"Bolle");
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    bool kept = false;
+    HRESULT removed = E_FAIL;
+    Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        const long mine = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(mine, fx.articolo, L"4");
+        ASSERT_EQ(m_session.Execute((L"UPDATE Giacenze SET Codice = 'B' WHERE IDArticolo = " + to_wstring(fx.articolo))
+                                        .c_str()),
+                  S_OK);
+        ToLastPage(sheet, C("semplice"));
+        db::ParkServerTransaction(m_session);
+        removed = other.Execute((L"DELETE FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str());
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+        testenv::PumpEvents();
+        kept = sheet.IsModal();
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(removed, S_OK) << "the parked sheet held the row";
+    EXPECT_TRUE(kept);
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_TRUE(hook.last().Contains(L"un'altra postazione ha modificato o eliminato dati")) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Rows(L"Bolle"), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str()), 0);
 }
 
 // A stored movement another workstation changed while its sheet was open is refused at OK, the

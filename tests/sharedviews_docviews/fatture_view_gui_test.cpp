@@ -13,6 +13,7 @@
 #include "ListFilters.h"
 #include "OtherWorkstation.h"
 #include "OwnServer.h"
+#include "PgLocks.h"
 #include "PostingScript.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
@@ -709,6 +710,8 @@ TEST_P(FattureViewTest, ARegisterChoiceOfThePostingIsAskedWithNothingHeld)
     ASSERT_TRUE(docpages::ReadNumerazione(m_session, C("fatturaClienti"), series));
     CFattureView* view = Show();
     testenv::LockWaitForTest wait(300);
+    const bool maria = GetParam() == db::Engine::MariaDB;
+    const long backend = maria ? testenv::BackendOf(m_session) : 0;
     int asked = 0;
     long id = 0;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
@@ -718,6 +721,13 @@ TEST_P(FattureViewTest, ARegisterChoiceOfThePostingIsAskedWithNothingHeld)
             ++asked;
             db::CSession other;
             ASSERT_EQ(other.Open(m_dataSource), S_OK);
+            // On MariaDB not even the header and rows the sheet wrote before OK.
+            if (maria) {
+                testenv::PaceMariaPoll();
+                EXPECT_EQ(testenv::ServerScalar(other, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                                       "trx_mysql_thread_id = " + std::to_string(backend)),
+                          0);
+            }
             ASSERT_EQ(other.StartTransaction(), S_OK);
             EXPECT_EQ(db::LockNumbering(other, "Fatture", fx.ditta, series, 2026), S_OK);
             const std::wstring write =
@@ -982,6 +992,72 @@ TEST_P(FattureViewServerTest, ANewInvoiceWhoseCommitLostItsAnswerIsLookedForAndT
     EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(result)), 1);
     EXPECT_GE(view->GetDataRow(static_cast<long>(result)), 0);
     EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A new invoice's OK refused (its number, typed by hand, is another invoice's): while the user reads
+// why, the sheet's work holds nothing on the server (MariaDB: no transaction of its connection there
+// at all), so another workstation takes the series and writes the customer at once; with a free
+// number typed, OK then stores the invoice once.
+TEST_P(FattureViewServerTest, ARefusedNewInvoiceHoldsNothingAndOkAfterTheFixStoresIt)
+{
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "PostgreSQL keeps what the sheet wrote before OK locked, as it wrote it";
+    long first = 0;
+    CFattureView* view = Show();
+    ASSERT_GT(NewSale(view, &first), 0) << hook.last();
+    const std::wstring taken = TextOf(L"SELECT Numero FROM Fatture WHERE IDFattura = " + to_wstring(first));
+    short series = 0;
+    ASSERT_TRUE(docpages::ReadNumerazione(m_session, C("fatturaClienti"), series));
+    const long backend = testenv::BackendOf(m_session);
+    db::CSession other, watcher;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 300), S_OK);
+    int refusals = 0;
+    HRESULT meanwhile = E_FAIL;
+    long long serverTransactions = -1;
+    long id = 0;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pFattura->m_IDFattura;
+        SaleToLastPage(sheet);
+        auto* numero = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO));
+        numero->SetValue(taken);
+        hook.onMessage = [&](const wxString&) {
+            ++refusals;
+            testenv::PaceMariaPoll();
+            serverTransactions = testenv::ServerScalar(
+                watcher, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " +
+                             std::to_string(backend));
+            meanwhile = other.StartTransaction();
+            if (meanwhile == S_OK)
+                meanwhile = db::LockNumbering(other, "Fatture", fx.ditta, series, 2026);
+            if (meanwhile == S_OK)
+                meanwhile = other.Execute((L"UPDATE Clienti SET RagSoc = RagSoc WHERE IDCliente = " +
+                                           to_wstring(fx.clienti.at("C1")))
+                                              .c_str());
+            if (meanwhile == S_OK)
+                meanwhile = other.Commit();
+            if (other.IsTransactionActive())
+                other.Abort();
+        };
+        ClickFinish(sheet);
+        hook.onMessage = nullptr;
+        EXPECT_TRUE(sheet.IsModal()) << "kept with what was typed";
+        numero->SetValue("99");
+        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+        }
+        ClickFinish(sheet);
+    });
+    EXPECT_EQ(refusals, 1) << hook.last();
+    EXPECT_EQ(serverTransactions, 0) << "the refused sheet's work held on the server";
+    EXPECT_EQ(meanwhile, S_OK);
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_EQ(result, id);
+    EXPECT_EQ(Rows(L"Fatture WHERE Numero = '99' AND IDFattura = " + to_wstring(id)), 1);
+    EXPECT_EQ(Rows(L"Fatture WHERE Numero = '" + taken + L"'"), 1);
+    EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(id)), 1);
 }
 
 SHVW_SERVERS(FattureViewServerTest);

@@ -92,10 +92,12 @@ TEST_P(FinishSheetTest, AFailureThatIsNoWaitIsToldAndKeepsTheSheet)
 // wrote a row and was then refused. The attempt's work is undone and the sheet stays, its
 // transaction open, and another workstation may write that row at once: PostgreSQL's savepoint
 // rollback gives the row lock back, and on MariaDB, whose InnoDB gives row locks back only when
-// the transaction ends, the transaction ends there and what the sheet did before the attempt runs
-// again. That work keeps its rows until the sheet is stored, and is stored with it; so it is for a
-// sheet of one change and for one of thousands of rows (an invoice that took in a month's delivery
-// notes, each row written with its link as the sheet's pages write them).
+// the transaction ends, the transaction ends there and is parked with what the sheet did before
+// the attempt. That work keeps its rows until the sheet is stored on PostgreSQL, holds nothing
+// while parked on MariaDB (another workstation writes the sheet's row meanwhile), and is stored
+// with the sheet either way; so it is for a sheet of one change and for one of thousands of rows
+// (an invoice that took in a month's delivery notes, each row written with its link as the
+// sheet's pages write them).
 TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWhileTheSheetsWorkStays)
 {
     if (GetParam() == db::Engine::SQLite)
@@ -157,9 +159,13 @@ TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWh
         EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK)
             << "the refused attempt still holds its row";
         other.ClearErrors();
+        const bool maria = GetParam() == db::Engine::MariaDB;
         const HRESULT own = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
-        EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
-        if (c.rows > 0) {
+        if (maria)
+            EXPECT_EQ(own, S_OK) << "the parked sheet's own work holds its row";
+        else
+            EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
+        if (c.rows > 0 && !maria) {
             other.ClearErrors();
             const HRESULT row = other.Execute(
                 (L"INSERT INTO Righe (IDRiga, IDScheda, Qt) VALUES (" + std::to_wstring(c.rows) + L", 2, 0)").c_str());

@@ -196,9 +196,14 @@ TEST_P(ServerLocksTest, ARollbackToASavepointGivesBackWhatTheAttemptLocked)
         }
         ASSERT_EQ(other->StartTransaction(), S_OK);
         EXPECT_EQ(c.meanwhile(), S_OK) << "held by an undone attempt";
-        EXPECT_TRUE(FAILED(Run(*other, L"UPDATE Documenti SET Serie = 6 WHERE IDDocumento = 1")))
-            << "what ran before the savepoint keeps its lock";
-        EXPECT_TRUE(db::LockWaitFailed(*other));
+        const HRESULT before = Run(*other, L"UPDATE Documenti SET Serie = 6 WHERE IDDocumento = 1");
+        if (GetParam() == db::Engine::MariaDB) {
+            // Parked while the refusal is told: what ran before the savepoint runs again later.
+            EXPECT_EQ(before, S_OK) << "the undone attempt's transaction holds nothing";
+        } else {
+            EXPECT_TRUE(FAILED(before)) << "what ran before the savepoint keeps its lock";
+            EXPECT_TRUE(db::LockWaitFailed(*other));
+        }
         EXPECT_EQ(other->Commit(), S_OK);
     }
     ASSERT_EQ(holder->Commit(), S_OK);
@@ -238,8 +243,8 @@ TEST_P(ServerLocksTest, ThisEndOfASilentLinkIsGivenUpWithinTheBound)
 // The server ends a MariaDB session whose transaction waits for its next command past the
 // program's dead-link bound, and the locks go with it: a workstation gone in the middle of a
 // transaction holds nothing for long, whatever the server's keepalive. A live workstation's
-// transaction, kept alive meanwhile as its main window does every few seconds, lasts as long as
-// its user takes.
+// transaction that claimed its row for as long as its window is open (never parked), kept alive
+// meanwhile as its main window does every few seconds, lasts as long as its user takes.
 TEST_P(ServerLocksTest, AnIdleTransactionLastsWhileItsWorkstationKeepsItAliveAndEndsWhenItDoesNot)
 {
     if (GetParam() != db::Engine::MariaDB)
@@ -256,6 +261,7 @@ TEST_P(ServerLocksTest, AnIdleTransactionLastsWhileItsWorkstationKeepsItAliveAnd
     for (const bool alive : {true, false}) {
         SCOPED_TRACE(alive ? "kept alive" : "left");
         ASSERT_EQ(holder->StartTransaction(), S_OK);
+        ASSERT_EQ(Run(*holder, L"SELECT IDDocumento FROM Documenti WHERE IDDocumento = 1 FOR UPDATE NOWAIT"), S_OK);
         ASSERT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = Numero + 1 WHERE IDDocumento = 1"), S_OK);
         // Twice the bound without a statement.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);

@@ -1,0 +1,312 @@
+// A MariaDB transaction waiting for its user is parked: nothing of it stays on the server (no
+// lock another workstation waits for), its statements run again at its next command, and its
+// commit stores it whole, once. Where the run again meets what another workstation changed, it
+// is lost and told so, never half stored; another workstation's lock met then is a wait that may
+// be tried again; a workstation killed while its parked work runs again leaves nothing of it.
+#include "DbFixture.h"
+
+#include "OtherWorkstation.h"
+#include "PgLocks.h"
+#include "db/LockWait.h"
+#include "db/MariaConnection.h"
+#include "db/Savepoint.h"
+#include "db/Utf8.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using std::to_wstring;
+
+class MariaParkTest : public dbtest::DbEngineTest {
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, IDCliente INTEGER, Numero INTEGER)");
+        Exec(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, IDTestata INTEGER, IDArticolo INTEGER, Qt INTEGER)");
+        Exec(L"CREATE TABLE Clienti (IDCliente INTEGER PRIMARY KEY, RagSoc TEXT(40), Saldo INTEGER)");
+        Exec(L"CREATE TABLE Giacenze (IDArticolo INTEGER PRIMARY KEY, Scarico INTEGER)");
+        Exec(L"INSERT INTO Clienti (IDCliente, RagSoc, Saldo) VALUES (1, 'Rossi Impianti', 0)");
+        Exec(L"INSERT INTO Giacenze (IDArticolo, Scarico) VALUES (7, 0)");
+        db::SetServerParkIdleMs(0);
+    }
+    void TearDown() override
+    {
+        db::SetServerParkIdleMs(db::kServerParkIdleMs);
+        DbEngineTest::TearDown();
+    }
+
+    std::unique_ptr<db::CSession> Workstation()
+    {
+        auto session = std::make_unique<db::CSession>();
+        EXPECT_EQ(session->Open(m_dataSource), S_OK);
+        return session;
+    }
+    static HRESULT Run(db::CSession& session, const std::wstring& sql) { return session.Execute(sql.c_str()); }
+    static db::MariaConnection& Maria(db::CSession& session)
+    {
+        return static_cast<db::MariaConnection&>(*session.GetConnection());
+    }
+
+    // A sheet's work before OK: its header inserted at opening, rows typed, the stock of their
+    // article written; the header's key.
+    std::int64_t TypeADocument(db::CSession& sheet, int rows)
+    {
+        EXPECT_EQ(sheet.StartTransaction(), S_OK);
+        EXPECT_EQ(Run(sheet, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
+        std::int64_t key = 0;
+        EXPECT_EQ(sheet.GetConnection()->LastInsertedKey("Testate", "IDTestata", key), S_OK);
+        for (int n = 1; n <= rows; ++n) {
+            EXPECT_EQ(Run(sheet, L"INSERT INTO Righe (IDTestata, IDArticolo, Qt) VALUES (" + to_wstring(key) +
+                                     L", 7, " + to_wstring(n) + L")"),
+                      S_OK);
+            EXPECT_EQ(Run(sheet, L"UPDATE Giacenze SET Scarico = Scarico + " + to_wstring(n) + L" WHERE IDArticolo = 7"),
+                      S_OK);
+        }
+        return key;
+    }
+
+    // The sheet's connection: no transaction of it on the server, as a third session sees it.
+    bool HoldsNothing(long backend)
+    {
+        testenv::PaceMariaPoll();
+        return testenv::ServerScalar(m_session, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                                "trx_mysql_thread_id = " + std::to_string(backend)) == 0;
+    }
+
+    // Runs `work` in a process of its own (another workstation, its own connection, waiting at
+    // most a second for a lock): true when it ended well.
+    bool InAnotherProcess(const std::function<bool(db::CSession&)>& work)
+    {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            db::SetLockWaitMs(1000);
+            db::CDataSource source;
+            db::CSession session;
+            const bool ok = source.OpenFromInitializationString(m_connectionString.c_str()) == S_OK &&
+                            session.Open(source) == S_OK && work(session);
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// Parked with its header, rows and stock written, the sheet holds nothing: another workstation
+// stores a document of the same customer and article, writes the same stock row and changes the
+// customer's card without waiting. The sheet's commit then stores its document whole, once, with
+// both workstations' stock.
+TEST_P(MariaParkTest, AParkedSheetHoldsNothingAndItsCommitStoresItWhole)
+{
+    auto sheet = Workstation();
+    const long backend = testenv::BackendOf(*sheet);
+    const std::int64_t key = TypeADocument(*sheet, 3);
+    db::KeepServerSessionsAlive();
+    ASSERT_TRUE(Maria(*sheet).Parked());
+    EXPECT_TRUE(HoldsNothing(backend));
+    EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
+        return other.StartTransaction() == S_OK && Run(other, L"INSERT INTO Testate (IDCliente, Numero) VALUES (1, 1)") == S_OK &&
+               Run(other, L"INSERT INTO Righe (IDTestata, IDArticolo, Qt) VALUES (999, 7, 10)") == S_OK &&
+               Run(other, L"UPDATE Giacenze SET Scarico = Scarico + 10 WHERE IDArticolo = 7") == S_OK &&
+               Run(other, L"UPDATE Clienti SET RagSoc = 'Rossi Impianti srl', Saldo = Saldo + 50 WHERE IDCliente = 1") ==
+                   S_OK &&
+               other.Commit() == S_OK;
+    })) << "the other workstation waited for the parked sheet";
+    ASSERT_EQ(sheet->Commit(), S_OK);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Testate WHERE IDTestata = " + to_wstring(key)).c_str()), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 2);
+    EXPECT_EQ(Scalar((L"SELECT SUM(Qt) FROM Righe WHERE IDTestata = " + to_wstring(key)).c_str()), 6);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 4);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 16);
+}
+
+// Parked between its statements and at an undone attempt (the savepoint's rows gone, what ran
+// before it kept), the transaction goes on where it was: savepoints set, released and rolled
+// back while parked are the server's again when it runs; the key read back stays the row's.
+TEST_P(MariaParkTest, SavepointsAndKeysOfAParkedTransactionRunAgainAsTheyWere)
+{
+    auto sheet = Workstation();
+    const long backend = testenv::BackendOf(*sheet);
+    const std::int64_t key = TypeADocument(*sheet, 1);
+    std::int64_t row = 0;
+    ASSERT_EQ(sheet->GetConnection()->LastInsertedKey("Righe", "IDRiga", row), S_OK);
+    {
+        db::CSavepoint attempt(*sheet);
+        ASSERT_EQ(attempt.Start(), S_OK);
+        ASSERT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 5 WHERE IDTestata = " + to_wstring(key)), S_OK);
+        ASSERT_EQ(Run(*sheet, L"SELECT IDCliente FROM Clienti WHERE IDCliente = 1 FOR UPDATE"), S_OK);
+        attempt.Rollback();
+    }
+    EXPECT_TRUE(Maria(*sheet).Parked()) << "an undone attempt holds nothing while its refusal is told";
+    EXPECT_TRUE(HoldsNothing(backend));
+    auto other = Workstation();
+    EXPECT_EQ(Run(*other, L"UPDATE Clienti SET Saldo = 9 WHERE IDCliente = 1"), S_OK);
+    // Parked again; a savepoint set, an attempt in it undone, one released.
+    db::ParkServerTransaction(*sheet);
+    {
+        db::CSavepoint undone(*sheet);
+        ASSERT_EQ(undone.Start(), S_OK);
+        db::ParkServerTransaction(*sheet);
+        ASSERT_EQ(Run(*sheet, L"INSERT INTO Righe (IDTestata, IDArticolo, Qt) VALUES (" + to_wstring(key) + L", 7, 100)"),
+                  S_OK);
+        db::ParkServerTransaction(*sheet);
+        undone.Rollback();
+    }
+    ASSERT_EQ(db::RunInSavepoint(*sheet,
+                                 [&] {
+                                     db::ParkServerTransaction(*sheet);
+                                     return Run(*sheet, L"UPDATE Testate SET Numero = 8 WHERE IDTestata = " +
+                                                            to_wstring(key));
+                                 }),
+              S_OK);
+    db::ParkServerTransaction(*sheet);
+    ASSERT_EQ(sheet->Commit(), S_OK);
+    EXPECT_EQ(Scalar((L"SELECT Numero FROM Testate WHERE IDTestata = " + to_wstring(key)).c_str()), 8);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Righe WHERE Qt = 1 AND IDRiga = " + to_wstring(row)).c_str()), 1);
+    EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 1"), 9);
+}
+
+// What the parked transaction had read under a lock or written was changed or removed by another
+// workstation meanwhile: its next command fails, told as changed meanwhile and not as a wait, every
+// command after it too until the rollback, and nothing of it is stored.
+TEST_P(MariaParkTest, ARunAgainThatMeetsAnotherWorkstationsChangeIsLostAndToldSo)
+{
+    Exec(L"INSERT INTO Righe (IDRiga, IDTestata, IDArticolo, Qt) VALUES (50, 0, 7, 1)");
+    struct Case {
+        const char* name;
+        const wchar_t* before;    // the sheet's, before it is parked
+        const wchar_t* meanwhile; // the other workstation's
+    } const cases[] = {
+        {"a row read under a lock, changed", L"SELECT Saldo FROM Clienti WHERE IDCliente = 1 FOR UPDATE",
+         L"UPDATE Clienti SET Saldo = Saldo + 1 WHERE IDCliente = 1"},
+        {"a row locked, deleted", L"SELECT Qt FROM Righe WHERE IDRiga = 50 FOR UPDATE",
+         L"DELETE FROM Righe WHERE IDRiga = 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet = Workstation();
+        TypeADocument(*sheet, 1);
+        db::CCommand<db::CDynamicAccessor> before;
+        ASSERT_EQ(before.Open(*sheet, c.before), S_OK);
+        before.Close();
+        db::ParkServerTransaction(*sheet);
+        ASSERT_TRUE(Maria(*sheet).Parked());
+        EXPECT_TRUE(InAnotherProcess([&](db::CSession& other) { return Run(other, c.meanwhile) == S_OK; }));
+        for (int command = 0; command < 2; ++command) {
+            sheet->ClearErrors();
+            EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 1")));
+            EXPECT_TRUE(db::IsChangedMeanwhile(sheet->GetErrorRecords()));
+            EXPECT_FALSE(db::LockWaitFailed(*sheet)) << "no wait to try again";
+        }
+        EXPECT_TRUE(FAILED(sheet->Commit()));
+        EXPECT_FALSE(sheet->IsTransactionActive());
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 0);
+        EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 0);
+    }
+}
+
+// Another workstation holds a row the parked transaction wrote: running again waits for it at most
+// the program's bound and fails as a wait, with nothing held and the transaction still parked;
+// once the other commits, trying again (Riprova) stores it whole.
+TEST_P(MariaParkTest, ALockMetWhileRunningAgainIsAWaitAndRiprovaStores)
+{
+    const testenv::LockWaitForTest shortWait(1000);
+    auto sheet = Workstation();
+    const long backend = testenv::BackendOf(*sheet);
+    const std::int64_t key = TypeADocument(*sheet, 2);
+    db::ParkServerTransaction(*sheet);
+    auto other = Workstation();
+    ASSERT_EQ(other->StartTransaction(), S_OK);
+    ASSERT_EQ(Run(*other, L"UPDATE Giacenze SET Scarico = Scarico + 10 WHERE IDArticolo = 7"), S_OK);
+    sheet->ClearErrors();
+    EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 4 WHERE IDTestata = " + to_wstring(key))));
+    EXPECT_TRUE(db::LockWaitFailed(*sheet));
+    EXPECT_TRUE(sheet->IsTransactionActive());
+    EXPECT_TRUE(Maria(*sheet).Parked());
+    EXPECT_TRUE(HoldsNothing(backend));
+    ASSERT_EQ(other->Commit(), S_OK);
+    EXPECT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 4 WHERE IDTestata = " + to_wstring(key)), S_OK);
+    ASSERT_EQ(sheet->Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Testate"), 4);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 2);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 13);
+}
+
+// A workstation whose parked work runs again at its commit is killed while it waits for another's
+// row, its document half written on the server: the server drops the transaction with the
+// connection, and nothing of the document is ever stored.
+TEST_P(MariaParkTest, AWorkstationKilledWhileItsParkedWorkRunsAgainLeavesNothing)
+{
+    auto other = Workstation();
+    int started[2], go[2];
+    ASSERT_EQ(pipe(started), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(started[0]);
+        close(go[1]);
+        db::CDataSource source;
+        db::CSession sheet;
+        if (source.OpenFromInitializationString(m_connectionString.c_str()) != S_OK || sheet.Open(source) != S_OK)
+            _exit(1);
+        const long backend = testenv::BackendOf(sheet);
+        TypeADocument(sheet, 40);
+        db::ParkServerTransaction(sheet);
+        if (write(started[1], &backend, sizeof backend) != sizeof backend)
+            _exit(1);
+        close(started[1]);
+        // OK, once the other holds the stock row.
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(1);
+        sheet.Commit();
+        _exit(0);
+    }
+    close(started[1]);
+    close(go[0]);
+    long backend = 0;
+    ASSERT_EQ(read(started[0], &backend, sizeof backend), static_cast<ssize_t>(sizeof backend));
+    close(started[0]);
+    ASSERT_EQ(other->StartTransaction(), S_OK);
+    ASSERT_EQ(Run(*other, L"UPDATE Giacenze SET Scarico = 1000 WHERE IDArticolo = 7"), S_OK);
+    ASSERT_EQ(write(go[1], "!", 1), 1);
+    close(go[1]);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool waiting = false;
+    while (!(waiting = testenv::WaitsForALock(m_session, backend)) && std::chrono::steady_clock::now() < bound) {
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_GT(Scalar(L"SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_rows_modified > 1"), 0)
+        << "its document half written";
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(other->Commit(), S_OK);
+    // The server ends the dead session once its wait is over.
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Scalar((L"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + to_wstring(backend)).c_str()) > 0 &&
+           std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 0);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, MariaParkTest, ::testing::Values(db::Engine::MariaDB), dbtest::EngineName);
+
+} // namespace
