@@ -5,7 +5,9 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OwnServer.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "company/DitteDialog.h"
 #include "company/FirstDitta.h"
 #include "data/DitteSet.h"
@@ -360,5 +362,77 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
 }
 
 SHVW_ENGINES(DitteDialogTest);
+
+// On a server of the test's own, stopped while a sheet is open: the change or the new company is
+// written once the sheet has closed, which finds the server away. Riprova is offered with what
+// the sheet took kept, and once the server is back it writes it.
+class DitteRestartTest : public DitteDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("ditte") : std::wstring();
+    }
+    void TearDown() override
+    {
+        DitteDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(DitteRestartTest, AChangeOrANewCompanyWrittenWhileTheServerIsAwayIsWrittenOnRiprova)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+    ASSERT_EQ(ditta->OpenRowset(m_session), S_OK);
+    CDitteDialog::PrepareNew(*ditta);
+    std::wcscpy(ditta->m_RagSoc, L"Vecchia");
+    ditta->m_RagSocLength = 14;
+    ditta->m_RagSocStatus = DBSTATUS_S_OK;
+    ASSERT_EQ(ditta->Insert(1), S_OK);
+    const long id = ditta->m_IDDitta;
+    ditta.reset();
+    int lost = 0;
+    hook.onMessage = [&](const wxString& message) {
+        if (message == saveretry::LostMessage())
+            EXPECT_TRUE(++lost <= 2 && server->Resume());
+    };
+    // The sheet's last page reached, the server stopped, then OK or Finish.
+    const auto typed = [&](const wxString& name, int button) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&, name, button](CPropSheetEx& s) {
+            testenv::PumpEvents();
+            static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue(name);
+            for (int page = 0; button == ID_WIZFINISH && page < 2; ++page) {
+                ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+                testenv::PumpEvents();
+            }
+            ASSERT_TRUE(server->Halt());
+            EXPECT_TRUE(testenv::ClickButton(&s, button));
+        });
+    };
+    LONG active = 0;
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        typed(L"Nuova & Figli", wxID_OK);
+        d.OnBnClickedButtonModify();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli"}));
+        typed(L"Alfa Nuova", ID_WIZFINISH);
+        d.OnBnClickedButtonNew();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli", "Alfa Nuova"}));
+    });
+    hook.onMessage = nullptr;
+    EXPECT_EQ(lost, 2);
+    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::LostMessage(), saveretry::LostMessage()}));
+    EXPECT_EQ(Scalar(wxString::Format(L"SELECT COUNT(*) FROM Ditte WHERE RagSoc = 'Nuova & Figli' AND IDDitta = %ld", id)
+                         .wc_str()),
+              1);
+    const long added = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte WHERE RagSoc = 'Alfa Nuova'"));
+    EXPECT_GT(added, id);
+    EXPECT_EQ(Count(L"Conti", added), 20);
+}
+
+SHVW_SERVERS(DitteRestartTest);
 
 } // namespace
