@@ -496,10 +496,7 @@ HRESULT CTableDialog::Attempt(const std::function<HRESULT()>& write, bool writes
         // the loop above has offered Riprova already. In the transaction of the window that
         // opened the dialog, that window's work went with the server's transaction.
         if (!m_bTransaction || !db::IsConnectionLost(m_session.GetErrorRecords())) {
-            if (!m_bTransaction && m_session.IsTransactionActive() && db::IsConnectionLost(m_session.GetErrorRecords()))
-                AfxMessageBox(saveretry::LostWorkMessage(), MB_OK | MB_ICONERROR, this);
-            else
-                GetOleError(hr);
+            saveretry::TellFailure(m_session, this, hr);
             return hr;
         }
         const bool hadWork = m_bWritten || !m_bOwnWritesOnly;

@@ -83,6 +83,24 @@ protected:
                                verb, verb);
         ASSERT_EQ(shvw::ExecuteBound(m_session, sql.wc_str(), {}), S_OK);
     }
+    // A company "Vecchia" as the wizard leaves it (the sheet's checks need its hours and VAT
+    // months), with the VAT number when given; its key, 0 when it could not be stored.
+    long WizardCompany(const wchar_t* partIva = nullptr)
+    {
+        auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+        if (ditta->OpenRowset(m_session) != S_OK)
+            return 0;
+        CDitteDialog::PrepareNew(*ditta);
+        std::wcscpy(ditta->m_RagSoc, L"Vecchia");
+        ditta->m_RagSocLength = 14;
+        ditta->m_RagSocStatus = DBSTATUS_S_OK;
+        if (partIva) {
+            std::wcscpy(ditta->m_PartIva, partIva);
+            ditta->m_PartIvaLength = 22;
+            ditta->m_PartIvaStatus = DBSTATUS_S_OK;
+        }
+        return ditta->Insert(1) == S_OK ? ditta->m_IDDitta : 0;
+    }
     long long Count(const wchar_t* table, long id)
     {
         return Scalar(wxString::Format(L"SELECT COUNT(*) FROM %s WHERE IDDitta = %ld", table, id).wc_str());
@@ -227,19 +245,8 @@ TEST_P(DitteDialogTest, DeleteAsksRemovesOnlyTheCompanyRowAndAFailureKeepsTheRow
 
 TEST_P(DitteDialogTest, ChangeRewritesTheRowAndAFailedWriteKeepsTheOldTexts)
 {
-    // A company as the wizard leaves it: the sheet's checks need its hours and VAT months.
-    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
-    ASSERT_EQ(ditta->OpenRowset(m_session), S_OK);
-    CDitteDialog::PrepareNew(*ditta);
-    std::wcscpy(ditta->m_RagSoc, L"Vecchia");
-    ditta->m_RagSocLength = 14;
-    ditta->m_RagSocStatus = DBSTATUS_S_OK;
-    std::wcscpy(ditta->m_PartIva, L"01234567897");
-    ditta->m_PartIvaLength = 22;
-    ditta->m_PartIvaStatus = DBSTATUS_S_OK;
-    ASSERT_EQ(ditta->Insert(1), S_OK);
-    const long id = ditta->m_IDDitta;
-    ditta.reset();
+    const long id = WizardCompany(L"01234567897");
+    ASSERT_GT(id, 0);
     LONG active = 0;
     auto rename = [&](const wchar_t* name) {
         testenv::DriveNextModal<CPropSheetEx>(hook, [name](CPropSheetEx& s) {
@@ -385,19 +392,13 @@ protected:
 TEST_P(DitteRestartTest, AChangeOrANewCompanyWrittenWhileTheServerIsAwayIsWrittenOnRiprova)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
-    ASSERT_EQ(ditta->OpenRowset(m_session), S_OK);
-    CDitteDialog::PrepareNew(*ditta);
-    std::wcscpy(ditta->m_RagSoc, L"Vecchia");
-    ditta->m_RagSocLength = 14;
-    ditta->m_RagSocStatus = DBSTATUS_S_OK;
-    ASSERT_EQ(ditta->Insert(1), S_OK);
-    const long id = ditta->m_IDDitta;
-    ditta.reset();
+    const long id = WizardCompany();
+    ASSERT_GT(id, 0);
     int lost = 0;
     hook.onMessage = [&](const wxString& message) {
-        if (message == saveretry::LostMessage())
+        if (message == saveretry::LostMessage()) {
             EXPECT_TRUE(++lost <= 2 && server->Resume());
+        }
     };
     // The sheet's last page reached, the server stopped, then OK or Finish.
     const auto typed = [&](const wxString& name, int button) {
