@@ -405,26 +405,28 @@ void CKitDlg::OnAddArt()
     const double q = Quantity();
     if (m_bReadOnly || m_nIDArticolo <= 0 || m_pUnita->GetSelection() == wxNOT_FOUND || !(q > 0))
         return;
-    ANAGRAFICHE::CArtInKitSet set;
-    set.m_IDKitParam = 0; // an empty rowset to insert into
-    if (set.OpenRowset(m_session) != S_OK)
+    LONG id = 0;
+    if (Write([&] {
+            ANAGRAFICHE::CArtInKitSet set;
+            set.m_IDKitParam = 0; // an empty rowset to insert into
+            HRESULT hr = set.OpenRowset(m_session);
+            if (hr == S_OK) {
+                set.m_IDArticolo = m_nIDArticolo;
+                set.m_IDKit = m_nIDKit;
+                set.m_IDVariante = m_nIDVariante;
+                set.m_Qt = q;
+                set.m_IDUM = SelectedUnit();
+                set.m_IDArticoloStatus = set.m_IDKitStatus = set.m_IDVarianteStatus = set.m_QtStatus =
+                    set.m_IDUMStatus = DBSTATUS_S_OK;
+                hr = set.Insert(1);
+            }
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            id = set.m_IDArtInKit;
+            set.Close();
+            return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+        }) != S_OK)
         return;
-    set.m_IDArticolo = m_nIDArticolo;
-    set.m_IDKit = m_nIDKit;
-    set.m_IDVariante = m_nIDVariante;
-    set.m_Qt = q;
-    set.m_IDUM = SelectedUnit();
-    set.m_IDArticoloStatus = set.m_IDKitStatus = set.m_IDVarianteStatus = set.m_QtStatus = set.m_IDUMStatus =
-        DBSTATUS_S_OK;
-    HRESULT hr = set.Insert(1);
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
-    const LONG id = set.m_IDArtInKit;
-    set.Close();
     const int row = AddRow(id);
     if (row < 0)
         return;
@@ -438,11 +440,10 @@ void CKitDlg::OnDelArt()
     const int row = GetSelected();
     if (m_bReadOnly || row < 0)
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM ArtInKit WHERE IDArtInKit = ?", {GetRowData(row)});
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (Write([&] {
+            return shvw::ExecuteBound(m_session, L"DELETE FROM ArtInKit WHERE IDArtInKit = ?", {GetRowData(row)});
+        }) != S_OK)
         return;
-    }
     CHandlersOff off(m_bHandlers);
     m_pList->DeleteItem(row);
 }

@@ -2,7 +2,6 @@
 
 #include "CustDrawButton.h"
 #include "Lookups.h"
-#include "SaveRetry.h"
 #include "company/DittaSheet.h"
 #include "data/DitteSet.h"
 #include "data/SeedDitta.h"
@@ -185,15 +184,14 @@ void CDitteDialog::OnBnClickedButtonModify()
     ditta->m_IDDittaParam = GetRowData(row);
     if (ditta->OpenRowset(m_session) == S_OK && ditta->MoveFirst() == S_OK) {
         CDittaSheet sheet(false, *ditta, m_session);
-        if (sheet.DoModal() == IDOK) {
-            const HRESULT hr = ditta->SetData(1);
-            if (SUCCEEDED(hr)) {
-                m_pList->SetItemText(row, 0, NameText(*ditta));
-                m_pList->SetItemText(row, 1, FiscalText(*ditta));
-                m_pList->SetItemData(row, ditta->m_IDDitta);
-            } else {
-                GetOleError(hr);
-            }
+        // Written once the sheet has closed, what it took kept for Riprova.
+        if (sheet.DoModal() == IDOK && Write([&] {
+                const HRESULT hr = ditta->SetData(1);
+                return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+            }) == S_OK) {
+            m_pList->SetItemText(row, 0, NameText(*ditta));
+            m_pList->SetItemText(row, 1, FiscalText(*ditta));
+            m_pList->SetItemData(row, ditta->m_IDDitta);
         }
     }
     m_bNotify = true;
@@ -241,13 +239,12 @@ void CDitteDialog::OnBnClickedButtonNew()
 
     CDittaSheet sheet(true, *ditta, m_session);
     if (sheet.DoModal() == ID_WIZFINISH) {
-        // Another workstation writing meanwhile is told with Riprova, the wizard's data kept.
-        bool busy = false;
-        const HRESULT hr =
-            saveretry::Run(m_session, this, [&] { return InsertNew(m_session, *ditta, m_nIDDitta); }, &busy);
-        if (FAILED(hr) && !busy)
-            GetOleError(hr);
-        if (SUCCEEDED(hr))
+        // Another workstation writing meanwhile, or the server out of reach, is told with Riprova,
+        // the wizard's data kept.
+        if (Write([&] {
+                const HRESULT hr = InsertNew(m_session, *ditta, m_nIDDitta);
+                return SUCCEEDED(hr) ? S_OK : hr;
+            }) == S_OK)
             AppendRow(NameText(*ditta), FiscalText(*ditta), ditta->m_IDDitta);
     }
     m_bNotify = true;

@@ -8,6 +8,7 @@
 #include "SaveRetry.h"
 #include "data/ConvertValuta.h"
 #include "devices/TestDispDialog.h"
+#include "db/Savepoint.h"
 #include "docpages/CarriedRow.h"
 #include "framework/BoundQuery.h"
 #include "tables/ReaderSettings.h"
@@ -243,9 +244,13 @@ void CThirdMov::OnAddRow()
         return;
     }
     LONG key = 0;
-    const HRESULT hr = docpages::InsertDocRow(m_session, IsInvoice(), DocumentKey(), row, key);
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, this, [&] { return docpages::InsertDocRow(m_session, IsInvoice(), DocumentKey(), row, key); },
+        &busy);
     if (hr != S_OK) {
-        GetOleError(hr);
+        if (!busy)
+            saveretry::TellFailure(m_session, this, FAILED(hr) ? hr : E_FAIL);
         return;
     }
     const int item = m_lcRighe->GetItemCount();
@@ -337,17 +342,28 @@ void CThirdMov::OnSaveRow()
         Ctrl(IDC_EDIT_PREZZO)->SetFocus();
         return;
     }
-    hr = docpages::UpdateDocRow(m_session, IsInvoice(), key, row);
+    // The row and its placements (only this document kind's: delivery-note and invoice rows number
+    // their keys apart) change together; the placements are chosen again below.
+    bool busy = false;
+    hr = saveretry::Run(
+        m_session, this,
+        [&] {
+            return db::RunInSavepoint(m_session, [&] {
+                HRESULT step = docpages::UpdateDocRow(m_session, IsInvoice(), key, row);
+                if (step == S_OK && MovesWarehouse())
+                    step = shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                              {key, PlacementKind()});
+                return step == S_OK || FAILED(step) ? step : E_FAIL;
+            });
+        },
+        &busy);
     if (hr != S_OK) {
-        GetOleError(hr);
+        if (!busy)
+            saveretry::TellFailure(m_session, this, FAILED(hr) ? hr : E_FAIL);
         return;
     }
-    if (MovesWarehouse()) {
-        // Only this document kind's placements: delivery-note and invoice rows number their keys apart.
-        shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
-                           {key, PlacementKind()});
+    if (MovesWarehouse())
         OnReordMag();
-    }
     FillRow(item, key);
     if (m_bFatturare)
         UpdateTotal();
@@ -392,7 +408,7 @@ void CThirdMov::OnDeleteRow()
     }
     if (hr != S_OK) {
         if (!busy)
-            GetOleError(hr);
+            saveretry::TellFailure(m_session, this, hr);
         return;
     }
     if (m_bFatturare)

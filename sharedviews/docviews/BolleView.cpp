@@ -204,7 +204,8 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
     std::vector<LONG> before;
     bool warehouse = false;
     db::CDraftTables* draft = nullptr;
-    CardSteps steps;
+    DocEditSteps steps;
+    steps.setup = [](long id) { return docviews::DocumentDraftSetup(false, static_cast<LONG>(id)); };
     steps.draft = [&](long id) {
         auto opened = docviews::OpenDocumentDraft(m_session, false, id);
         draft = opened.get();
@@ -223,12 +224,14 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
         }
         return true;
     };
-    steps.run = [&](bool) {
+    steps.reread = [&](long id) { return static_cast<bool>(record = ReadMovement(id)); };
+    steps.run = [&] {
         return RunSheet(*record, false, 1, pages, [&] { return SaveMovement(*record, before, warehouse); }, draft);
     };
-    steps.save = [] { return S_OK; };
+    steps.what = [&] { return docviews::DocumentName(L"D.D.T.", *record); };
     steps.release = [&] { record.reset(); };
-    const long id = static_cast<long>(OpenCard(lParam, steps, true));
+    steps.savepoint = true;
+    const long id = static_cast<long>(OpenDocument(lParam, steps));
     if (id > 0)
         TellFrameSaved(id);
     return id;

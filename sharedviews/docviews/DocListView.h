@@ -6,6 +6,7 @@
 #pragma once
 
 #include "docviews/DocDeletion.h"
+#include "docviews/LostEdit.h"
 #include "registers/RegisterListView.h"
 
 #include <functional>
@@ -133,6 +134,38 @@ protected:
     // Its last result; `busy` when that was such a wait, already told to the user.
     HRESULT RunDeletion(const std::function<HRESULT()>& remove, bool& busy);
 
+    // ---- an opened document's edit, stored at the sheet's OK ----
+    // What became of the edit at its commit.
+    enum class EditEnd { Kept, Dropped, Again };
+    // Keeps the edit (CommitCard). On a server, a commit whose answer was lost is looked for with
+    // `watch` and the user told (`what` naming the document): Kept when the server had stored it;
+    // Again when it had not and the user chose to store it again, the sheet then shown again over
+    // what `watch` saw written; Dropped otherwise, the transaction ended and the frame told.
+    EditEnd CommitEdit(CardTransaction& t, docviews::EditWatch& watch, const wxString& what);
+    // Watches the edit in the card's transaction (docviews::EditWatch::Start, the document taken
+    // for the edit). With `again`, the edit whose commit was lost is first written over the stored
+    // document, which has to be as that edit found it. False, the user told, when it cannot.
+    bool WatchEdit(const CardTransaction& t, docviews::EditWatch& watch, const db::DraftSetup& setup,
+                   const docviews::EditWatch* again);
+    // The steps of an opened delivery note or order, each the view's own.
+    struct DocEditSteps {
+        std::function<db::DraftSetup(long id)> setup;
+        std::function<std::unique_ptr<db::CDraftTables>(long id)> draft;
+        // Takes the document for the edit and reads it (false: it cannot, told or not).
+        std::function<bool(long id)> read;
+        // Reads the header again, once an edit stored again was written over the document.
+        std::function<bool(long id)> reread;
+        std::function<int()> run;
+        // The document's name in the messages, from the record the sheet left.
+        std::function<wxString()> what;
+        std::function<void()> release;
+        // Inside the host's transaction a savepoint, so that a cancel takes back the sheet's work.
+        bool savepoint = false;
+    };
+    // WM_RECORDOPEN of a document whose sheet stores at OK: the one lParam names (0: the one
+    // selected row), when it is listed, kept at OK (CommitEdit) and shown; its id, else 0.
+    LRESULT OpenDocument(LPARAM lParam, const DocEditSteps& steps);
+
     // ---- printing: the selected documents through the user's template ----
     bool OnPreparePrinting(CPrintJob& job) override;
     bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
@@ -151,6 +184,7 @@ protected:
     PrintRecord ReadPrintRecord(long id) override;
 
 private:
+    long EditDocument(long id, const DocEditSteps& steps, const docviews::EditWatch* again);
     void PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page);
     // The document of the page: read once for the pages of the same document in a row.
     const PrintDocument& PageDocument(long id);

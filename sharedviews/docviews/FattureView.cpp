@@ -128,7 +128,8 @@ int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cli
     return RunDocSheet(inputs);
 }
 
-long CFattureView::Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save)
+long CFattureView::Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save,
+                         docviews::EditWatch* watch)
 {
     const bool wizard = save.kind != docviews::InvoiceSaveKind::Edit;
     if (answer != (wizard ? ID_WIZFINISH : IDOK)) {
@@ -138,9 +139,7 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     }
     // The sheet saved the invoice at Finish or OK, keeping itself open on a refusal.
     const long id = record->m_IDFattura;
-    const wxString what = wxString::Format(
-        L"Fattura N.%s del %s", record->m_NumeroStatus == DBSTATUS_S_OK ? wxString(record->m_Numero) : wxString(),
-        record->m_DataStatus == DBSTATUS_S_OK ? FormatDate(COleDateTime(record->m_Data)) : wxString());
+    const wxString what = docviews::DocumentName(L"Fattura", *record);
     record.reset();
     // A new invoice whose commit lost its answer is there only if the server kept it: its key,
     // given inside the transaction, is never given again.
@@ -153,8 +152,16 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     };
     // Nothing that the frame may do (a window, a question) runs before the commit: the stored
     // invoice holds its series, rows and parties, and every other workstation waits until then.
-    if (!CommitCard(transaction, wizard ? std::function<HRESULT(bool&)>(stored) : nullptr, what))
+    if (watch) {
+        // An edit whose commit lost its answer, not stored, is shown again as typed when asked.
+        const EditEnd end = CommitEdit(transaction, *watch, what);
+        if (end == EditEnd::Again)
+            return EditInvoice(id, watch);
+        if (end == EditEnd::Dropped)
+            return 0;
+    } else if (!CommitCard(transaction, wizard ? std::function<HRESULT(bool&)>(stored) : nullptr, what)) {
         return 0;
+    }
     if (save.tellDeadlines)
         SendToFrame(WM_UPDATESCADENZE, 0, 0);
     if (save.tipoFatt == 1)
@@ -217,6 +224,11 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     long id = static_cast<long>(lParam);
     if (id > 0 ? GetDataRow(id) < 0 : (id = SingleSelectedId()) <= 0)
         return 0; // only a listed invoice opens
+    return EditInvoice(id, nullptr);
+}
+
+long CFattureView::EditInvoice(long id, const docviews::EditWatch* again)
+{
     CardTransaction transaction;
     if (!BeginCard(transaction, true, [this, id] { return docviews::OpenDocumentDraft(m_session, true, id); }))
         return 0;
@@ -237,8 +249,17 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     if (save.editMovesStock)
         shvw::ReadIds(m_session, L"SELECT IDArticolo FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura",
                       {LONG(id)}, save.articlesBefore);
+    // The stored invoice as it is, and the edit whose commit was lost written over it when it is
+    // stored again.
+    docviews::EditWatch watch;
+    if (!WatchEdit(transaction, watch, docviews::DocumentDraftSetup(true, id), again) ||
+        (again && !(record = ReadInvoice(id)))) {
+        record.reset();
+        CancelCard(transaction, false);
+        return 0;
+    }
     const int answer = RunSheet(*record, false, 1, causal.OpenPages(), save, transaction.draft.get());
-    return Store(transaction, record, answer, save);
+    return Store(transaction, record, answer, save, &watch);
 }
 
 LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)

@@ -62,7 +62,12 @@ private:
                  docviews::InvoiceSave& save, db::CDraftTables* draft);
     // From the sheet's answer on: the saved invoice committed, the frame told and the invoice
     // shown in the list. Its id, else 0 (everything taken back).
-    long Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save);
+    // An opened invoice's edit is committed through `watch` (CommitEdit).
+    long Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save,
+               docviews::EditWatch* watch = nullptr);
+    // The stored invoice `id` in the tabbed sheet, posted again in place at OK; with `again`,
+    // the edit whose commit was lost shown as it was typed. Its id once stored, else 0.
+    long EditInvoice(long id, const docviews::EditWatch* again);
 
     wxDECLARE_DYNAMIC_CLASS(CFattureView);
 };

@@ -90,7 +90,8 @@ LRESULT COrdiniView::OnOpen(WPARAM, LPARAM lParam)
     std::unique_ptr<MOVIMENTI::COrdiniSet> record;
     const docviews::OrderSheetContext context{m_session, m_nIDDitta, m_stFrom, m_stTo};
     db::CDraftTables* draft = nullptr;
-    CardSteps steps;
+    DocEditSteps steps;
+    steps.setup = [](long id) { return docviews::OrderDraftSetup(static_cast<LONG>(id)); };
     steps.draft = [&](long id) {
         auto opened = docviews::OpenSheetDraft(m_session, docviews::OrderDraftSetup(static_cast<LONG>(id)));
         draft = opened.get();
@@ -101,13 +102,17 @@ LRESULT COrdiniView::OnOpen(WPARAM, LPARAM lParam)
         return docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Ordini, id, Frame()) &&
                ReadOrder(*record, m_session, static_cast<LONG>(id));
     };
-    steps.run = [&](bool) {
+    steps.reread = [&](long id) {
+        record = std::make_unique<MOVIMENTI::COrdiniSet>();
+        return ReadOrder(*record, m_session, static_cast<LONG>(id));
+    };
+    steps.run = [&] {
         return docviews::RunOrderSheet(context, *record, false, wxString(), {},
                                        [&] { return SaveOrder(*record, false); }, draft);
     };
-    steps.save = [] { return S_OK; };
+    steps.what = [&] { return docviews::DocumentName(L"Ordine", *record); };
     steps.release = [&] { record.reset(); };
-    return OpenCard(lParam > 0 ? lParam : 0, steps);
+    return OpenDocument(lParam > 0 ? lParam : 0, steps);
 }
 
 LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)

@@ -421,8 +421,10 @@ void CSecondOrd::OnAddRow(wxCommandEvent&)
     set.m_IDSottoOrdineStatus = DBSTATUS_S_ISNULL;
     if (!FillFields(set))
         return;
-    if (const HRESULT hr = set.Insert(1); hr != S_OK) {
-        GetOleError(hr);
+    bool busy = false;
+    if (const HRESULT hr = saveretry::Run(m_session, this, [&] { return set.Insert(1); }, &busy); hr != S_OK) {
+        if (!busy)
+            saveretry::TellFailure(m_session, this, FAILED(hr) ? hr : E_FAIL);
         return;
     }
     const LONG key = set.m_IDSottoOrdine;
@@ -446,22 +448,29 @@ void CSecondOrd::OnSaveRow(wxCommandEvent&)
         return;
     }
     const LONG key = static_cast<LONG>(m_lstRows->GetItemData(item));
-    MOVIMENTI::CSottoOrdiniSet set;
-    set.m_IDOrdineParam = key;
-    HRESULT hr = set.OpenRowset(m_session, kRowSql);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
+    // The row read again at each attempt, the fields' values written over it.
+    bool filled = true, busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, this,
+        [&] {
+            MOVIMENTI::CSottoOrdiniSet set;
+            set.m_IDOrdineParam = key;
+            HRESULT step = set.OpenRowset(m_session, kRowSql);
+            if (step == S_OK)
+                step = set.MoveFirst();
+            if (step != S_OK)
+                return FAILED(step) ? step : DB_E_DELETEDROW; // deleted meanwhile
+            if (!(filled = FillFields(set)))
+                return S_FALSE; // the fields' checks said why
+            step = set.SetData(1);
+            return step == S_OK || FAILED(step) ? step : E_FAIL;
+        },
+        &busy);
     if (hr != S_OK) {
-        GetOleError(hr);
+        if (filled && !busy)
+            saveretry::TellFailure(m_session, this, FAILED(hr) ? hr : E_FAIL);
         return;
     }
-    if (!FillFields(set))
-        return;
-    if (hr = set.SetData(1); hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
-    set.Close();
     CHandlersOff off(m_bNotify);
     FillRow(item, key);
 }

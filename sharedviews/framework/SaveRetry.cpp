@@ -180,6 +180,14 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
     }
 }
 
+void TellFailure(const db::CSession& session, wxWindow* parent, HRESULT hr)
+{
+    if (session.IsTransactionActive() && db::IsConnectionLost(session.GetErrorRecords()))
+        AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
+    else
+        GetOleError(hr);
+}
+
 bool AskRetry(wxWindow* parent, const wxString& message)
 {
     return AfxMessageBox(message.empty() ? BusyMessage() : message, MB_RETRYCANCEL | MB_ICONWARNING, parent) ==

@@ -32,6 +32,11 @@ wxString LostWorkMessage();
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
             bool* busy = nullptr);
 
+// Tells the failure `hr` of a write that Run handed back untold (`busy` false): a connection lost
+// under a transaction the write did not begin (its window's, or the caller's around it) as that
+// work lost with the server's transaction (LostWorkMessage); any other failure as the database's.
+void TellFailure(const db::CSession& session, wxWindow* parent, HRESULT hr);
+
 // Asks whether to try a save again after another workstation held the database: true for "Riprova".
 // `message` in place of BusyMessage when given.
 bool AskRetry(wxWindow* parent, const wxString& message = wxString());

@@ -493,9 +493,10 @@ HRESULT CTableDialog::Attempt(const std::function<HRESULT()>& write, bool writes
         if (hr == S_FALSE)
             return hr;
         // Only a connection lost under the dialog's own transaction is handled here: outside one
-        // the loop above has offered Riprova already.
+        // the loop above has offered Riprova already. In the transaction of the window that
+        // opened the dialog, that window's work went with the server's transaction.
         if (!m_bTransaction || !db::IsConnectionLost(m_session.GetErrorRecords())) {
-            GetOleError(hr);
+            saveretry::TellFailure(m_session, this, hr);
             return hr;
         }
         const bool hadWork = m_bWritten || !m_bOwnWritesOnly;

@@ -231,6 +231,9 @@ protected:
     // this class (no card opened from it writes there): only then does a transaction with no
     // write of the dialog's hold nothing.
     bool m_bOwnWritesOnly = false;
+    // A window opened from the dialog, working in its transaction, may have written there: the
+    // transaction no longer holds only the dialog's own writes.
+    void NoteWorkOfOthers() { m_bWritten = m_bWritten || m_bTransaction; }
     void AbortTransaction();
     // Write or Read: `writes` when what `work` does stays in the dialog's transaction.
     HRESULT Attempt(const std::function<HRESULT()>& work, bool writes);

@@ -273,10 +273,15 @@ HRESULT DeleteReparto(db::CSession& session, LONG idReparto)
     });
 }
 
-void DeletePending(db::CSession& session, const std::vector<LONG>& pending)
+HRESULT DeletePending(db::CSession& session, const std::vector<LONG>& pending)
 {
-    for (LONG id : pending)
-        shvw::ExecuteBound(session, L"DELETE FROM Reparti WHERE IDReparto = ?", {id});
+    return db::RunInSavepoint(session, [&] {
+        for (LONG id : pending)
+            if (const HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM Reparti WHERE IDReparto = ?", {id});
+                FAILED(hr))
+                return hr;
+        return S_OK;
+    });
 }
 
 HRESULT LinkPending(db::CSession& session, LONG idMagazzino, const std::vector<LONG>& pending)

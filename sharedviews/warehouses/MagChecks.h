@@ -52,8 +52,9 @@ HRESULT LockReparti(db::CSession& session, LONG idReparto);
 HRESULT DeleteMagazzino(db::CSession& session, LONG idMagazzino);
 // Deletes a department or shelf with its sub-tree: S_OK, or the failure with nothing deleted.
 HRESULT DeleteReparto(db::CSession& session, LONG idReparto);
-// Deletes the departments made for a warehouse whose insertion was cancelled; failures ignored.
-void DeletePending(db::CSession& session, const std::vector<LONG>& pending);
+// Deletes the departments made for a warehouse whose insertion was cancelled: S_OK, or the
+// failure with nothing deleted.
+HRESULT DeletePending(db::CSession& session, const std::vector<LONG>& pending);
 // Gives the departments made while a warehouse was being inserted their warehouse: S_OK, or
 // the failure with none of them changed.
 HRESULT LinkPending(db::CSession& session, LONG idMagazzino, const std::vector<LONG>& pending);

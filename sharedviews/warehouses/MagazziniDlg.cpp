@@ -80,6 +80,7 @@ wxString CellText(shvw::CBoundQuery& query, DBORDINAL column)
 CMagazziniDlg::CMagazziniDlg(wxWindow* parent)
     : CTableDialog(parent, IDD, L"Gestione Magazzini", IDC_AIUTO, 6)
 {
+    m_bOwnWritesOnly = true;
     // Widths go back to the profile as the user left them.
     m_nMinStoredWidth = 0;
     CreateControls();
@@ -490,7 +491,10 @@ void CMagazziniDlg::OnGestCom()
     CComuniDialog dialog(this);
     dialog.m_session = m_session;
     dialog.m_nIDComune = m_pComune->m_nID;
-    if (dialog.ShowModal() != wxID_OK)
+    const int answer = dialog.ShowModal();
+    // The towns dialog works in this dialog's transaction.
+    NoteWorkOfOthers();
+    if (answer != wxID_OK)
         return;
     m_pComune->m_nID = dialog.m_nIDComune;
     m_pRecord->m_IDComune = dialog.m_nIDComune;
@@ -549,7 +553,8 @@ void CMagazziniDlg::ShowInserting(bool inserting)
 void CMagazziniDlg::CancelInsert()
 {
     ShowInserting(false);
-    magazzini::DeletePending(m_session, m_pending);
+    // Departments given to the warehouse not saved go with it (a failure told by the loop).
+    Write([&] { return magazzini::DeletePending(m_session, m_pending); });
     m_pending.clear();
     if (GetSelected() >= 0) {
         m_pToolBar->EnableTool(ID_DEL_MAG, true);
@@ -576,20 +581,18 @@ void CMagazziniDlg::OnSaveMag()
     ShowInserting(false);
 }
 
-bool CMagazziniDlg::InsertMagazzino(TABELLE::CMagazziniSet& set, LONG& key)
+HRESULT CMagazziniDlg::InsertMagazzino(TABELLE::CMagazziniSet& set, LONG& key)
 {
     set.m_IDDitta = m_nIDDitta;
     set.m_IDDittaStatus = DBSTATUS_S_OK;
     HRESULT hr = set.Insert(1);
     if (hr == S_OK)
         hr = set.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return false;
-    }
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
     key = set.m_IDMagazzino;
     set.m_IDMagazzinoStatus = DBSTATUS_S_OK;
-    return true;
+    return S_OK;
 }
 
 bool CMagazziniDlg::SalvaMagazzino(LONG idMagazzino)
@@ -599,98 +602,83 @@ bool CMagazziniDlg::SalvaMagazzino(LONG idMagazzino)
     TABELLE::CMagazziniSet& set = *m_pRecord;
     set.m_IDDittaParam = m_nIDDitta;
     set.m_IDMagazzinoParam = idMagazzino;
-    // Fields the user typed survive the open: the record is read back into the fields only by a
-    // load, never here.
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return false;
-    }
-    if (!m_bInserting) {
-        hr = set.MoveFirst();
-        if (hr != S_OK) {
-            GetOleError(hr);
-            set.Close();
-            return false;
-        }
-    }
-    if (!UpdateData(true)) {
-        set.Close();
-        return false;
-    }
-    if (!m_bInserting) {
-        hr = set.SetData(1);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            set.Close();
-            return false;
-        }
-        const LONG key = set.m_IDMagazzino;
-        set.Close();
-        return WriteListRow(key);
-    }
-    // The insert, the pending departments and the new row succeed together, or the warehouse is
-    // not there: a second "Salva" then inserts it once.
-    db::CSavepoint savepoint(m_session);
-    hr = savepoint.Start();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.Close();
-        return false;
-    }
+    // Each attempt reads the fields again into the record, so that what the user typed is what
+    // goes in however often the write is tried; the list's row is read inside it, and an insert,
+    // its pending departments and that row go in together or not at all: a second "Salva" then
+    // inserts the warehouse once.
     LONG key = 0;
-    bool saved = InsertMagazzino(set, key);
-    set.Close();
-    if (saved) {
-        hr = magazzini::LinkPending(m_session, key, m_pending);
-        if (hr != S_OK)
-            GetOleError(hr);
-        saved = hr == S_OK && WriteListRow(key);
-    }
-    if (saved) {
-        hr = savepoint.Release();
-        if (hr != S_OK) {
-            GetOleError(hr);
-            m_pList->DeleteItem(GetDataRow(key));
-            saved = false;
+    std::vector<wxString> cells;
+    const HRESULT hr = Write([&] {
+        cells.clear();
+        HRESULT step = set.OpenRowset(m_session);
+        if (step == S_OK && !m_bInserting)
+            step = set.MoveFirst();
+        if (step != S_OK) {
+            set.Close();
+            return FAILED(step) ? step : DB_E_DELETEDROW;
         }
-    }
-    if (!saved) {
-        savepoint.Rollback();
-        set.m_IDMagazzinoStatus = DBSTATUS_S_ISNULL;
+        if (!UpdateData(true)) {
+            set.Close();
+            return S_FALSE; // the fields' checks said why
+        }
+        if (!m_bInserting) {
+            step = set.SetData(1);
+            key = set.m_IDMagazzino;
+            set.Close();
+            if (step == S_OK)
+                step = ReadListRow(key, cells);
+            return step == S_OK || FAILED(step) ? step : E_FAIL;
+        }
+        step = db::RunInSavepoint(m_session, [&] {
+            HRESULT inserted = InsertMagazzino(set, key);
+            set.Close();
+            if (inserted == S_OK)
+                inserted = magazzini::LinkPending(m_session, key, m_pending);
+            if (inserted == S_OK)
+                inserted = ReadListRow(key, cells);
+            return inserted == S_OK || FAILED(inserted) ? inserted : E_FAIL;
+        });
+        if (step != S_OK)
+            set.m_IDMagazzinoStatus = DBSTATUS_S_ISNULL;
+        return step;
+    });
+    if (hr != S_OK)
         return false;
+    if (!m_bInserting) {
+        ShowListRow(GetSelected(), cells);
+        return true;
     }
-    m_pending.clear();
     m_bArmed = false;
-    Select(GetDataRow(key));
+    const int row = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
+    m_pList->SetItemData(row, key);
+    ShowListRow(row, cells);
+    m_pending.clear();
+    Select(row);
     m_bArmed = true;
     StartLoad();
     return true;
 }
 
-bool CMagazziniDlg::WriteListRow(LONG key)
+HRESULT CMagazziniDlg::ReadListRow(LONG key, std::vector<wxString>& cells)
 {
     shvw::CBoundQuery query;
     const std::wstring sql = std::wstring(kListSql) + L" AND Magazzini.IDMagazzino = ?";
-    const HRESULT hr = shvw::OpenBound(query, m_session, sql.c_str(), {m_nIDDitta, key});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return false;
-    }
-    if (query.MoveFirst() != S_OK)
-        return false;
-    int row = GetSelected();
-    if (m_bInserting) {
-        m_bArmed = false;
-        row = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
-        m_pList->SetItemData(row, key);
-        m_bArmed = true;
-    }
-    if (row < 0)
-        return false;
+    HRESULT hr = shvw::OpenBound(query, m_session, sql.c_str(), {m_nIDDitta, key});
+    if (hr == S_OK)
+        hr = query.MoveFirst();
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : S_FALSE;
     for (int column = 0; column < 6; ++column)
-        m_pList->SetItemText(row, column, CellText(query, static_cast<DBORDINAL>(column + 2)));
-    return true;
+        cells.push_back(CellText(query, static_cast<DBORDINAL>(column + 2)));
+    return S_OK;
+}
+
+void CMagazziniDlg::ShowListRow(int row, const std::vector<wxString>& cells)
+{
+    if (row < 0)
+        return;
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column)
+        m_pList->SetItemText(row, column, cells[static_cast<std::size_t>(column)]);
 }
 
 void CMagazziniDlg::OnDelMag()

@@ -125,8 +125,11 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnColumnClick(wxListEvent& event);
     void OnEnChangeEditCodice(wxCommandEvent& event);
-    bool InsertMagazzino(TABELLE::CMagazziniSet& set, LONG& key);
-    bool WriteListRow(LONG key);
+    HRESULT InsertMagazzino(TABELLE::CMagazziniSet& set, LONG& key);
+    // The list's cells of a warehouse as stored (S_FALSE: the company has no such warehouse);
+    // shown in a row of the list.
+    HRESULT ReadListRow(LONG key, std::vector<wxString>& cells);
+    void ShowListRow(int row, const std::vector<wxString>& cells);
 
     // The tree (departments and shelves).
     void InsertChildren(const wxTreeItemId& parent, LONG idReparto, std::vector<LONG>& path);

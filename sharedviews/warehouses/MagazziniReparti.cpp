@@ -244,11 +244,11 @@ void CMagazziniDlg::EndLabel(wxTreeItemId item, const wxString& name)
     }
     LONG key = GetItemKey(item);
     if (key != 0) {
-        if (RenameReparto(key, name) != S_OK)
+        if (Write([&] { return RenameReparto(key, name); }) != S_OK)
             return;
     } else {
         bool pending = false;
-        if (InsertReparto(item, name, key, pending) != S_OK) {
+        if (Write([&] { return InsertReparto(item, name, key, pending); }) != S_OK) {
             m_pTree->Delete(item);
             return;
         }
@@ -273,7 +273,8 @@ HRESULT CMagazziniDlg::RenameReparto(LONG key, const wxString& name)
         hr = set.SetData(1);
     }
     set.Close();
-    return hr == S_OK ? S_OK : E_FAIL;
+    // A department deleted meanwhile is no row to move to.
+    return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
 }
 
 HRESULT CMagazziniDlg::InsertReparto(const wxTreeItemId& item, const wxString& name, LONG& key, bool& pending)
@@ -306,7 +307,7 @@ HRESULT CMagazziniDlg::InsertReparto(const wxTreeItemId& item, const wxString& n
     }
     key = set.m_IDReparto;
     set.Close();
-    return hr == S_OK ? S_OK : E_FAIL;
+    return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
 }
 
 bool CMagazziniDlg::IsRepartoDeleted(LONG key) const

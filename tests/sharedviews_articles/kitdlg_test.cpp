@@ -5,6 +5,8 @@
 
 #include "ComboBoxExExt.h"
 #include "Gui.h"
+#include "OwnServer.h"
+#include "SaveRetry.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "articles/FindArtDlg.h"
@@ -414,5 +416,69 @@ TEST_P(KitDlgTest, TheArticleListFillsAtItsFirstDropDownWithoutTheKit)
 }
 
 SHVW_ENGINES(KitDlgTest);
+
+// On a server of the test's own. Outside any transaction a row written while the server is away
+// offers Riprova with the typing kept and goes in once the server is back; inside the article
+// card's transaction, which a restart takes with everything the card wrote, the user is told so.
+class KitRestartTest : public KitDlgTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("kit") : std::wstring();
+    }
+    void TearDown() override
+    {
+        KitDlgTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(KitRestartTest, ARowWrittenWhileTheServerIsAwayGoesInOnRiprovaAndTheCardsLostWorkIsTold)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    int lost = 0;
+    hook.onMessage = [&](const wxString& message) {
+        if (message == saveretry::LostMessage() && ++lost == 1) {
+            EXPECT_TRUE(server->Resume());
+        }
+    };
+    {
+        D dialog;
+        Open(dialog);
+        Run<D>(dialog, [&](D& d) {
+            Text(d, D::IDC_EDIT_QUANTITA)->SetValue(L"3");
+            ASSERT_TRUE(server->Halt());
+            Tool(d, D::ID_ADDART);
+            EXPECT_EQ(Text(d, D::IDC_EDIT_QUANTITA)->GetValue(), L"3");
+            EXPECT_EQ(d.GetList()->GetItemCount(), 1);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+    }
+    hook.onMessage = nullptr;
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{Row(anello, 0, 300, pz)}));
+
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK); // the card's
+    {
+        D dialog;
+        Open(dialog);
+        Run<D>(dialog, [&](D& d) {
+            ASSERT_TRUE(server->Restart());
+            Text(d, D::IDC_EDIT_QUANTITA)->SetValue(L"2");
+            Tool(d, D::ID_ADDART);
+            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage());
+            EXPECT_EQ(d.GetList()->GetItemCount(), 1);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+    EXPECT_EQ(m_session.Abort(), S_OK);
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{Row(anello, 0, 300, pz)}));
+    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::LostMessage(), saveretry::LostWorkMessage()}));
+}
+
+SHVW_SERVERS(KitRestartTest);
 
 } // namespace

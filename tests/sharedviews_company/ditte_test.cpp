@@ -5,7 +5,9 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OwnServer.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "company/DitteDialog.h"
 #include "company/FirstDitta.h"
 #include "data/DitteSet.h"
@@ -80,6 +82,24 @@ protected:
         sql = wxString::Format(L"CREATE TRIGGER blocca%s BEFORE %s ON Ditte FOR EACH ROW EXECUTE FUNCTION blocca()",
                                verb, verb);
         ASSERT_EQ(shvw::ExecuteBound(m_session, sql.wc_str(), {}), S_OK);
+    }
+    // A company "Vecchia" as the wizard leaves it (the sheet's checks need its hours and VAT
+    // months), with the VAT number when given; its key, 0 when it could not be stored.
+    long WizardCompany(const wchar_t* partIva = nullptr)
+    {
+        auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+        if (ditta->OpenRowset(m_session) != S_OK)
+            return 0;
+        CDitteDialog::PrepareNew(*ditta);
+        std::wcscpy(ditta->m_RagSoc, L"Vecchia");
+        ditta->m_RagSocLength = 14;
+        ditta->m_RagSocStatus = DBSTATUS_S_OK;
+        if (partIva) {
+            std::wcscpy(ditta->m_PartIva, partIva);
+            ditta->m_PartIvaLength = 22;
+            ditta->m_PartIvaStatus = DBSTATUS_S_OK;
+        }
+        return ditta->Insert(1) == S_OK ? ditta->m_IDDitta : 0;
     }
     long long Count(const wchar_t* table, long id)
     {
@@ -225,19 +245,8 @@ TEST_P(DitteDialogTest, DeleteAsksRemovesOnlyTheCompanyRowAndAFailureKeepsTheRow
 
 TEST_P(DitteDialogTest, ChangeRewritesTheRowAndAFailedWriteKeepsTheOldTexts)
 {
-    // A company as the wizard leaves it: the sheet's checks need its hours and VAT months.
-    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
-    ASSERT_EQ(ditta->OpenRowset(m_session), S_OK);
-    CDitteDialog::PrepareNew(*ditta);
-    std::wcscpy(ditta->m_RagSoc, L"Vecchia");
-    ditta->m_RagSocLength = 14;
-    ditta->m_RagSocStatus = DBSTATUS_S_OK;
-    std::wcscpy(ditta->m_PartIva, L"01234567897");
-    ditta->m_PartIvaLength = 22;
-    ditta->m_PartIvaStatus = DBSTATUS_S_OK;
-    ASSERT_EQ(ditta->Insert(1), S_OK);
-    const long id = ditta->m_IDDitta;
-    ditta.reset();
+    const long id = WizardCompany(L"01234567897");
+    ASSERT_GT(id, 0);
     LONG active = 0;
     auto rename = [&](const wchar_t* name) {
         testenv::DriveNextModal<CPropSheetEx>(hook, [name](CPropSheetEx& s) {
@@ -360,5 +369,71 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
 }
 
 SHVW_ENGINES(DitteDialogTest);
+
+// On a server of the test's own, stopped while a sheet is open: the change or the new company is
+// written once the sheet has closed, which finds the server away. Riprova is offered with what
+// the sheet took kept, and once the server is back it writes it.
+class DitteRestartTest : public DitteDialogTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("ditte") : std::wstring();
+    }
+    void TearDown() override
+    {
+        DitteDialogTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(DitteRestartTest, AChangeOrANewCompanyWrittenWhileTheServerIsAwayIsWrittenOnRiprova)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    const long id = WizardCompany();
+    ASSERT_GT(id, 0);
+    int lost = 0;
+    hook.onMessage = [&](const wxString& message) {
+        if (message == saveretry::LostMessage()) {
+            EXPECT_TRUE(++lost <= 2 && server->Resume());
+        }
+    };
+    // The sheet's last page reached, the server stopped, then OK or Finish.
+    const auto typed = [&](const wxString& name, int button) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&, name, button](CPropSheetEx& s) {
+            testenv::PumpEvents();
+            static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue(name);
+            for (int page = 0; button == ID_WIZFINISH && page < 2; ++page) {
+                ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+                testenv::PumpEvents();
+            }
+            ASSERT_TRUE(server->Halt());
+            EXPECT_TRUE(testenv::ClickButton(&s, button));
+        });
+    };
+    LONG active = 0;
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        typed(L"Nuova & Figli", wxID_OK);
+        d.OnBnClickedButtonModify();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli"}));
+        typed(L"Alfa Nuova", ID_WIZFINISH);
+        d.OnBnClickedButtonNew();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli", "Alfa Nuova"}));
+    });
+    hook.onMessage = nullptr;
+    EXPECT_EQ(lost, 2);
+    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::LostMessage(), saveretry::LostMessage()}));
+    EXPECT_EQ(Scalar(wxString::Format(L"SELECT COUNT(*) FROM Ditte WHERE RagSoc = 'Nuova & Figli' AND IDDitta = %ld", id)
+                         .wc_str()),
+              1);
+    const long added = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte WHERE RagSoc = 'Alfa Nuova'"));
+    EXPECT_GT(added, id);
+    EXPECT_EQ(Count(L"Conti", added), 20);
+}
+
+SHVW_SERVERS(DitteRestartTest);
 
 } // namespace

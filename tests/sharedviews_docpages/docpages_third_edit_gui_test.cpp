@@ -3,7 +3,11 @@
 // quantity, unit, price and VAT fields, the article's ways of choosing and the pickers.
 #include "ThirdMovTest.h"
 
+#include "OtherWorkstation.h"
+#include "OwnServer.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
+#include "db/LockWait.h"
 #include "data/ConvertValuta.h"
 #include "devices/TestDispDialog.h"
 #include "docpages/FindDlg.h"
@@ -905,3 +909,64 @@ TEST_P(ThirdMovEditTest, SitePickerOffersTheSitesOfThePeriodAndFindsByCodeDescri
 } // namespace
 
 SHVW_ENGINES(ThirdMovEditTest);
+
+namespace {
+
+// On a server of the test's own, the rows page working in the view's transaction, as a stored
+// movement's sheet works.
+class ThirdMovRestartTest : public ThirdMovEditTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("righe") : std::wstring();
+    }
+    void TearDown() override
+    {
+        ThirdMovEditTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+// A row's save that waits past the bound for another workstation's lock on the row offers Riprova
+// with the edit area kept, and stores once the other lets go. After the server restarts, a row
+// added tells that what the sheet wrote went with the server's transaction.
+TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARestartTellsTheSheetsWorkLost)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(other.Execute((L"UPDATE SottoBolle SET Qt = Qt WHERE IDSottoBolla = " + N(rows.rigaArticolo)).c_str()),
+              S_OK);
+    testenv::LockWaitForTest wait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    hook.onMessage = [&](const wxString& message) {
+        if (message == saveretry::BusyMessage()) {
+            EXPECT_EQ(other.Abort(), S_OK);
+        }
+    };
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK); // the view's
+    bool saved = false;
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Select(page, ItemOf(page, rows.rigaArticolo));
+        Type(page, T::IDC_EDIT_QT, "7");
+        Type(page, T::IDC_EDIT_PROVVIGIONE, "0"); // the document has no agent
+        Command(page, T::ID_SAVE_ROW);
+        EXPECT_EQ(E(page, T::IDC_EDIT_QT)->GetValue(), "7");
+        saved = RowHas(L"Qt = 7", rows.rigaArticolo);
+        ASSERT_TRUE(server->Restart());
+        Type(page, T::IDC_EDIT_QT, "2");
+        Command(page, T::ID_ADD_ROW);
+    });
+    hook.onMessage = nullptr;
+    m_session.Abort();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::BusyMessage(), saveretry::LostWorkMessage()}));
+}
+
+} // namespace
+
+SHVW_SERVERS(ThirdMovRestartTest);

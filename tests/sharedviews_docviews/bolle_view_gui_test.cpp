@@ -6,6 +6,7 @@
 #include "DocViewGui.h"
 
 #include "ListFilters.h"
+#include "OwnServer.h"
 #include "PgLocks.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
@@ -1045,6 +1046,65 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
 }
 
 SHVW_ENGINES(BolleViewTest);
+
+// On a server of the test's own: the commit of an opened sale made from an order (its row linked to
+// the order's and placed in the warehouse) never reaches the server, restarted just before it is
+// sent. The user is told the edit was not stored and chooses to store it again: the sheet shows
+// the row added as it was typed, and its OK stores the sale once, the link and the placement kept.
+class BolleViewRestartTest : public BolleViewTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("bolle") : std::wstring();
+    }
+    void TearDown() override
+    {
+        BolleViewTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(BolleViewRestartTest, AnEditTheServerNeverGotIsStoredOnceWhenTheUserStoresItAgain)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    const long id = SaleFromAnOrder();
+    const std::string before = SaleAsStored(id);
+    CBolleView* view = Show<CBolleView>();
+    testenv::LoseNextCommit lose(*server, m_session);
+    long long kitRowsShown = -1;
+    std::string shownAgain;
+    const LRESULT result = Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+        if (sheets == 1) {
+            AddRow(id, fx.kit, L"4");
+            lose.Arm(testenv::LoseNextCommit::When::BeforeSent);
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+            return;
+        }
+        kitRowsShown = Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                               L" AND IDBolla = " + to_wstring(id))
+                                  .c_str());
+        shownAgain = SaleAsStored(id);
+        EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+    });
+    EXPECT_FALSE(lose.Armed());
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_EQ(sheets, 2);
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_TRUE(hook.messages()[0].EndsWith(L"\n\nD.D.T. N.9 del 22/03/2026")) << hook.messages()[0];
+    EXPECT_TRUE(hook.messages()[0].Contains(L"le modifiche non sono state salvate. Salvarle di nuovo?"));
+    EXPECT_EQ(kitRowsShown, 1);
+    EXPECT_EQ(shownAgain, before);
+    EXPECT_EQ(SaleAsStored(id), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 2);
+    ExpectStock(fx.kit);
+    EXPECT_EQ(Scalar((L"SELECT CAST(Scarico1 AS INT) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.kit)).c_str()), 4);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+SHVW_SERVERS(BolleViewRestartTest);
 INSTANTIATE_TEST_SUITE_P(Server, BolleViewMariaTest, ::testing::Values(db::Engine::MariaDB), ::shvwtest::EngineName);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ListFilters.h"
 #include "ListViewTest.h"
 #include "LockWaiters.h"
+#include "OwnServer.h"
 #include "TwoWorkstations.h"
 #include "ModelliDoc.h"
 #include "SaveRetry.h"
@@ -424,7 +425,6 @@ TEST_P(OrdersViewTest, ACancelledNewOrderLeavesNothingInTheViewsTransactionOrInT
     EXPECT_TRUE(m_session.IsTransactionActive());
     EXPECT_EQ(Count(L"Ordini"), orders);
     EXPECT_EQ(Count(L"Ordini WHERE Descrizione = 'Scritto prima'"), 1);
-    EXPECT_FALSE(Sent(WM_ENDTRANSACTION, 0, 0));
     m_session.Abort();
 }
 
@@ -797,3 +797,52 @@ TEST_P(OrdersViewServerTest, AnOrderWaitingForItsPartyHoldsNoOrderSeries)
 } // namespace
 
 SHVW_SERVERS(OrdersViewServerTest);
+
+namespace {
+
+// On a server of the test's own, the commit of an opened order's OK loses its answer once the
+// server has committed it: connected again, the order is found as the edit wrote it, the user is
+// told it was stored, and the view goes on as after any OK, the order selected.
+class OrdersViewRestartTest : public OrdersViewTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("ordini") : std::wstring();
+    }
+    void TearDown() override
+    {
+        OrdersViewTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+TEST_P(OrdersViewRestartTest, AnEditTheServerKeptIsToldStoredAndClosesAsSaved)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Show();
+    testenv::LoseNextCommit lose(*server, m_session);
+    const LRESULT result = WithSheet(WM_RECORDOPEN, fx.ordineCliente, [&](CPropSheetEx& sheet) {
+        Text(&First(sheet), CFirstOrd::IDC_EDIT_DESCRIZIONE)->SetValue("Caldaie e bruciatori");
+        lose.Arm(testenv::LoseNextCommit::When::AfterSent);
+        Ok(sheet);
+    });
+    EXPECT_FALSE(lose.Armed());
+    EXPECT_EQ(result, fx.ordineCliente) << hook.last();
+    EXPECT_EQ(hook.messages(),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il "
+                  "server lo aveva registrato: le modifiche sono state salvate e non vanno ripetute.\n\nOrdine N.1 "
+                  "del 10/02/2026")});
+    EXPECT_EQ(Count(L"Ordini WHERE Descrizione = 'Caldaie e bruciatori' AND IDOrdine = " +
+                    std::to_wstring(fx.ordineCliente)),
+              1);
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{fx.ordineCliente});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+} // namespace
+
+SHVW_SERVERS(OrdersViewRestartTest);

@@ -4,6 +4,9 @@
 #include "OrderSheetGui.h"
 
 #include "ComboBoxExExt.h"
+#include "OtherWorkstation.h"
+#include "SaveRetry.h"
+#include "db/LockWait.h"
 #include "ui/HeaderCtrl.h"
 #include "ui/ListCtrl.h"
 #include "win/profile.h"
@@ -329,3 +332,45 @@ TEST_P(SecondOrdTest, SortingKeepsTheSelectedRowAndTheLayoutIsFoundAgain)
 } // namespace
 
 SHVW_ENGINES(SecondOrdTest);
+
+namespace {
+
+// On a server, where workstations meet at row locks: a row's save that waits past the bound for
+// another workstation's lock on the row offers Riprova with the quantity kept, and saves once the
+// other lets go.
+using SecondOrdServerTest = SecondOrdTest;
+
+TEST_P(SecondOrdServerTest, ARowSaveWaitingForAnotherWorkstationOffersRiprovaAndSavesOnceFree)
+{
+    const long row = Row(fx.ordineFornitore, fx.kit, 0, fx.umPezzi, 9);
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(other.Execute((L"UPDATE SottoOrdini SET Qt = Qt WHERE IDSottoOrdine = " + std::to_wstring(row)).c_str()),
+              S_OK);
+    testenv::LockWaitForTest wait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    hook.onMessage = [&](const wxString& message) {
+        if (message == saveretry::BusyMessage()) {
+            EXPECT_EQ(other.Abort(), S_OK);
+        }
+    };
+    const auto run = RunOrder(fx.ordineFornitore, [&](CPropSheetEx& sheet) {
+        CSecondOrd& page = Second(sheet);
+        SelectItem(page, 0);
+        Text(&page, S::IDC_EDIT_QT)->SetValue("12");
+        Command(&page, S::ID_SAVE_ROW);
+        EXPECT_EQ(Text(&page, S::IDC_EDIT_QT)->GetValue(), "12");
+        EXPECT_EQ(Column(page, 3), std::vector<wxString>{"12"});
+        testenv::ClickButton(&sheet, wxID_OK);
+    });
+    hook.onMessage = nullptr;
+    EXPECT_TRUE(run.stored) << hook.last();
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::BusyMessage()});
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoOrdini WHERE Qt = 12 AND IDSottoOrdine = " + std::to_wstring(row)).c_str()),
+              1);
+}
+
+} // namespace
+
+SHVW_SERVERS(SecondOrdServerTest);

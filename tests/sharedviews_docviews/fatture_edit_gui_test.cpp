@@ -7,6 +7,7 @@
 
 #include "ListFilters.h"
 #include "LockWaiters.h"
+#include "OwnServer.h"
 #include "PostingScript.h"
 #include "TwoWorkstations.h"
 #include "accounting/PNPosting.h"
@@ -685,5 +686,170 @@ TEST_P(FattureEditServerTest, ARefusedOkHoldsNothingWhileTheSheetStaysOpen)
 }
 
 SHVW_SERVERS(FattureEditServerTest);
+
+// On a server of the test's own, an opened invoice's commit loses its answer: the connection cut
+// once the server has committed, or the server restarted just before the commit is sent. Once
+// connected again the invoice as stored is compared with what the edit wrote and with what it
+// held before.
+class FattureEditRestartTest : public FattureEditTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("fatture") : std::wstring();
+    }
+    void TearDown() override
+    {
+        lose.reset();
+        FattureEditTest::TearDown();
+        server.reset();
+    }
+    void SetUp() override
+    {
+        FattureEditTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(server && server->IsRunning());
+        lose = std::make_unique<testenv::LoseNextCommit>(*server, m_session);
+    }
+    // The edit the user makes: a description typed on the header page and a second row of the kit
+    // written as the rows page writes it (in the view's transaction); then OK, its commit lost
+    // as `when` says.
+    void EditAndOk(CPropSheetEx& sheet, long id, testenv::LoseNextCommit::When when,
+                   std::function<void()> meanwhile = nullptr)
+    {
+        CSecondMov* header = Second(sheet);
+        ASSERT_NE(header, nullptr);
+        sheet.SetActivePage(header);
+        testenv::PumpEvents();
+        static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_DESCRIZIONE))->SetValue("Caldaia sostituita");
+        Exec(L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES (" + to_wstring(id) +
+             L", " + to_wstring(fx.kit) + L", " + to_wstring(fx.umPezzi) + L", " + to_wstring(fx.iva) + L", 2, 50)");
+        lose->Arm(when, std::move(meanwhile));
+        Ok(sheet);
+    }
+    // The invoice as the edit leaves it stored: its description, its rows, its one entry.
+    bool StoredAsEdited(long id)
+    {
+        const std::wstring key = to_wstring(id);
+        return Rows(L"Fatture WHERE Descrizione = 'Caldaia sostituita' AND IDFattura = " + key) == 1 &&
+               Rows(L"SottoFatture WHERE IDFattura = " + key) == 2 &&
+               Rows(L"SottoFatture WHERE IDArticolo = " + to_wstring(fx.kit) + L" AND IDFattura = " + key) == 1 &&
+               Entries(id).size() == 1;
+    }
+    bool StoredAsBefore(long id)
+    {
+        const std::wstring key = to_wstring(id);
+        return Rows(L"Fatture WHERE Descrizione = 'Fattura di prova' AND IDFattura = " + key) == 1 &&
+               Rows(L"SottoFatture WHERE IDFattura = " + key) == 1 && Entries(id).size() == 1;
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+    std::unique_ptr<testenv::LoseNextCommit> lose;
+};
+
+// The server had committed the edit: the user is told it was stored, and the view goes on as
+// after any OK (the list refilled with the invoice selected), nothing to enter again.
+TEST_P(FattureEditRestartTest, AnEditTheServerKeptIsToldStoredAndClosesAsSaved)
+{
+    const long id = Saved(C("fatturaClienti"), L"5");
+    auto* view = Show<CFattureView>();
+    frame->ClearMessages();
+    const LRESULT result = Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+        EditAndOk(sheet, id, testenv::LoseNextCommit::When::AfterSent);
+    });
+    EXPECT_FALSE(lose->Armed());
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(hook.messages(),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il "
+                  "server lo aveva registrato: le modifiche sono state salvate e non vanno ripetute.\n\nFattura N.5 "
+                  "del 16/03/2026")});
+    EXPECT_TRUE(StoredAsEdited(id));
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
+    EXPECT_EQ(Messages().back(), (std::tuple<UINT, long, long>{WM_UPDATEREG, VIEW_KIND_PRIMANOTA, Entries(id)[0].id}));
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// The commit never reached the server: the user is told the edit was not stored and asked whether
+// to store it again. Yes shows the sheet again as it was typed (the header's description, the row
+// added), whose OK stores it once; No leaves the invoice as it was.
+TEST_P(FattureEditRestartTest, AnEditTheServerNeverGotIsToldNotStoredAndYesShowsItAgainAsTyped)
+{
+    const wxString notStored = wxString::FromUTF8(
+        "Il collegamento con il server del database si è interrotto durante il salvataggio, prima che il server lo "
+        "registrasse: le modifiche non sono state salvate. Salvarle di nuovo? Scegliendo Sì il documento viene "
+        "mostrato di nuovo con i dati inseriti; scegliendo No le modifiche vanno perse.\n\nFattura N.");
+    auto* view = Show<CFattureView>();
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        const long id = Saved(C("fatturaClienti"), answer == wxID_YES ? L"5" : L"6");
+        view->FillData();
+        const std::size_t told = hook.messages().size();
+        hook.Answer(answer);
+        wxString shownAgain;
+        int kitRows = 0;
+        const LRESULT result = Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+            if (sheets == 1) {
+                EditAndOk(sheet, id, testenv::LoseNextCommit::When::BeforeSent);
+                return;
+            }
+            CSecondMov* header = Second(sheet);
+            ASSERT_NE(header, nullptr);
+            shownAgain = static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_DESCRIZIONE))->GetValue();
+            kitRows = static_cast<int>(Rows(L"SottoFatture WHERE IDArticolo = " + to_wstring(fx.kit) +
+                                            L" AND IDFattura = " + to_wstring(id)));
+            Ok(sheet);
+        });
+        ASSERT_EQ(hook.messages().size(), told + 1) << hook.last();
+        EXPECT_TRUE(hook.last().StartsWith(notStored)) << hook.last();
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        if (answer == wxID_YES) {
+            EXPECT_EQ(sheets, 2);
+            EXPECT_EQ(shownAgain, L"Caldaia sostituita");
+            EXPECT_EQ(kitRows, 1);
+            EXPECT_EQ(result, id) << hook.last();
+            EXPECT_TRUE(StoredAsEdited(id));
+        } else {
+            EXPECT_EQ(sheets, 1);
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(StoredAsBefore(id));
+        }
+        EXPECT_EQ(Rows(L"Fatture"), answer == wxID_YES ? 2 : 3); // the fixture's invoice too
+    }
+}
+
+// Another workstation changed the invoice while this one was cut off: neither what the edit wrote
+// nor what it found is stored. The user is told so plainly and asked nothing; the other's change
+// stays.
+TEST_P(FattureEditRestartTest, AnEditWhoseInvoiceChangedElsewhereMeanwhileIsToldSoWithoutAsking)
+{
+    const long id = Saved(C("fatturaClienti"), L"5");
+    auto* view = Show<CFattureView>();
+    HRESULT elsewhere = E_FAIL;
+    const LRESULT result = Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+        EditAndOk(sheet, id, testenv::LoseNextCommit::When::BeforeSent, [&] {
+            db::CSession other;
+            elsewhere = other.Open(m_dataSource);
+            if (SUCCEEDED(elsewhere))
+                elsewhere = other.Execute(
+                    (L"UPDATE Fatture SET Descrizione = 'Cambiata altrove' WHERE IDFattura = " + to_wstring(id)).c_str());
+        });
+    });
+    EXPECT_EQ(elsewhere, S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(hook.messages(),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Il collegamento con il server del database si è interrotto durante il salvataggio e nel frattempo "
+                  "il documento è stato modificato o eliminato da un'altra postazione: non è possibile sapere se le "
+                  "modifiche fatte qui sono state salvate. Riaprire il documento per vederlo come è ora prima di "
+                  "modificarlo di nuovo.\n\nFattura N.5 del 16/03/2026")});
+    EXPECT_EQ(Rows(L"Fatture WHERE Descrizione = 'Cambiata altrove' AND IDFattura = " + to_wstring(id)), 1);
+    EXPECT_EQ(Rows(L"SottoFatture WHERE IDFattura = " + to_wstring(id)), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+SHVW_SERVERS(FattureEditRestartTest);
 
 } // namespace

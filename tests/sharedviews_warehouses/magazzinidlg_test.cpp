@@ -6,6 +6,7 @@
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
 #include "RepartiLabel.h"
 #include "SaveRetry.h"
 #include "WhenShown.h"
@@ -590,5 +591,100 @@ TEST_P(MagazziniDlgTest, OkReturnsThePairAnnullaUndoes)
 }
 
 SHVW_ENGINES(MagazziniDlgTest);
+
+// On a server of the test's own, restarted or stopped while the dialog is open.
+class MagazziniRestartTest : public MagazziniDlgTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("magazzini") : std::wstring();
+    }
+    void TearDown() override
+    {
+        MagazziniDlgTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+// With nothing written yet, Salva after a restart stores at once on the connection opened again;
+// stopped, it offers Riprova with the fields kept, and stores once the server is back. Once the
+// dialog has written (a department), or the towns dialog has worked in its transaction, the next
+// Salva after a restart tells that what was written went with the server's transaction.
+TEST_P(MagazziniRestartTest, ASaveAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    {
+        CMagazziniDlg dialog;
+        Open(dialog, deposito);
+        const int result = Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+            d.FlushLoad();
+            ASSERT_TRUE(server->Restart());
+            SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Deposito nord");
+            Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+            EXPECT_TRUE(hook.messages().empty()) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE Descrizione = 'Deposito nord' AND IDMagazzino = " +
+                          N(deposito))
+                             .c_str()),
+                  1);
+    }
+    {
+        int lost = 0;
+        hook.onMessage = [&](const wxString& message) {
+            if (message == saveretry::LostMessage() && ++lost == 1) {
+                EXPECT_TRUE(server->Resume());
+            }
+        };
+        CMagazziniDlg dialog;
+        Open(dialog, deposito);
+        const int result = Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+            d.FlushLoad();
+            SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Deposito sud");
+            ASSERT_TRUE(server->Halt());
+            Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+            EXPECT_EQ(Edit(d, CMagazziniDlg::IDC_DESCRIZIONE), L"Deposito sud");
+            EXPECT_EQ(d.GetList()->GetItemText(Selected(d), 1), L"Deposito sud");
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        hook.onMessage = nullptr;
+        EXPECT_EQ(result, wxID_OK) << hook.last();
+        EXPECT_EQ(lost, 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE Descrizione = 'Deposito sud' AND IDMagazzino = " +
+                          N(deposito))
+                             .c_str()),
+                  1);
+        EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::LostMessage()});
+    }
+    for (const bool towns : {false, true}) {
+        CMagazziniDlg dialog;
+        Open(dialog, centrale);
+        Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+            d.FlushLoad();
+            if (towns) {
+                testenv::DriveNextModal<CComuniDialog>(hook, [](CComuniDialog& t) { t.EndModal(wxID_CANCEL); });
+                d.OnTool(CMagazziniDlg::ID_GEST_COM);
+            } else {
+                d.OnTool(CMagazziniDlg::ID_ADD_ROOT);
+                ASSERT_TRUE(TypeLabel(d, L"Reparto C", WXK_RETURN));
+                testenv::PumpEvents();
+            }
+            ASSERT_TRUE(server->Restart());
+            SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Centrale nuovo");
+            Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage()) << towns;
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE Descrizione = 'Reparto C'"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Descrizione = 'Centrale nuovo'"), 0);
+    EXPECT_EQ(hook.messages().size(), 3u) << hook.last();
+}
+
+SHVW_SERVERS(MagazziniRestartTest);
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_P(MagChecksTest, PendingDepartmentsAreLinkedOrDeleted)
     EXPECT_EQ(magazzini::LinkPending(m_session, mag, {a, b}), S_OK);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + std::to_wstring(mag)).c_str()), 5);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino IS NULL"), 1);
-    magazzini::DeletePending(m_session, {c});
+    EXPECT_EQ(magazzini::DeletePending(m_session, {c}), S_OK);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino IS NULL"), 0);
 }
 

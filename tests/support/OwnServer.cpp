@@ -5,6 +5,7 @@
 #include "db/ConnectionString.h"
 #include "db/MariaConnection.h"
 #include "db/PgConnection.h"
+#include "db/Reconnect.h"
 #include "db/Utf8.h"
 
 #include <poll.h>
@@ -135,6 +136,37 @@ int SessionSocket(const db::CSession& session)
     if (auto* maria = dynamic_cast<db::MariaConnection*>(connection.get()))
         return static_cast<int>(mysql_get_socket(maria->raw()));
     return -1;
+}
+
+LoseNextCommit::LoseNextCommit(OwnServer& server, const db::CSession& session) : m_server(server), m_session(session)
+{
+    db::SetCommitSendingHook([this] {
+        if (!m_armed || m_when != When::BeforeSent)
+            return;
+        m_armed = false;
+        m_server.Restart();
+        if (m_meanwhile)
+            m_meanwhile();
+    });
+    db::SetCommitSentHook([this] {
+        if (!m_armed || m_when != When::AfterSent)
+            return;
+        m_armed = false;
+        LoseTheAnswer(SessionSocket(m_session));
+    });
+}
+
+LoseNextCommit::~LoseNextCommit()
+{
+    db::SetCommitSendingHook(nullptr);
+    db::SetCommitSentHook(nullptr);
+}
+
+void LoseNextCommit::Arm(When when, std::function<void()> meanwhile)
+{
+    m_when = when;
+    m_meanwhile = std::move(meanwhile);
+    m_armed = true;
 }
 
 } // namespace testenv

@@ -7,6 +7,7 @@
 #include "db/Provider.h"
 #include "db/Session.h"
 
+#include <functional>
 #include <string>
 
 namespace testenv {
@@ -44,5 +45,29 @@ int SessionSocket(const db::CSession& session);
 // answer never reaches the program, which finds the connection ended, as when the network or the
 // server went down between a command and its answer.
 void LoseTheAnswer(int socket);
+
+// The connection layer's commit hooks armed for one commit of `session` at a time: AfterSent cuts
+// its connection once the server has the commit (the server keeps it, the answer is lost);
+// BeforeSent restarts the server just before the commit is sent (the server never has it), then
+// runs `meanwhile` (another workstation's work while the program is cut off). Disarmed when it goes.
+class LoseNextCommit {
+public:
+    enum class When { AfterSent, BeforeSent };
+    LoseNextCommit(OwnServer& server, const db::CSession& session);
+    ~LoseNextCommit();
+    LoseNextCommit(const LoseNextCommit&) = delete;
+    LoseNextCommit& operator=(const LoseNextCommit&) = delete;
+
+    void Arm(When when, std::function<void()> meanwhile = nullptr);
+    // Armed and not yet fired.
+    bool Armed() const { return m_armed; }
+
+private:
+    OwnServer& m_server;
+    const db::CSession& m_session;
+    bool m_armed = false;
+    When m_when = When::AfterSent;
+    std::function<void()> m_meanwhile;
+};
 
 } // namespace testenv
