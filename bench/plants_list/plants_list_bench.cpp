@@ -10,9 +10,7 @@
 // empty database, the cases run on PostgreSQL as well (the same generator fills it once), against
 // the same work written by hand straight through libpq, the list's own condition as the
 // program's connection sends it and the order by the text lowered once (lower(col::text)): a load
-// as the count, the keys in that order and the first screen by key. With BRIVOLTA_BENCH_MARIADB
-// likewise, on MariaDB, straight through the MariaDB client on the program's own connection, the
-// order by the column itself (its collation ignores case).
+// as the count, the keys in that order and the first screen by key.
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
 #include "plants/PlantsList.h"
@@ -36,7 +34,6 @@
 #include <sstream>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -74,16 +71,11 @@ private:
     }
 };
 
-// The register on a server: 1 PostgreSQL, 2 MariaDB.
 struct PgData {
-    static PgData* Get(std::int64_t engine)
+    static PgData* Get()
     {
-        static std::map<std::int64_t, std::unique_ptr<PgData>> made;
-        auto [at, fresh] = made.try_emplace(engine);
-        if (!fresh)
-            return at->second.get();
-        at->second = [engine] {
-            const std::wstring connection = bench::ServerConnectionFromEnv(engine);
+        static std::unique_ptr<PgData> d = [] {
+            const std::wstring connection = bench::PgConnectionFromEnv();
             if (connection.empty())
                 return std::unique_ptr<PgData>();
             auto p = std::make_unique<PgData>();
@@ -96,13 +88,13 @@ struct PgData {
             benchgen::PlantsSummary summary;
             std::string error;
             if (!benchgen::GeneratePlants(p->session, options, summary, error)) {
-                std::fprintf(stderr, "gen_plants on %s: %s\n", bench::EngineName(engine), error.c_str());
+                std::fprintf(stderr, "gen_plants on PostgreSQL: %s\n", error.c_str());
                 return std::unique_ptr<PgData>();
             }
             bench::SettlePg(p->session);
             return p;
         }();
-        return at->second.get();
+        return d.get();
     }
     db::CDataSource source;
     db::CSession session;
@@ -298,56 +290,37 @@ long RawSqliteCase(sqlite3* db, Case c, long rows, long target)
     return work;
 }
 
-// ---- the same work straight through libpq or the MariaDB client ----------------------------
+// ---- the same work straight through libpq -----------------------------------------------
 
-// The list's own condition as the program's connection sends it (ServerText), with the same
-// bound values, so that the server selects the same rows for both sides.
-// Its order written by hand as a careful client of the server writes it, ties by the key: the
-// owner's name, or the owner's town the sort case clicks; on PostgreSQL the text lowered once (a
-// citext column lowers both sides of every comparison), on MariaDB the column, whose collation
-// ignores case.
+// The list's own condition as the program's connection sends it (RawPg::ServerText), with the
+// same bound values, so that the server selects the same rows for both sides.
+// Its order written by hand as a careful client of the server writes it, the text lowered once
+// (a citext column lowers both sides of every comparison), ties by the key: the owner's name,
+// or the owner's town the sort case clicks.
 struct ServerQuery {
     std::string where, order;
     std::vector<bench::PgValue> params;
-    std::vector<bench::MariaValue> mariaParams;
 
-    ServerQuery(const plants::Query& query, Case c, bool maria)
+    ServerQuery(const plants::Query& query, Case c)
         : where(query.where),
-          order(maria ? (c == kSort ? " ORDER BY ComuneTit, IDImpianto" : " ORDER BY NomeTit, IDImpianto")
-                : c == kSort ? " ORDER BY lower(ComuneTit::text), IDImpianto"
-                             : " ORDER BY lower(NomeTit::text), IDImpianto"),
-          params(bench::PgParams(query.params)), mariaParams(bench::MariaParams(query.params))
+          order(c == kSort ? " ORDER BY lower(ComuneTit::text), IDImpianto" : " ORDER BY lower(NomeTit::text), IDImpianto"),
+          params(bench::PgParams(query.params))
     {
     }
     bench::PgRows Run(const bench::RawPg& pg, const std::string& head, const std::string& tail = {}) const
     {
         return pg.Exec(pg.ServerText(head + " FROM Impianti" + where + tail), params);
     }
-    bench::MariaRows Run(const bench::RawMaria& maria, const std::string& head, const std::string& tail = {}) const
-    {
-        return maria.Exec(bench::RawMaria::ServerText(head + " FROM Impianti" + where + tail), mariaParams);
-    }
 };
-
-// A key as each client binds it.
-bench::PgValue KeyValue(const bench::RawPg&, std::int64_t id)
-{
-    return bench::PgInt(id);
-}
-bench::MariaValue KeyValue(const bench::RawMaria&, std::int64_t id)
-{
-    return bench::MariaInt(id);
-}
 
 // A case as a hand-written client of the server makes it: a load as the count, the keys in the
 // list's order and the first screen's rows by key; a screen further down by its place; a search
 // over the column's texts in list order.
-template <class Raw>
-long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, const ServerQuery& q, Case c, long rows,
-                   long target, std::string& failure)
+long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey, const ServerQuery& q, Case c,
+               long rows, long target, std::string& failure)
 {
     // A statement that failed did less than its work: the run is void.
-    const auto checked = [&failure](auto r) {
+    const auto checked = [&failure](bench::PgRows r) {
         if (!r.Ok() && failure.empty())
             failure = r.Error();
         return r;
@@ -357,17 +330,17 @@ long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, con
     case kFirst:
     case kSort:
     case kFilter: {
-        const auto count = checked(q.Run(pg, "SELECT COUNT(IDImpianto)"));
+        const bench::PgRows count = checked(q.Run(pg, "SELECT COUNT(IDImpianto)"));
         work = count.Rows() ? static_cast<long>(count.Int(0, 0)) : -1;
-        const auto keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
+        const bench::PgRows keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
         std::vector<std::int64_t> ids;
         ids.reserve(static_cast<size_t>(keys.Rows()));
         for (int i = 0; i < keys.Rows(); ++i)
             ids.push_back(keys.Int(i, 0));
-        std::vector<decltype(KeyValue(pg, 0))> values;
+        std::vector<bench::PgValue> values;
         for (int i = 0; i < kScreen; ++i)
-            values.push_back(KeyValue(pg, i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0));
-        const auto screen = checked(screenByKey.Run(values));
+            values.push_back(bench::PgInt(i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0));
+        const bench::PgRows screen = checked(screenByKey.Run(values));
         for (int r = 0; r < screen.Rows(); ++r)
             work += static_cast<long>(screen.RowChars(r));
         break;
@@ -375,7 +348,7 @@ long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, con
     case kMiddle:
     case kEnd: {
         const long top = c == kMiddle ? rows / 2 : rows - kScreen;
-        const auto screen =
+        const bench::PgRows screen =
             checked(q.Run(pg, "SELECT " + std::string(kRawColumns),
                           q.order + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(top)));
         for (int r = 0; r < screen.Rows(); ++r)
@@ -383,7 +356,7 @@ long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, con
         break;
     }
     case kFind: {
-        const auto names = checked(q.Run(pg, "SELECT CognomeTit", q.order));
+        const bench::PgRows names = checked(q.Run(pg, "SELECT CognomeTit", q.order));
         for (int r = 0; r < names.Rows(); ++r) {
             ++work;
             if (!names.IsNull(r, 0) && strcasestr(names.Text(r, 0), "ross"))
@@ -392,7 +365,7 @@ long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, con
         break;
     }
     case kSelect: {
-        const auto keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
+        const bench::PgRows keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
         for (int r = 0; r < keys.Rows() && keys.Int(r, 0) != target; ++r)
             ++work;
         break;
@@ -403,33 +376,7 @@ long RawServerCase(const Raw& pg, const typename Raw::Prepared& screenByKey, con
 
 // ---- the list against them, interleaved ---------------------------------------------------
 
-// The list against the same work straight through the server's client (RawPg, RawMaria).
-template <class Raw>
-void RunOnServer(benchmark::State& state, const Raw& pg, const db::CSession& session, Case c)
-{
-    if (!pg.Ok()) {
-        state.SkipWithError("no server connection for the baseline");
-        return;
-    }
-    ListCase program(c, session, false);
-    const ServerQuery q(program.query, c, std::is_same_v<Raw, bench::RawMaria>);
-    const auto count = q.Run(pg, "SELECT COUNT(IDImpianto)");
-    const long rows = count.Rows() ? static_cast<long>(count.Int(0, 0)) : 0;
-    const auto at = q.Run(pg, "SELECT IDImpianto", q.order + " LIMIT 1 OFFSET " + std::to_string(rows - 10));
-    const long target = at.Rows() ? static_cast<long>(at.Int(0, 0)) : 0;
-    std::string screen = "SELECT " + std::string(kRawColumns) + ", IDImpianto FROM Impianti WHERE IDImpianto IN (?";
-    for (int i = 1; i < kScreen; ++i)
-        screen += ", ?";
-    screen += ")";
-    const typename Raw::Prepared screenByKey = pg.Prepare(screen);
-    std::string failure = screenByKey.Ok() ? "" : "the screen's statement cannot be prepared";
-    bench::Interleave(state, bench::Clock::Wall, [&] { return program.Run(); },
-                      [&] { return RawServerCase(pg, screenByKey, q, c, rows, target, failure); });
-    if (!failure.empty())
-        state.SkipWithError(("baseline: " + failure).c_str());
-}
-
-// Arguments: engine (0 the file, 1 PostgreSQL, 2 MariaDB), case.
+// Arguments: engine (0 the file, 1 the server), case.
 void BM_List(benchmark::State& state)
 {
     const Case c = static_cast<Case>(state.range(1));
@@ -445,20 +392,37 @@ void BM_List(benchmark::State& state)
     }
     if (bench::SkipWithoutServer(state, state.range(0)))
         return;
-    PgData* d = PgData::Get(state.range(0));
+    PgData* d = PgData::Get();
     if (!d) {
-        state.SkipWithError((std::string(bench::EngineName(state.range(0))) + ": the plants cannot be made").c_str());
+        state.SkipWithError("PostgreSQL: the plants cannot be made");
         return;
     }
-    if (state.range(0) == 2)
-        RunOnServer(state, bench::RawMaria(d->session), d->session, c);
-    else
-        RunOnServer(state, bench::RawPg(d->session), d->session, c);
+    const bench::RawPg pg(d->session);
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    ListCase program(c, d->session, false);
+    const ServerQuery q(program.query, c);
+    const bench::PgRows count = q.Run(pg, "SELECT COUNT(IDImpianto)");
+    const long rows = count.Rows() ? static_cast<long>(count.Int(0, 0)) : 0;
+    const bench::PgRows at = q.Run(pg, "SELECT IDImpianto", q.order + " LIMIT 1 OFFSET " + std::to_string(rows - 10));
+    const long target = at.Rows() ? static_cast<long>(at.Int(0, 0)) : 0;
+    std::string screen = "SELECT " + std::string(kRawColumns) + ", IDImpianto FROM Impianti WHERE IDImpianto IN (?";
+    for (int i = 1; i < kScreen; ++i)
+        screen += ", ?";
+    screen += ")";
+    const bench::RawPg::Prepared screenByKey = pg.Prepare(screen);
+    std::string failure = screenByKey.Ok() ? "" : "the screen's statement cannot be prepared";
+    bench::Interleave(state, bench::Clock::Wall, [&] { return program.Run(); },
+                      [&] { return RawPgCase(pg, screenByKey, q, c, rows, target, failure); });
+    if (!failure.empty())
+        state.SkipWithError(("baseline: " + failure).c_str());
 }
 
 void Cases(benchmark::internal::Benchmark* b)
 {
-    for (int engine = 0; engine <= 2; ++engine)
+    for (int engine = 0; engine <= 1; ++engine)
         for (int c = kFirst; c <= kSelect; ++c)
             b->Args({engine, c});
     // Nine turns each, whatever minimum time is asked: the median of a case whose baseline takes

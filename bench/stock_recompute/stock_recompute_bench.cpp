@@ -1,10 +1,9 @@
 // The stock recomputation over 100,000 articles, 500,000 load rows and 300,000 unloads
 // (bench/gen_articoli), against one hand-written set-based UPDATE of the same four columns.
 // Each runs in a transaction that is rolled back, so every round starts from the same rows.
-// The UPDATE runs straight through sqlite3 on the file and libpq or the MariaDB client on a
-// server, the repetitions interleaved. Target: the recomputation within 1.5 times the raw figure
-// (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG (BRIVOLTA_BENCH_MARIADB) naming an
-// empty database, on PostgreSQL (MariaDB).
+// The UPDATE runs straight through sqlite3 on the file and libpq on the server, the repetitions
+// interleaved. Target: the recomputation within 1.5 times the raw figure (the ratio counter), on
+// SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenArticoli.h"
 #include "db/Dialect.h"
 #include "warehouse/ArticoliList.h"
@@ -44,14 +43,14 @@ std::string SetBased(db::Engine engine)
 }
 
 // The recomputation against the set-based UPDATE straight on the engine (sqlite3 on the file,
-// libpq or the MariaDB client on a server), interleaved; each side's transaction is rolled back,
-// untimed, before the next turn. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+// libpq on the server), interleaved; each side's transaction is rolled back, untimed, before the
+// next turn. Argument 0: SQLite; 1: PostgreSQL.
 void BM_UpdateGiacenze(benchmark::State& state)
 {
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "stock", Fill);
     if (!raw)
         return;
-    const std::string setBased = SetBased(bench::EngineOf(state.range(0)));
+    const std::string setBased = SetBased(state.range(0) == 0 ? db::Engine::SQLite : db::Engine::PostgreSQL);
     bool programOpen = false, rawOpen = false;
     const auto rollBack = [&] {
         if (programOpen)
@@ -78,6 +77,6 @@ void BM_UpdateGiacenze(benchmark::State& state)
 // Four turns a side, two in each order: a turn takes seconds, so the library would time one, and
 // which side went first moved about a fifth of the pair's time from one side to the other
 // (1.17 to 1.61 over three single turns whose sum stayed within 2 %).
-BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
