@@ -596,6 +596,17 @@ void MariaConnection::Recycle(std::string sql, Pooled pooled)
         mysql_stmt_close(dropped->stmt);
 }
 
+bool MariaConnection::ChangesDefinitions(std::string_view sql)
+{
+    const std::vector<std::string> words = FirstWords(sql, 1);
+    if (words.empty())
+        return false;
+    for (const char* verb : {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"})
+        if (words[0] == verb)
+            return true;
+    return false;
+}
+
 bool MariaConnection::ReleasePooled()
 {
     const bool any = m_pool.Size() > 0;
@@ -652,9 +663,7 @@ HRESULT MariaConnection::Execute(std::string_view sql, std::int64_t* rowsAffecte
     const HRESULT hr = ExecuteRaw(text, rowsAffected);
     if (SUCCEEDED(hr))
         m_settings.Note(text);
-    // A table's definition changed (a temporary table made again with as many columns under other
-    // names): a statement kept prepared would give its columns as they were.
-    if (SUCCEEDED(hr) && KeepOf(text) == Keep::Never)
+    if (SUCCEEDED(hr) && ChangesDefinitions(text))
         ReleasePooled();
     return hr;
 }

@@ -81,8 +81,13 @@ public:
     // it was prepared, or the oldest beyond the pool's size, is closed.
     void Recycle(std::string sql, Pooled pooled);
     // Closes every kept statement, so that the server's limit on prepared statements (counted
-    // over every session) leaves room for a new one; false when none was kept.
+    // over every session) leaves room for a new one, or after a table's definition changed
+    // (ChangesDefinitions); false when none was kept.
     bool ReleasePooled();
+    // Whether a statement may change a table's definition (CREATE, ALTER, DROP, RENAME,
+    // TRUNCATE): a statement kept prepared would give the table's columns as they were (a
+    // temporary table made again with as many columns under other names).
+    static bool ChangesDefinitions(std::string_view sql);
     // Runs SQL exactly as given, without parameters.
     HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
     // The first column of every row of a query with text parameters.

@@ -142,7 +142,7 @@ HRESULT MariaStatement::Reuse(const std::shared_ptr<MariaConnection>& conn, MYSQ
 
 MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql)
     : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql)),
-      m_generation(m_conn->Generation())
+      m_changesDefinitions(MariaConnection::ChangesDefinitions(m_sql)), m_generation(m_conn->Generation())
 {
     const unsigned long count = mysql_stmt_param_count(m_stmt);
     m_params.resize(count);
@@ -266,9 +266,7 @@ HRESULT MariaStatement::Execute()
         if (const HRESULT hr = PrepareAgain(); FAILED(hr))
             return hr;
     }
-    // A statement that may have changed a table's definition: the statements kept prepared would
-    // give its columns as they were.
-    if (m_keep == MariaConnection::Keep::Never)
+    if (m_changesDefinitions)
         m_conn->ReleasePooled();
     if (mysql_stmt_field_count(m_stmt) == 0) {
         const my_ulonglong n = mysql_stmt_affected_rows(m_stmt);

@@ -97,6 +97,7 @@ private:
     MYSQL_STMT* m_stmt;
     std::string m_sql;         // prepared again on a connection opened again since
     MariaConnection::Keep m_keep;
+    bool m_changesDefinitions; // the kept statements are released once it ran
     unsigned m_generation = 0; // the connection's when prepared (MariaConnection::Generation)
     std::vector<Param> m_params;
     std::vector<MYSQL_BIND> m_paramBinds;
