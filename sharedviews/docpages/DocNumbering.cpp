@@ -158,9 +158,9 @@ std::wstring NextDocNumberSql(db::Engine engine, bool invoice)
     const std::wstring table = Table(invoice);
     if (engine == db::Engine::MariaDB) {
         // The causal's top of the index: its highest whole number of the year, or none.
-        const std::wstring number = table + L"." + db::FromUtf8(shschema::DocWholeNumberColumn);
+        const std::wstring number = table + L"." + db::FromUtf8(shschema::kDocWholeNumberColumn);
         return L"SELECT MAX((SELECT " + number + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND " + table +
-               L".IDCausale = Causali.IDCausale AND " + table + L"." + db::FromUtf8(shschema::DocYearColumn) +
+               L".IDCausale = Causali.IDCausale AND " + table + L"." + db::FromUtf8(shschema::kDocYearColumn) +
                L" = ? ORDER BY " + number + L" DESC LIMIT 1)) FROM Causali WHERE Causali.Numerazione = ?";
     }
     const std::wstring highest = db::FromUtf8(db::MaxWholeNumberSql(engine, db::ToUtf8(table + L".Numero")));

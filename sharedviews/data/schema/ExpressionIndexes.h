@@ -21,13 +21,13 @@ bool CreateExpressionIndexes(db::CSession& session);
 // The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine:
 // the company, the causal, the date's year (db::YearKeySql) and the number's whole value
 // (db::WholeNumberSql), as a statement writes them to be served by it. On MariaDB the year and
-// the whole value are virtual columns of the table, DocYearColumn and DocWholeNumberColumn, kept
+// the whole value are virtual columns of the table, kDocYearColumn and kDocWholeNumberColumn, kept
 // out of sight (INVISIBLE: neither SELECT * nor the table's list of columns shows them, nor does
 // an INSERT without a list of columns count them), which the index keeps.
 std::string DocNumberIndexName(bool invoice);
 std::string DocNumberIndexKeys(db::Engine engine);
-inline constexpr const char* DocYearColumn = "AnnoNumero";
-inline constexpr const char* DocWholeNumberColumn = "NumeroIntero";
+inline constexpr const char* kDocYearColumn = "AnnoNumero";
+inline constexpr const char* kDocWholeNumberColumn = "NumeroIntero";
 
 // Whether the numbering may read the numbers by the index's keys on this database: on MariaDB
 // whether the table has the index (and so its columns), looked up until found, then known for

@@ -26,8 +26,10 @@ std::string DocNumberIndexName(bool invoice)
 
 std::string DocNumberIndexKeys(db::Engine engine)
 {
-    if (engine == db::Engine::MariaDB)
-        return std::string("IDDitta, IDCausale, ") + DocYearColumn + ", " + DocWholeNumberColumn;
+    if (engine == db::Engine::MariaDB) {
+        const std::string year(kDocYearColumn), number(kDocWholeNumberColumn);
+        return "IDDitta, IDCausale, " + year + ", " + number;
+    }
     const std::string year = db::YearKeySql(engine, "Data");
     if (year.empty())
         return {};
@@ -57,8 +59,8 @@ bool IndexSeenOn(const std::shared_ptr<db::Connection>& connection, bool invoice
 std::string MariaDocNumberColumnsSql(bool invoice)
 {
     return std::string("ALTER TABLE ") + (invoice ? "Fatture" : "Bolle") + " ADD COLUMN IF NOT EXISTS " +
-           DocYearColumn + " SMALLINT AS (YEAR(Data)) VIRTUAL INVISIBLE, ADD COLUMN IF NOT EXISTS " +
-           DocWholeNumberColumn + " BIGINT AS (" + db::WholeNumberSql(db::Engine::MariaDB, "Numero") +
+           kDocYearColumn + " SMALLINT AS (YEAR(Data)) VIRTUAL INVISIBLE, ADD COLUMN IF NOT EXISTS " +
+           kDocWholeNumberColumn + " BIGINT AS (" + db::WholeNumberSql(db::Engine::MariaDB, "Numero") +
            ") VIRTUAL INVISIBLE";
 }
 
