@@ -72,6 +72,7 @@ BOUNDS = [
     ("bench_registers_map", "", None, 2),
     ("bench_rows_reload", "", 0, 3),
     ("bench_rows_reload", "", 1, 2),
+    ("bench_rows_reload", "", 2, 2),
     ("bench_rows_sort", "BM_ListSortByAmount", None, 3),
     ("bench_sharedviews_clienti", "", None, 2),
     ("bench_sharedviews_comuni", "", None, 2),

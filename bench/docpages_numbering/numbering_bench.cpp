@@ -94,10 +94,8 @@ bool ProposeAndConfirm(Database& d, const wxString& expected)
     return result == docpages::NumberConfirm::Kept && doc.numero == expected;
 }
 
-// The year's highest number as a hand-written client finds it where the engine indexes
-// expressions: the top of the index of numbers by company, causal and year (the schema's
-// Bolle_Numeri), one look a causal of the series; elsewhere the year's numbers read from the
-// company-and-date index.
+// The year's highest number as a hand-written client finds it: the top of the index of numbers
+// by company, causal and year (the schema's Bolle_Numeri), one look a causal of the series.
 std::string MaxStatement(db::Engine engine)
 {
     if (engine == db::Engine::SQLite)
@@ -108,9 +106,9 @@ std::string MaxStatement(db::Engine engine)
         return "SELECT MAX((SELECT MAX(CASE WHEN Numero ~ '^[0-9]{1,18}$' THEN CAST(Numero AS BIGINT) END) FROM Bolle "
                "WHERE IDDitta = ? AND IDCausale = Causali.IDCausale AND date_part('year', Data) = ?)) FROM Causali "
                "WHERE Numerazione = ?";
-    return "SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
-           " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
-           "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+    // MariaDB's index keeps the year and the whole number as generated columns of the table.
+    return "SELECT MAX((SELECT NumeroIntero FROM Bolle WHERE IDDitta = ? AND IDCausale = Causali.IDCausale AND "
+           "AnnoNumero = ? ORDER BY NumeroIntero DESC LIMIT 1)) FROM Causali WHERE Numerazione = ?";
 }
 
 // The series' lock as the engine has it (db::LockNumbering): an advisory lock on PostgreSQL, the
@@ -161,10 +159,8 @@ public:
         if (m_engine == db::Engine::SQLite)
             m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawText(std::to_string(kYear)), bench::RawInt(m_d.series)},
                       first(highest));
-        else if (m_engine == db::Engine::PostgreSQL)
-            m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawInt(kYear), bench::RawInt(m_d.series)}, first(highest));
         else
-            m_raw.Run(m_max, {bench::RawInt(m_d.company), from, to, bench::RawInt(m_d.series)}, first(highest));
+            m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawInt(kYear), bench::RawInt(m_d.series)}, first(highest));
         const std::string number = std::to_string(highest + 1);
         ok = ok && m_raw.Execute("SAVEPOINT numero");
         m_raw.Run(m_series, {bench::RawInt(m_d.causal)}, first(series));

@@ -33,8 +33,12 @@ bool GenerateArticoli(db::CSession& session, const ArticoliOptions& options, std
     std::vector<db::SchemaTable> tables;
     session.GetTables(tables);
     if (tables.empty() && !Check(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion),
-                                 "schema", error))
+                                 "schema", error)) {
+        const db::ErrorRecords& why = session.GetErrorRecords();
+        if (!why.empty())
+            error += ": " + why.front().message;
         return false;
+    }
     db::Connection& conn = *session.GetConnection();
     if (!Check(conn.BeginTransaction(db::Isolation::Default), "begin", error))
         return false;

@@ -2,9 +2,10 @@
 // descriptions, three discounts, each row's own VAT code) among 20,000 rows of other notes:
 // the page's whole activation (causal, columns, rows with every figure, totals) against one
 // hand-written join that yields the same cell texts, run straight on the engine (sqlite3 on the
-// file, libpq on the server) and formatted as the page formats them, the repetitions
-// interleaved. Target: within 3 times the join on SQLite and within 2 on PostgreSQL
-// (BRIVOLTA_BENCH_PG naming an empty database), the ratio counter.
+// file, libpq or the MariaDB client on a server) and formatted as the page formats them, the
+// repetitions interleaved. Target: within 3 times the join on SQLite and within 2 on PostgreSQL
+// (BRIVOLTA_BENCH_PG naming an empty database) and on MariaDB (BRIVOLTA_BENCH_MARIADB likewise),
+// the ratio counter.
 #include "docpages/ThirdMov.h"
 
 #include "BenchGui.h"
@@ -176,8 +177,8 @@ COleCurrency RawCurrency(const bench::RawRow& row, int col)
     return COleCurrency(c);
 }
 
-// The join straight on the engine (sqlite3 on the file, libpq on the server), each row's cells
-// formatted as the page formats them.
+// The join straight on the engine (sqlite3 on the file, libpq or the MariaDB client on a
+// server), each row's cells formatted as the page formats them.
 Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     Cells cells;
@@ -240,7 +241,8 @@ std::string FirstDifference(const Cells& page, const Cells& join)
     return {};
 }
 
-// The page's whole activation against the join, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+// The page's whole activation against the join, interleaved. Argument 0: SQLite; 1: PostgreSQL;
+// 2: MariaDB.
 void BM_RowsPageReload(benchmark::State& state)
 {
     auto [d, raw] = bench::OpenWithBaseline<Db>(state, "rows_reload", Fill);
@@ -273,5 +275,5 @@ void BM_RowsPageReload(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_RowsPageReload)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+BENCHMARK(BM_RowsPageReload)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);

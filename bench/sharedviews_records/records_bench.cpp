@@ -4,13 +4,14 @@
 //   the highest number of one company, series and year   CNumBolleSet (the engine's text)
 //   the duplicate check of a number                       CVerifyNumBolla
 //   the refuellings of one van over a year                CFillRifAutoSet
-// each against the same statement straight on the engine (sqlite3 on the file, libpq on the
-// server; prepared once, and prepared for each query as one opening of the class is), the
+// each against the same statement straight on the engine (sqlite3 on the file, libpq or the
+// MariaDB client on the server; prepared once, and prepared for each query as one opening of the class is), the
 // repetitions interleaved so that one run's ratio holds on a busy machine. Target: the record
 // class within 1.2 times the statement (the ratio counter), on SQLite and, with
 // BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an empty
-// database, on PostgreSQL. Each engine's plan of the three statements is printed once, before
-// the runs.
+// database, on PostgreSQL; with BRIVOLTA_BENCH_MARIADB likewise, on MariaDB (the baseline the
+// MariaDB client's text protocol on the program's own connection). Each engine's plan of the
+// three statements is printed once, before the runs.
 #include "GenShared.h"
 #include "data/FillRifAutoSet.h"
 #include "data/NumBolleSet.h"
@@ -42,7 +43,7 @@ struct Database {
     std::string path;       // the SQLite file, for the baseline
     db::CDataSource source;
     db::CSession session;
-    int dbmsType = 0;       // the host's DBMSType: 3 on the server
+    int dbmsType = 0;       // the host's DBMSType: 3 on a server
     LONG company = 0;       // the first company, its series 1 and the year kYear
     LONG vehicle = 0;       // the first van
     LONG own = 0;           // a note of that company, series and year
@@ -117,18 +118,29 @@ std::string RefuelText()
 
 void PrintPlan(Database& d, const char* what, const std::string& sql, void (*bind)(db::Statement&, const Database&))
 {
-    const bool pg = d.dbmsType == 3;
+    const db::Engine engine = d.session.GetEngine();
     std::unique_ptr<db::Statement> st;
-    std::printf("-- %s plan of %s\n", pg ? "PostgreSQL" : "SQLite", what);
-    if (FAILED(d.session.GetConnection()->Prepare((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql, st))) {
+    std::printf("-- %s plan of %s\n", engine == db::Engine::PostgreSQL ? "PostgreSQL"
+                                     : engine == db::Engine::MariaDB  ? "MariaDB"
+                                                                      : "SQLite",
+                what);
+    if (FAILED(d.session.GetConnection()->Prepare(
+            (engine == db::Engine::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql, st))) {
         std::printf("   (no plan)\n");
         return;
     }
     bind(*st, d);
     if (FAILED(st->Execute()))
         return;
-    while (st->MoveNext() == S_OK)
-        std::printf("   %s\n", std::string(st->GetText(pg ? 0 : 3)).c_str());
+    while (st->MoveNext() == S_OK) {
+        std::string line;
+        if (engine == db::Engine::MariaDB) // a row a table: each column's value
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                line.append(c ? " | " : "").append(st->IsNull(c) ? "-" : std::string(st->GetText(c)));
+        else
+            line = st->GetText(engine == db::Engine::PostgreSQL ? 0 : 3);
+        std::printf("   %s\n", line.c_str());
+    }
     std::fflush(stdout);
 }
 
@@ -222,9 +234,9 @@ std::vector<bench::RawValue> RawRefuels(const Database& d)
 }
 
 // The class's opening (program() false when it failed) against the statement through sqlite3 on
-// the file and libpq on the server, interleaved. Second argument 1: the statement prepared for
-// each query, as a caller that checks one number on each save does; 0: prepared once and run
-// again.
+// the file and libpq or the MariaDB client on a server, interleaved. Second argument 1: the
+// statement prepared for each query, as a caller that checks one number on each save does; 0:
+// prepared once and run again.
 template <class Program>
 void RunPair(benchmark::State& state, Database& d, Program&& program, const std::string& sql,
              const std::vector<bench::RawValue>& values, int columns)
@@ -326,10 +338,10 @@ void BM_CFillRifAutoSet(benchmark::State& state)
         RefuelText(), RawRefuels(*d), 5);
 }
 
-// First argument: 0 SQLite, 1 PostgreSQL; second: the baseline's statement prepared once (0) or
+// First argument: 0 SQLite, 1 PostgreSQL, 2 MariaDB; second: the baseline's statement prepared once (0) or
 // for each query (1).
-BENCHMARK(BM_CNumBolleSet)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CVerifyNumBolla)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CFillRifAutoSet)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CNumBolleSet)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CVerifyNumBolla)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CFillRifAutoSet)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -325,6 +325,7 @@ MariaConnection::~MariaConnection()
         const std::lock_guard<std::mutex> lock(g_liveMutex);
         g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
     }
+    ReleasePooled();
     mysql_close(m_conn);
 }
 
@@ -687,7 +688,43 @@ HRESULT MariaConnection::PrepareRaw(const std::string& sql, std::unique_ptr<Stat
     out.reset();
     if (!EnsureConnected())
         return FailLost();
-    return MariaStatement::Create(std::static_pointer_cast<MariaConnection>(shared_from_this()), sql, out);
+    auto self = std::static_pointer_cast<MariaConnection>(shared_from_this());
+    // Those of a connection lost since went with it; the first prepared on the new one leaves
+    // none of them kept.
+    while (auto pooled = m_pool.Take(sql)) {
+        if (pooled->generation == m_generation)
+            return MariaStatement::Reuse(self, pooled->stmt, sql, out);
+        mysql_stmt_close(pooled->stmt);
+    }
+    return MariaStatement::Create(self, sql, out);
+}
+
+void MariaConnection::Recycle(std::string sql, Pooled pooled)
+{
+    if (m_lost || pooled.generation != m_generation) {
+        mysql_stmt_close(pooled.stmt);
+        return;
+    }
+    if (auto dropped = m_pool.Keep(std::move(sql), pooled))
+        mysql_stmt_close(dropped->stmt);
+}
+
+bool MariaConnection::ChangesDefinitions(std::string_view sql)
+{
+    const std::vector<std::string> words = FirstWords(sql, 1);
+    if (words.empty())
+        return false;
+    for (const char* verb : {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"})
+        if (words[0] == verb)
+            return true;
+    return false;
+}
+
+bool MariaConnection::ReleasePooled()
+{
+    const bool any = m_pool.Size() > 0;
+    m_pool.Clear([](const Pooled& pooled) { mysql_stmt_close(pooled.stmt); });
+    return any;
 }
 
 HRESULT MariaConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
@@ -741,6 +778,8 @@ HRESULT MariaConnection::Execute(std::string_view sql, std::int64_t* rowsAffecte
     const HRESULT hr = ExecuteRaw(text, rowsAffected);
     if (SUCCEEDED(hr))
         m_settings.Note(text);
+    if (SUCCEEDED(hr) && ChangesDefinitions(text))
+        ReleasePooled();
     return hr;
 }
 
@@ -917,13 +956,14 @@ HRESULT MariaConnection::GetTables(std::vector<SchemaTable>& out)
     return hr;
 }
 
+// The columns a SELECT * gives: not those the schema keeps out of sight (an index's generated keys).
 HRESULT MariaConnection::GetColumns(std::string_view table, std::vector<SchemaColumn>& out)
 {
     out.clear();
     std::unique_ptr<Statement> st;
     HRESULT hr = PrepareRaw("SELECT COLUMN_NAME, COLUMN_TYPE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, EXTRA, "
                             "ORDINAL_POSITION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                            "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+                            "AND TABLE_NAME = ? AND EXTRA NOT LIKE '%INVISIBLE%' ORDER BY ORDINAL_POSITION",
                             st);
     if (SUCCEEDED(hr))
         hr = st->BindText(1, table);

@@ -33,6 +33,7 @@
 
 #include "db/Provider.h"
 #include "db/Reconnect.h"
+#include "db/StatementPool.h"
 
 #include <mysql.h>
 
@@ -76,8 +77,27 @@ public:
 
     // ---- For the provider's own parts (statements, administration) ----------------------
 
-    // Prepares SQL exactly as given (no rewriting).
+    // Prepares SQL exactly as given (no rewriting): a statement of the same text prepared earlier
+    // on this connection and no longer in use is taken again, so that a record class opened again
+    // costs one round trip to the server, not three.
     HRESULT PrepareRaw(const std::string& sql, std::unique_ptr<Statement>& out);
+
+    // A statement prepared on the server, no longer in use (its rows freed), kept by its text.
+    struct Pooled {
+        MYSQL_STMT* stmt = nullptr;
+        unsigned generation = 0; // Generation() when prepared
+    };
+    // Keeps a statement no longer in use for the next of its text; one of a connection lost since
+    // it was prepared, or the oldest beyond the pool's size, is closed.
+    void Recycle(std::string sql, Pooled pooled);
+    // Closes every kept statement, so that the server's limit on prepared statements (counted
+    // over every session) leaves room for a new one, or after a table's definition changed
+    // (ChangesDefinitions); false when none was kept.
+    bool ReleasePooled();
+    // Whether a statement may change a table's definition (CREATE, ALTER, DROP, RENAME,
+    // TRUNCATE): a statement kept prepared would give the table's columns as they were (a
+    // temporary table made again with as many columns under other names).
+    static bool ChangesDefinitions(std::string_view sql);
     // Runs SQL exactly as given, without parameters.
     HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
     // The first column of every row of a query with text parameters.
@@ -175,6 +195,10 @@ private:
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
 
+    // Prepared statements by their text (PrepareRaw, Recycle). Fewer than on the other engines:
+    // the server's limit (16,382 by default) counts the statements of every workstation's
+    // sessions together.
+    StatementPool<Pooled, 128> m_pool;
     MYSQL* m_conn;
     ConnectParams m_params; // to open the connection again once it was lost
     SessionSettings m_settings;

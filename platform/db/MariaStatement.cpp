@@ -4,6 +4,9 @@
 #include "db/PgValues.h"
 #include "db/Saturate.h"
 
+#include <errmsg.h>
+#include <mysqld_error.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -103,7 +106,12 @@ HRESULT MariaStatement::PrepareOnServer(MariaConnection& conn, const std::string
     MYSQL_STMT* stmt = mysql_stmt_init(conn.raw());
     if (!stmt)
         return conn.Fail();
-    if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0) {
+    int rc = mysql_stmt_prepare(stmt, sql.data(), sql.size());
+    // The server holds as many prepared statements as it allows, over every session: this
+    // connection's kept ones are given up for this one.
+    if (rc != 0 && mysql_stmt_errno(stmt) == ER_MAX_PREPARED_STMT_COUNT_REACHED && conn.ReleasePooled())
+        rc = mysql_stmt_prepare(stmt, sql.data(), sql.size());
+    if (rc != 0) {
         const HRESULT hr = conn.Fail(stmt);
         mysql_stmt_close(stmt);
         return FAILED(hr) ? hr : E_FAIL;
@@ -125,9 +133,16 @@ HRESULT MariaStatement::Create(const std::shared_ptr<MariaConnection>& conn, con
     return S_OK;
 }
 
+HRESULT MariaStatement::Reuse(const std::shared_ptr<MariaConnection>& conn, MYSQL_STMT* stmt, const std::string& sql,
+                              std::unique_ptr<Statement>& out)
+{
+    out.reset(new MariaStatement(conn, stmt, sql));
+    return S_OK;
+}
+
 MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql)
     : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql)),
-      m_generation(m_conn->Generation())
+      m_changesDefinitions(MariaConnection::ChangesDefinitions(m_sql)), m_generation(m_conn->Generation())
 {
     const unsigned long count = mysql_stmt_param_count(m_stmt);
     m_params.resize(count);
@@ -140,7 +155,8 @@ MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT
 
 MariaStatement::~MariaStatement()
 {
-    mysql_stmt_close(m_stmt);
+    Close();
+    m_conn->Recycle(std::move(m_sql), {m_stmt, m_generation});
 }
 
 MariaStatement::Param* MariaStatement::At(int index)
@@ -236,18 +252,25 @@ HRESULT MariaStatement::Execute()
     // A parked transaction runs again first (MariaConnection.h).
     if (const HRESULT hr = m_conn->Unpark(); FAILED(hr))
         return hr;
-    if (m_generation != m_conn->Generation()) {
-        MYSQL_STMT* fresh = nullptr;
-        if (const HRESULT hr = PrepareOnServer(*m_conn, m_sql, fresh); FAILED(hr))
+    if (m_generation != m_conn->Generation())
+        if (const HRESULT hr = PrepareAgain(); FAILED(hr))
             return hr;
-        mysql_stmt_close(m_stmt);
-        m_stmt = fresh;
-        m_generation = m_conn->Generation();
+    for (bool again = false;; again = true) {
+        if (!m_paramBinds.empty() && mysql_stmt_bind_param(m_stmt, m_paramBinds.data()) != 0)
+            return m_conn->Fail(m_stmt);
+        if (mysql_stmt_execute(m_stmt) == 0)
+            break;
+        // A table changed since the statement was prepared (by another workstation) gives a number
+        // of columns the client does not expect: the rows sent are dropped, and the statement,
+        // prepared again, runs once more (it returns rows, so it wrote nothing).
+        if (again || mysql_stmt_errno(m_stmt) != CR_NEW_STMT_METADATA)
+            return m_conn->Fail(m_stmt);
+        mysql_stmt_free_result(m_stmt);
+        if (const HRESULT hr = PrepareAgain(); FAILED(hr))
+            return hr;
     }
-    if (!m_paramBinds.empty() && mysql_stmt_bind_param(m_stmt, m_paramBinds.data()) != 0)
-        return m_conn->Fail(m_stmt);
-    if (mysql_stmt_execute(m_stmt) != 0)
-        return m_conn->Fail(m_stmt);
+    if (m_changesDefinitions)
+        m_conn->ReleasePooled();
     if (mysql_stmt_field_count(m_stmt) == 0) {
         const my_ulonglong n = mysql_stmt_affected_rows(m_stmt);
         m_rowsAffected = n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::int64_t>(n);
@@ -263,6 +286,17 @@ HRESULT MariaStatement::Execute()
     if (const HRESULT hr = DescribeColumns(); FAILED(hr))
         return hr;
     Keep(0, m_rows);
+    return S_OK;
+}
+
+HRESULT MariaStatement::PrepareAgain()
+{
+    MYSQL_STMT* fresh = nullptr;
+    if (const HRESULT hr = PrepareOnServer(*m_conn, m_sql, fresh); FAILED(hr))
+        return hr;
+    mysql_stmt_close(m_stmt);
+    m_stmt = fresh;
+    m_generation = m_conn->Generation();
     return S_OK;
 }
 

@@ -15,6 +15,10 @@ public:
     // Prepares `sql` (already in the engine's form) on the server.
     static HRESULT Create(const std::shared_ptr<MariaConnection>& conn, const std::string& sql,
                           std::unique_ptr<Statement>& out);
+    // A statement of `sql` prepared earlier on the connection as it is now, taken from its pool.
+    static HRESULT Reuse(const std::shared_ptr<MariaConnection>& conn, MYSQL_STMT* stmt, const std::string& sql,
+                         std::unique_ptr<Statement>& out);
+    // Gives the server's statement back to the connection's pool.
     ~MariaStatement() override;
 
     int ParamCount() const override { return static_cast<int>(m_params.size()); }
@@ -76,6 +80,8 @@ private:
     MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql);
     // The statement prepared on the server: its text, the connection's as it is now.
     static HRESULT PrepareOnServer(MariaConnection& conn, const std::string& sql, MYSQL_STMT*& out);
+    // The statement prepared anew in place of its server statement.
+    HRESULT PrepareAgain();
     Param* At(int index);
     HRESULT Bound(int index, enum_field_types type, const void* buffer, unsigned long length);
     HRESULT DescribeColumns();
@@ -91,6 +97,7 @@ private:
     MYSQL_STMT* m_stmt;
     std::string m_sql;         // prepared again on a connection opened again since
     MariaConnection::Keep m_keep;
+    bool m_changesDefinitions; // the kept statements are released once it ran
     unsigned m_generation = 0; // the connection's when prepared (MariaConnection::Generation)
     std::vector<Param> m_params;
     std::vector<MYSQL_BIND> m_paramBinds;

@@ -148,7 +148,8 @@ bool HasIndex(CSession& session, const std::string& name)
         sql = "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE";
         break;
     case Engine::MariaDB:
-        return false;
+        sql = "SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND INDEX_NAME = ?";
+        break;
     }
     std::unique_ptr<Statement> st;
     return connection && sql && SUCCEEDED(connection->Prepare(sql, st)) && SUCCEEDED(st->BindText(1, stored)) &&

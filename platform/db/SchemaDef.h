@@ -147,8 +147,7 @@ bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables
 
 // Whether the database open on the session has an index of that name (as the engine keeps it),
 // looked up in its catalogue: the statement that makes an index "if not exists" waits for the
-// writers of its table on the server even when the index is there. False on MariaDB, whose
-// catalogue is not read here.
+// writers of its table on the server even when the index is there.
 bool HasIndex(CSession& session, const std::string& name);
 
 // Creates each of the indexes of lists' orders by texts (ExpressionSql.h) that the database open

@@ -1,7 +1,8 @@
 // Prepared statements kept by their SQL text after use, so that the next statement of the
 // same text skips the engine's preparation. A document save runs a few hundred distinct
 // statements, most of them again at the next save: the pool holds that many, and lets the
-// least recently kept go first.
+// least recently kept go first. A server that counts every session's prepared statements
+// against one limit is given a smaller pool per connection.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +15,10 @@
 
 namespace db {
 
-template <class Value>
+template <class Value, std::size_t Capacity = 512>
 class StatementPool {
 public:
-    static constexpr std::size_t kCapacity = 512;
+    static constexpr std::size_t kCapacity = Capacity;
 
     // A kept value of this text, taken out of the pool; none when no statement of it is kept.
     std::optional<Value> Take(std::string_view sql)

@@ -1,5 +1,6 @@
 #include "docpages/DocNumbering.h"
 
+#include "data/schema/ExpressionIndexes.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
@@ -48,8 +49,9 @@ COleDateTime YearEnd(int year)
 // Where the engine indexes expressions, each causal of the series is looked up in the index of
 // the numbers by company, causal and year (shschema::DocNumberIndexKeys), whose top holds the
 // causal's highest number: a few index reads whatever the size of the year, where reading the
-// year's numbers took seconds at a million documents. On MariaDB the year's documents are read
-// from the company-and-date index, which carries the causal and the number.
+// year's numbers took seconds at a million documents. MariaDB's index keeps the year and the
+// number as the table's generated columns; on a database that does not have it yet, the year's
+// documents are read from the company-and-date index, which carries the causal and the number.
 //
 // Inside a draft of the table (a sheet on the file keeping its work in one) the table's name is the
 // draft's stand-in, which is given conditions on columns only: the index of numbers reached none of
@@ -86,16 +88,30 @@ const std::wstring& NextSql(db::Engine engine, bool invoice)
     return texts[static_cast<std::size_t>(static_cast<int>(engine) * 2 + (invoice ? 1 : 0))];
 }
 
+// The year's documents of the series read whole (MariaDB without the index of numbers).
+std::wstring YearReadDocNumberSql(bool invoice)
+{
+    const std::wstring table = Table(invoice);
+    return L"SELECT " + db::FromUtf8(db::MaxWholeNumberSql(db::Engine::MariaDB, db::ToUtf8(table + L".Numero"))) +
+           L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND (" + table + L".Data BETWEEN ? AND ?) AND " +
+           table + L".IDCausale IN (SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+}
+
 wxString NextFrom(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
 {
     const db::Engine engine = session.GetEngine();
     const std::wstring* sql = &NextSql(engine, invoice);
     std::vector<SqlParam> values = NextDocNumberValues(engine, idDitta, year, numerazione);
+    std::wstring other;
+    if (!shschema::HasDocNumberIndex(session, invoice)) {
+        other = YearReadDocNumberSql(invoice);
+        sql = &other;
+        values = {idDitta, YearStart(year), YearEnd(year), LONG{numerazione}};
+    }
     db::DraftParts parts;
-    std::wstring drafted;
     if (engine == db::Engine::SQLite && db::CDraftTables::Parts(session, db::ToUtf8(Table(invoice)), parts)) {
-        drafted = DraftedNextDocNumberSql(invoice, parts);
-        sql = &drafted;
+        other = DraftedNextDocNumberSql(invoice, parts);
+        sql = &other;
         const std::vector<SqlParam> once = values;
         values.insert(values.end(), once.begin(), once.end());
     }
@@ -181,23 +197,25 @@ bool ReadNumerazione(db::CSession& session, LONG idCausale, short& numerazione)
 std::wstring NextDocNumberSql(db::Engine engine, bool invoice)
 {
     const std::wstring table = Table(invoice);
+    if (engine == db::Engine::MariaDB) {
+        // The causal's top of the index: its highest whole number of the year, or none.
+        const std::wstring number = table + L"." + db::FromUtf8(shschema::kDocWholeNumberColumn);
+        return L"SELECT MAX((SELECT " + number + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND " + table +
+               L".IDCausale = Causali.IDCausale AND " + table + L"." + db::FromUtf8(shschema::kDocYearColumn) +
+               L" = ? ORDER BY " + number + L" DESC LIMIT 1)) FROM Causali WHERE Causali.Numerazione = ?";
+    }
     const std::wstring highest = db::FromUtf8(db::MaxWholeNumberSql(engine, db::ToUtf8(table + L".Numero")));
     const std::string yearKey = db::YearKeySql(engine, db::ToUtf8(table + L".Data"));
-    if (!yearKey.empty())
-        return L"SELECT MAX((SELECT " + highest + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND " + table +
-               L".IDCausale = Causali.IDCausale AND " + db::FromUtf8(yearKey) +
-               L" = ?)) FROM Causali WHERE Causali.Numerazione = ?";
-    return L"SELECT " + highest + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND (" + table +
-           L".Data BETWEEN ? AND ?) AND " + table + L".IDCausale IN (SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+    return L"SELECT MAX((SELECT " + highest + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND " + table +
+           L".IDCausale = Causali.IDCausale AND " + db::FromUtf8(yearKey) +
+           L" = ?)) FROM Causali WHERE Causali.Numerazione = ?";
 }
 
 std::vector<SqlParam> NextDocNumberValues(db::Engine engine, LONG idDitta, int year, short numerazione)
 {
-    if (db::YearKeySql(engine, "Data").empty())
-        return {idDitta, YearStart(year), YearEnd(year), LONG{numerazione}};
-    if (engine == db::Engine::PostgreSQL)
-        return {idDitta, LONG{year}, LONG{numerazione}};
-    return {idDitta, Digits(year), LONG{numerazione}};
+    if (engine == db::Engine::SQLite)
+        return {idDitta, Digits(year), LONG{numerazione}};
+    return {idDitta, LONG{year}, LONG{numerazione}};
 }
 
 wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)

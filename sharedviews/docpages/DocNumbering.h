@@ -34,9 +34,9 @@ bool ReadNumerazione(db::CSession& session, LONG idCausale, short& numerazione);
 // The highest number of the company's documents of that year and series plus one, "1" for
 // the first. Only numbers made of digits count; empty when the documents cannot be read.
 wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione);
-// The statement NextDocNumber runs on the engine, and its values in order: where the engine
-// indexes expressions, the company, the year (text on the file, a number on the server) and the
-// series; elsewhere the company, the year's first and last moment and the series.
+// The statement NextDocNumber runs on the engine where the database has the index of numbers
+// (shschema::DocNumberIndexKeys), and its values in order: the company, the year (text on the
+// file, a number on a server) and the series.
 std::wstring NextDocNumberSql(db::Engine engine, bool invoice);
 std::vector<SqlParam> NextDocNumberValues(db::Engine engine, LONG idDitta, int year, short numerazione);
 

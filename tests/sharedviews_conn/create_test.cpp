@@ -2,6 +2,7 @@
 // schema, the base rows as the copy writes them, stopping the copy, and the clean-up of every
 // failure, on a file, on the test cluster and on the test MariaDB server.
 #include "ConnFixture.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "data/schema/SharedSchema.h"
 #include "BuildPaths.h"
 
@@ -171,13 +172,14 @@ protected:
                 if (!index.primaryKey)
                     want[wxString::FromUTF8(index.name).Lower().utf8_string()] = describe(index);
             // The connection that follows the creation adds the indexes of the shared schema a
-            // model made before lacks: those only may stand beside the model's.
+            // model made before lacks: those only may stand beside the model's, and the numbers'.
             const db::TableDef* defined = shschema::FindTable(table.name);
             for (const auto& index : ib) {
                 const std::string name = wxString::FromUTF8(index.name).Lower().utf8_string();
                 if (index.primaryKey || index.name.rfind("sqlite_autoindex", 0) == 0)
                     continue;
-                bool added = false;
+                bool added = EqualsNoCase(index.name, shschema::DocNumberIndexName(false)) ||
+                             EqualsNoCase(index.name, shschema::DocNumberIndexName(true));
                 for (const auto& d : defined ? defined->indexes : std::vector<db::IndexDef>{})
                     added = added || (!want.count(name) && EqualsNoCase(d.name, index.name));
                 if (!added)
@@ -541,10 +543,11 @@ protected:
                                    catalog + "'") != "0";
     }
     // How many columns of the new database match a condition on information_schema.COLUMNS.
+    // The columns of the model (not the generated keys of an index, kept out of sight).
     std::string CountColumns(const std::string& condition)
     {
         return testenv::RunOnMaria("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + name +
-                                   "' AND " + condition);
+                                   "' AND EXTRA NOT LIKE '%INVISIBLE%' AND " + condition);
     }
 
     shvw::conn::ConnFields fields;

@@ -3,11 +3,14 @@
 #include "DocFixtureTest.h"
 
 #include "data/NextNumeroOrdine.h"
+#include "data/schema/SharedSchema.h"
 #include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
 #include "db/DraftTables.h"
+#include "db/SchemaDef.h"
+#include "db/Utf8.h"
 #include "win/oledate.h"
 
 #include <algorithm>
@@ -489,5 +492,155 @@ TEST_P(DocNumberingServerTest, EightWorkstationsCommitDistinctNumbersWithoutGaps
 }
 
 SHVW_SERVERS(DocNumberingServerTest);
+
+// MariaDB finds the year's highest number at the top of an index of generated columns (the year
+// and the whole number, out of sight) where it read every number of the year: the proposals are
+// those the year's numbers read whole give, whatever was typed; a database made before gets the
+// index at its opening, and is numbered as before until then.
+class DocNumberingMariaTest : public DocNumberingTest {
+protected:
+    static std::string Why(const db::CSession& session)
+    {
+        const db::ErrorRecords& errors = session.GetErrorRecords();
+        return errors.empty() ? std::string() : errors.front().message;
+    }
+    // The proposal as the year's numbers read whole give it.
+    wxString ReadWhole(db::CSession& session, bool invoice, long ditta, int year, short serie)
+    {
+        const std::wstring table = invoice ? L"Fatture" : L"Bolle";
+        const std::wstring sql = L"SELECT " + db::FromUtf8(db::MaxWholeNumberSql(db::Engine::MariaDB, "Numero")) +
+                                 L" FROM " + table + L" WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND IDCausale IN "
+                                 L"(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+        shvw::CBoundQuery query;
+        if (shvw::OpenBound(query, session, sql.c_str(),
+                            {LONG(ditta), COleDateTime(year, 1, 1, 0, 0, 0), COleDateTime(year, 12, 31, 23, 59, 59),
+                             LONG{serie}}) != S_OK ||
+            query.MoveFirst() != S_OK)
+            return L"?";
+        std::int64_t highest = 0;
+        if (query.GetValue(1, highest) != DBSTATUS_S_OK)
+            return L"1";
+        return wxString::Format(L"%lld", static_cast<long long>(highest) + 1);
+    }
+    // Every proposal of the companies, years and series against the numbers read whole.
+    void ExpectSameProposals(db::CSession& session)
+    {
+        for (bool invoice : {false, true})
+            for (long ditta : {fx.ditta, fx.dittaVuota})
+                for (int year : {2025, 2026, 2027})
+                    for (short serie : {short{0}, short{7}}) {
+                        SCOPED_TRACE(testing::Message() << (invoice ? "fattura " : "bolla ") << ditta << " " << year
+                                                        << " serie " << serie);
+                        const wxString whole = ReadWhole(session, invoice, ditta, year, serie);
+                        EXPECT_NE(whole, L"?");
+                        EXPECT_EQ(Next(session, invoice, ditta, year, serie), whole);
+                    }
+    }
+    // Numbers typed by hand, stored in every year around 2026 and its edges.
+    void StoreAwkwardNumbers()
+    {
+        const wchar_t* const typed[] = {L"007", L" 8", L"9 ", L"10.", L"1e3", L"-4", L"+5", L"12A", L"0x1F",
+                                        L"",    L"4 5", L"\uFF13", L"\u0661\u0662", L"0000000000", L"3.5"};
+        for (bool invoice : {false, true}) {
+            const std::wstring table = invoice ? L"Fatture" : L"Bolle";
+            const std::wstring sql = L"INSERT INTO " + table +
+                                     L" (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                     L"VALUES ('VISIBILE', ?, ?, ?, 1, ?, 1)";
+            const auto store = [&](const COleDateTime& when, long causale, long ditta, const wchar_t* numero) {
+                ASSERT_EQ(shvw::ExecuteBound(m_session, sql.c_str(),
+                                             {when, LONG(causale), LONG(ditta), std::wstring(numero)}),
+                          S_OK)
+                    << Why(m_session);
+            };
+            for (const wchar_t* numero : typed)
+                store(COleDateTime(2026, 5, 1, 0, 0, 0), completa, fx.ditta, numero);
+            store(COleDateTime(2026, 12, 31, 23, 59, 59), serie7, fx.ditta, L"0000000042");
+            store(COleDateTime(2027, 1, 1, 0, 0, 0), completa, fx.ditta, L"9999999999");
+            store(COleDateTime(2025, 12, 31, 23, 59, 59), completa, fx.ditta, L"0");
+            store(COleDateTime(2026, 5, 1, 0, 0, 0), completa, fx.dittaVuota, L"70");
+            ASSERT_EQ(m_session.Execute((L"INSERT INTO " + table + L" (Aspetto, Data, IDCausale, IDDitta, NumColli, "
+                                         L"Numero, Valuta) VALUES ('VISIBILE', '2026-07-01 00:00:00', " +
+                                         std::to_wstring(completa) + L", " + std::to_wstring(fx.ditta) + L", 1, NULL, 1)")
+                                            .c_str()),
+                      S_OK)
+                << Why(m_session);
+        }
+    }
+};
+
+TEST_P(DocNumberingMariaTest, ProposalsAreThoseOfTheYearsNumbersReadWholeAndComeFromTheIndex)
+{
+    StoreAwkwardNumbers();
+    if (HasFatalFailure())
+        return;
+    ExpectSameProposals(m_session);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "8") << "\"007\": only digits count";
+    EXPECT_EQ(Next(m_session, true, fx.ditta, 2027, 0), "10000000000");
+    // Numbers and dates changed afterwards are in the index as they are now.
+    for (const wchar_t* table : {L"Bolle", L"Fatture"}) {
+        ASSERT_EQ(m_session.Execute((std::wstring(L"UPDATE ") + table + L" SET Numero = '500' WHERE Numero = '12A'").c_str()),
+                  S_OK);
+        ASSERT_EQ(m_session.Execute((std::wstring(L"UPDATE ") + table +
+                                     L" SET Data = '2025-03-01 00:00:00' WHERE Numero = '9999999999'")
+                                        .c_str()),
+                  S_OK);
+    }
+    ExpectSameProposals(m_session);
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2026, 0), "501");
+    EXPECT_EQ(Next(m_session, false, fx.ditta, 2025, 0), "10000000000");
+
+    // The server's plan: each causal's documents by the index of numbers.
+    for (bool invoice : {false, true}) {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(m_session.GetConnection()->Prepare(
+                      "EXPLAIN " + db::ToUtf8(docpages::NextDocNumberSql(db::Engine::MariaDB, invoice)), st),
+                  S_OK);
+        const std::vector<SqlParam> values = docpages::NextDocNumberValues(db::Engine::MariaDB, fx.ditta, 2026, 0);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            st->BindInt(static_cast<int>(i + 1), std::get<LONG>(values[i]));
+        ASSERT_EQ(st->Execute(), S_OK);
+        std::string plan;
+        while (st->MoveNext() == S_OK) {
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                plan.append(c ? " | " : "").append(st->IsNull(c) ? "-" : std::string(st->GetText(c)));
+            plan += "\n";
+        }
+        EXPECT_NE(plan.find(invoice ? "Fatture_Numeri" : "Bolle_Numeri"), std::string::npos) << plan;
+    }
+}
+
+TEST_P(DocNumberingMariaTest, ADatabaseMadeBeforeIsNumberedAsBeforeAndGetsTheIndexAtItsOpening)
+{
+    StoreAwkwardNumbers();
+    if (HasFatalFailure())
+        return;
+    for (const wchar_t* table : {L"Bolle", L"Fatture"}) {
+        const std::wstring t(table);
+        ASSERT_EQ(m_session.Execute((L"DROP INDEX " + t + L"_Numeri ON " + t).c_str()), S_OK) << Why(m_session);
+        ASSERT_EQ(m_session.Execute((L"ALTER TABLE " + t + L" DROP COLUMN AnnoNumero, DROP COLUMN NumeroIntero").c_str()),
+                  S_OK)
+            << Why(m_session);
+    }
+    auto before = OtherSession();
+    ExpectSameProposals(*before);
+
+    auto opening = OtherSession();
+    ASSERT_EQ(shschema::UpgradeSharedTables(*opening), S_OK) << Why(*opening);
+    EXPECT_TRUE(db::HasIndex(*opening, "Bolle_Numeri"));
+    EXPECT_TRUE(db::HasIndex(*opening, "Fatture_Numeri"));
+    ExpectSameProposals(*opening);
+    // Out of sight: the table's columns are those a SELECT * gives, as before.
+    std::vector<db::SchemaColumn> columns;
+    ASSERT_EQ(opening->GetColumns(L"Bolle", columns), S_OK);
+    for (const db::SchemaColumn& column : columns)
+        EXPECT_TRUE(column.name != "AnnoNumero" && column.name != "NumeroIntero") << column.name;
+    std::unique_ptr<db::Statement> all;
+    ASSERT_EQ(opening->GetConnection()->Prepare("SELECT * FROM Bolle", all), S_OK);
+    ASSERT_EQ(all->Execute(), S_OK);
+    EXPECT_EQ(all->ColumnCount(), static_cast<int>(columns.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DocNumberingMariaTest, ::testing::Values(db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
 
 } // namespace

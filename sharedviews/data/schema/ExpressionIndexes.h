@@ -9,8 +9,8 @@
 
 namespace shschema {
 
-// Each index below the engine can make, made when missing (on the file and PostgreSQL; MariaDB
-// indexes no expression):
+// Each index below the engine can make, made when missing (MariaDB, which indexes no expression,
+// indexes a generated column instead):
 //   the delivery notes' and invoices' whole numbers by company, causal and year
 //     (DocNumberIndexKeys), from whose top the numbering reads the year's highest number;
 //   on PostgreSQL, the lists' own orders by a text, the text lowered once
@@ -18,10 +18,21 @@ namespace shschema {
 // False when one could not be made; an index changes no result, so the caller goes on.
 bool CreateExpressionIndexes(db::CSession& session);
 
-// The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine
-// (empty on MariaDB): the company, the causal, the date's year (db::YearKeySql) and the number's
-// whole value (db::WholeNumberSql), as a statement writes them to be served by it.
+// The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine:
+// the company, the causal, the date's year (db::YearKeySql) and the number's whole value
+// (db::WholeNumberSql), as a statement writes them to be served by it. On MariaDB the year and
+// the whole value are virtual columns of the table, kDocYearColumn and kDocWholeNumberColumn, kept
+// out of sight (INVISIBLE: neither SELECT * nor the table's list of columns shows them, nor does
+// an INSERT without a list of columns count them), which the index keeps.
 std::string DocNumberIndexName(bool invoice);
 std::string DocNumberIndexKeys(db::Engine engine);
+inline constexpr const char* kDocYearColumn = "AnnoNumero";
+inline constexpr const char* kDocWholeNumberColumn = "NumeroIntero";
+
+// Whether the numbering may read the numbers by the index's keys on this database: on MariaDB
+// whether the table has the index (and so its columns), looked up until found, then known for
+// the connection; elsewhere always (a statement written on the expressions runs without the
+// index as well).
+bool HasDocNumberIndex(db::CSession& session, bool invoice);
 
 } // namespace shschema

@@ -9,6 +9,9 @@
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
+#include <memory>
+#include <vector>
+
 namespace shschema {
 
 const TableDef* FindTable(std::string_view name)
@@ -23,10 +26,59 @@ std::string DocNumberIndexName(bool invoice)
 
 std::string DocNumberIndexKeys(db::Engine engine)
 {
+    if (engine == db::Engine::MariaDB) {
+        const std::string year(kDocYearColumn), number(kDocWholeNumberColumn);
+        return "IDDitta, IDCausale, " + year + ", " + number;
+    }
     const std::string year = db::YearKeySql(engine, "Data");
     if (year.empty())
         return {};
     return "IDDitta, IDCausale, " + year + ", (" + db::WholeNumberSql(engine, "Numero") + ")";
+}
+
+namespace {
+
+// The connections of this thread on which the numbers' index of a table was found.
+struct IndexSeen {
+    std::weak_ptr<db::Connection> connection;
+    bool invoice = false;
+};
+thread_local std::vector<IndexSeen> g_indexSeen;
+
+bool IndexSeenOn(const std::shared_ptr<db::Connection>& connection, bool invoice)
+{
+    std::erase_if(g_indexSeen, [](const IndexSeen& seen) { return seen.connection.expired(); });
+    for (const IndexSeen& seen : g_indexSeen)
+        if (seen.invoice == invoice && seen.connection.lock() == connection)
+            return true;
+    return false;
+}
+
+// The year and the whole number as MariaDB's virtual columns, computed as the other engines'
+// index computes them (db::WholeNumberSql): the same numbers count, and the same texts do not.
+std::string MariaDocNumberColumnsSql(bool invoice)
+{
+    return std::string("ALTER TABLE ") + (invoice ? "Fatture" : "Bolle") + " ADD COLUMN IF NOT EXISTS " +
+           kDocYearColumn + " SMALLINT AS (YEAR(Data)) VIRTUAL INVISIBLE, ADD COLUMN IF NOT EXISTS " +
+           kDocWholeNumberColumn + " BIGINT AS (" + db::WholeNumberSql(db::Engine::MariaDB, "Numero") +
+           ") VIRTUAL INVISIBLE";
+}
+
+} // namespace
+
+bool HasDocNumberIndex(db::CSession& session, bool invoice)
+{
+    if (session.GetEngine() != db::Engine::MariaDB)
+        return true;
+    const std::shared_ptr<db::Connection>& connection = session.GetConnection();
+    if (!connection)
+        return false;
+    if (IndexSeenOn(connection, invoice))
+        return true;
+    if (!db::HasIndex(session, DocNumberIndexName(invoice)))
+        return false;
+    g_indexSeen.push_back({connection, invoice});
+    return true;
 }
 
 namespace {
@@ -49,6 +101,11 @@ bool CreateExpressionIndexes(db::CSession& session)
         // table (a sheet open on the server) even with the index there.
         if (keys.empty() || db::HasIndex(session, DocNumberIndexName(invoice)))
             continue;
+        const bool maria = session.GetEngine() == db::Engine::MariaDB;
+        if (maria && FAILED(session.Execute(db::FromUtf8(MariaDocNumberColumnsSql(invoice)).c_str()))) {
+            ok = false;
+            continue;
+        }
         std::string sql = "CREATE INDEX IF NOT EXISTS " + DocNumberIndexName(invoice);
         sql.append(" ON ").append(invoice ? "Fatture" : "Bolle").append(" (").append(keys).append(")");
         ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
