@@ -1,0 +1,35 @@
+// Another workstation holding a row in a transaction of its own (on SQLite, the file's write
+// lock), on a session of its own, until the test lets it go.
+#pragma once
+
+#include "db/Session.h"
+
+#include <string>
+
+namespace testenv {
+
+class HeldRow {
+public:
+    // Begins the other session's transaction and runs `update` in it.
+    HeldRow(db::CSession& other, const std::string& update) : m_other(other)
+    {
+        m_held = m_other.StartTransaction() == S_OK && SUCCEEDED(m_other.GetConnection()->Execute(update));
+    }
+    ~HeldRow() { Release(); }
+    HeldRow(const HeldRow&) = delete;
+    HeldRow& operator=(const HeldRow&) = delete;
+
+    bool IsHeld() const { return m_held; }
+    // Commits the other session's transaction: the row is free again.
+    void Release()
+    {
+        if (m_other.IsTransactionActive())
+            m_other.Commit();
+    }
+
+private:
+    db::CSession& m_other;
+    bool m_held = false;
+};
+
+} // namespace testenv
