@@ -2,6 +2,7 @@
 // lock), on a session of its own, until the test lets it go.
 #pragma once
 
+#include "MessageBoxHook.h"
 #include "db/Session.h"
 
 #include <string>
@@ -15,7 +16,12 @@ public:
     {
         m_held = m_other.StartTransaction() == S_OK && SUCCEEDED(m_other.GetConnection()->Execute(update));
     }
-    ~HeldRow() { Release(); }
+    ~HeldRow()
+    {
+        if (m_hook)
+            m_hook->onMessage = nullptr;
+        Release();
+    }
     HeldRow(const HeldRow&) = delete;
     HeldRow& operator=(const HeldRow&) = delete;
 
@@ -27,9 +33,23 @@ public:
             m_other.Commit();
     }
 
+    // Lets the row go once `hook` shows `message` (another workstation's lock told, say);
+    // Seen counts the times it was shown (the hook's onMessage is this object's while it lives).
+    void ReleaseAt(MessageBoxHook& hook, const wxString& message)
+    {
+        m_hook = &hook;
+        hook.onMessage = [this, message](const wxString& shown) {
+            if (shown == message && ++m_seen == 1)
+                Release();
+        };
+    }
+    int Seen() const { return m_seen; }
+
 private:
     db::CSession& m_other;
     bool m_held = false;
+    int m_seen = 0;
+    MessageBoxHook* m_hook = nullptr;
 };
 
 } // namespace testenv

@@ -361,16 +361,11 @@ TEST_P(Articles, ADeleteThatFindsTheArticleHeldOffersRiprova)
     const testenv::LockWaitForTest shortWait(200);
     testenv::HeldRow other(db->Other(), "UPDATE Articoli SET IDUM = IDUM WHERE IDArticolo = " + std::to_string(a1));
     ASSERT_TRUE(other.IsHeld());
-    int busy = 0;
-    hook.onMessage = [&](const wxString& message) {
-        if (message == writeretry::BusyMessage() && ++busy == 1)
-            other.Release();
-    };
+    other.ReleaseAt(hook, writeretry::BusyMessage());
     Select({a1});
     // The question, then "Riprova": every message box gets its first button.
     Command(IDCMAG_DELETE);
-    hook.onMessage = nullptr;
-    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(other.Seen(), 1);
     EXPECT_EQ(hook.last(), writeretry::BusyMessage());
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Articoli WHERE IDArticolo = " + std::to_string(a1)), 0);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM Carichi"), 0);

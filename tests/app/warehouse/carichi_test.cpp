@@ -522,17 +522,12 @@ TEST_P(Carichi, ADeleteThatFindsTheDocumentHeldOffersRiprova)
     const testenv::LockWaitForTest shortWait(200);
     testenv::HeldRow other(db->Other(), "UPDATE Carichi SET Numero = 'A' WHERE IDCarico = " + std::to_string(a));
     ASSERT_TRUE(other.IsHeld());
-    int busy = 0;
-    hook.onMessage = [&](const wxString& message) {
-        if (message == writeretry::BusyMessage() && ++busy == 1)
-            other.Release();
-    };
+    other.ReleaseAt(hook, writeretry::BusyMessage());
     SelectRows({0});
     hook.Answer(wxID_YES);
     // Then every message box gets its first button: "Riprova".
     EXPECT_EQ(SendMessage(host->list, WM_DELCARICO, 0, 0), 1);
-    hook.onMessage = nullptr;
-    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(other.Seen(), 1);
     EXPECT_EQ(hook.last(), writeretry::BusyMessage());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi"), 0);
