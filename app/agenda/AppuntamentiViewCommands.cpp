@@ -246,15 +246,19 @@ void CAppuntamentiView::OnDelScadenza(wxCommandEvent&)
         return;
     // By the bound key; the item leaves the day only when its row has left the table (a row
     // already gone counts as deleted).
-    CAppuntamentiSet set;
-    set.m_IDAppuntamentoParam = id;
-    HRESULT hr = set.OpenRowset(Session());
-    if (hr == S_OK && set.MoveFirst() == S_OK)
-        hr = set.Delete();
-    if (hr != S_OK) {
-        AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
+    const HRESULT hr = writeretry::Command(
+        Session(), m_pWindow,
+        [id](db::CSession& work) {
+            CAppuntamentiSet set;
+            set.m_IDAppuntamentoParam = id;
+            HRESULT step = set.OpenRowset(work);
+            if (step == S_OK && set.MoveFirst() == S_OK)
+                step = set.Delete();
+            return step == S_OK || FAILED(step) ? step : E_FAIL;
+        },
+        [this] { AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow); });
+    if (hr != S_OK)
         return;
-    }
     auto found = std::find_if(m_day.m_items.begin(), m_day.m_items.end(), [id](const CAppuntamento& item) {
         return item.m_nID == id && item.m_nTipo != APPUNTAMENTO_CALCOLATO;
     });

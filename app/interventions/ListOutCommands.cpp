@@ -3,6 +3,7 @@
 #include "interventions/ListOut.h"
 
 #include "core/MainApp.h"
+#include "core/WriteRetry.h"
 #include "interventions/ListMenu.h"
 #include "interventions/SheetSql.h"
 #include "interventions/VerBrucDialog.h"
@@ -115,7 +116,14 @@ bool CListOut::NewIntervention(LONG nIDImpianto)
         OpenIntervento(&id, true, nIDImpianto, 0, false, 0, 0);
         return true;
     }
-    RunBurnerVisits(nIDImpianto, visitgroup::Next(*session));
+    // The group's number is read under its lock: another workstation's lock offers Riprova.
+    LONG group = 0;
+    if (FAILED(writeretry::Command(*session, this, [&group](db::CSession& work) {
+            group = visitgroup::Next(work);
+            return group > 0 ? S_OK : E_FAIL;
+        })))
+        return false;
+    RunBurnerVisits(nIDImpianto, group);
     return true;
 }
 
@@ -145,23 +153,21 @@ void CListOut::OnDelete()
     db::CSession* session = AppSession();
     if (!session || !CountBurners(*session, m_nIDImpianto))
         return;
+    std::vector<wxUIntPtr> rows;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(GetItemData(row));
     // Every selected visit in one transaction: a failure midway leaves all of them in place.
-    db::CSession work = *session;
-    if (SUCCEEDED(work.StartTransaction())) {
-        HRESULT hr = S_OK;
-        for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0 && SUCCEEDED(hr);
-             row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
-            const wxUIntPtr data = GetItemData(row);
-            hr = DeleteRow(work, RowKey(data), RowIsGroup(data));
-        }
+    const HRESULT hr = writeretry::Command(*session, this, [&rows](db::CSession& work) {
+        HRESULT step = S_OK;
+        for (size_t i = 0; i < rows.size() && SUCCEEDED(step); ++i)
+            step = DeleteRow(work, RowKey(rows[i]), RowIsGroup(rows[i]));
         // The stock, without the parts of the deleted interventions, in the same transaction.
-        if (SUCCEEDED(hr))
-            hr = warehouse::UpdateGiacenze(work);
-        if (FAILED(hr) || FAILED(work.Commit()))
-            work.Abort();
-        else if (wxWindow* frame = wxGetTopLevelParent(this))
-            SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
-    }
+        return SUCCEEDED(step) ? warehouse::UpdateGiacenze(work) : step;
+    });
+    wxWindow* frame = SUCCEEDED(hr) ? wxGetTopLevelParent(this) : nullptr;
+    if (frame)
+        SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
     FillList();
 }
 

@@ -400,24 +400,19 @@ void CManutentoriDialog::OnDelete()
         return;
     // The check and the delete in one transaction: a visit recorded meanwhile at another
     // workstation cannot be left pointing at a deleted maintainer.
-    db::CSession work = m_session;
-    if (FAILED(work.StartTransaction()))
-        return;
-    bool used = false;
-    if (!Used(*work.GetConnection(), key, used)) {
-        work.Abort();
-        return;
-    }
-    if (used) {
-        work.Abort();
+    const HRESULT hr = writeretry::Command(m_session, this, [key](db::CSession& work) -> HRESULT {
+        bool used = false;
+        if (!Used(*work.GetConnection(), key, used))
+            return E_FAIL;
+        if (used)
+            return S_FALSE;
+        return DeleteRow(*work.GetConnection(), key) ? S_OK : E_FAIL;
+    });
+    if (hr == S_FALSE)
         AfxMessageBox("Impossibile eliminare il manutentore selezionato perchè utilizzato in almeno un intervento!",
                       MB_ICONERROR, this);
+    if (hr != S_OK)
         return;
-    }
-    if (!DeleteRow(*work.GetConnection(), key) || FAILED(work.Commit())) {
-        work.Abort();
-        return;
-    }
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
     GetList()->DeleteItem(row);

@@ -1,6 +1,7 @@
 #include "interventions/VisitGroup.h"
 
 #include "db/NumberingLock.h"
+#include "db/Savepoint.h"
 #include "interventions/SheetSql.h"
 
 namespace {
@@ -22,12 +23,15 @@ namespace visitgroup {
 
 LONG Next(const db::CSession& session)
 {
+    // In a transaction of its own, or a savepoint of the caller's.
     db::CSession work = session;
-    if (FAILED(work.StartTransaction()))
-        return 0;
-    const LONG next = SUCCEEDED(db::LockNumbering(work, kSeries)) ? MaxPlusOne(work) : 0;
-    if (FAILED(work.Commit()))
-        work.Abort();
+    LONG next = 0;
+    db::RunInSavepoint(work, [&] {
+        const HRESULT hr = db::LockNumbering(work, kSeries);
+        if (SUCCEEDED(hr))
+            next = MaxPlusOne(work);
+        return FAILED(hr) ? hr : (next > 0 ? S_OK : E_FAIL);
+    });
     return next;
 }
 

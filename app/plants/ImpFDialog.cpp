@@ -5,6 +5,7 @@
 #include "core/WriteRetry.h"
 #include "core/records/BruciatoriSet.h"
 #include "core/records/ImpiantiSet.h"
+#include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
@@ -364,18 +365,14 @@ void CImpFDialog::OnDelete()
     if (AfxMessageBox("Si desidera eliminare definitivamente il bruciatore selezionato?", MB_ICONQUESTION | MB_YESNO,
                       this) != IDYES)
         return;
-    std::unique_ptr<db::Statement> statement;
-    HRESULT hr = m_session.IsOpen() ? m_session.GetConnection()->Prepare("DELETE FROM Bruciatori WHERE IDBruciatore = ?",
-                                                                         statement)
-                                    : E_FAIL;
-    if (SUCCEEDED(hr))
-        hr = statement->BindInt(1, key);
-    if (SUCCEEDED(hr))
-        hr = statement->Execute();
-    if (FAILED(hr)) {
-        AfxMessageBox(failed, MB_ICONINFORMATION, this);
+    const HRESULT hr = writeretry::Command(
+        m_session, this,
+        [key](db::CSession& work) {
+            return sheetsql::Execute(work, "DELETE FROM Bruciatori WHERE IDBruciatore = ?", {key});
+        },
+        [&] { AfxMessageBox(failed, MB_ICONINFORMATION, this); });
+    if (FAILED(hr))
         return;
-    }
     CListCtrl* list = GetList();
     m_bHandleSel = false;
     list->DeleteItem(row);

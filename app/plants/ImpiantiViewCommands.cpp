@@ -231,7 +231,8 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     }
     if (plantcmd::HasBurnerRows(*set))
         RunBurnersDialog(id);
-    else if (SUCCEEDED(plantcmd::DeleteBurners(m_session, id)))
+    else if (SUCCEEDED(writeretry::Command(m_session, nullptr,
+                                           [id](db::CSession& work) { return plantcmd::DeleteBurners(work, id); })))
         FillBurnersPane(GetBurnersList(), id);
     set->Close();
     // Not reloaded: the rows read so far are read again, so that the edited plant shows as stored.
@@ -270,11 +271,10 @@ void CImpiantiView::OnDeletePlants(wxCommandEvent&)
     if (AfxMessageBox(question + wxString::FromUTF8(" Attenzione l'operazione non può essere annullata!"),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    {
-        wxBusyCursor wait;
-        // One transaction: on a failure nothing is deleted, and the list shows what is there.
-        plantcmd::DeletePlants(m_session, SelectedPlants());
-    }
+    // One transaction: on a failure nothing is deleted, and the list shows what is there.
+    const std::vector<long> ids = SelectedPlants();
+    writeretry::Command(m_session, nullptr,
+                        [&ids](db::CSession& work) { return plantcmd::DeletePlants(work, ids); });
     LoadList();
 }
 

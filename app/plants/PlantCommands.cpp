@@ -1,6 +1,7 @@
 #include "plants/PlantCommands.h"
 
 #include "core/records/ImpiantiSet.h"
+#include "db/Savepoint.h"
 #include "db/Utf8.h"
 #include "warehouse/ArticoliList.h"
 
@@ -122,10 +123,6 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids)
         return E_FAIL;
     if (ids.empty())
         return S_OK;
-    db::CSession work = session;
-    HRESULT hr = work.StartTransaction();
-    if (FAILED(hr))
-        return hr;
     // The rows that hang on the interventions first, then the interventions, the burners and
     // the plant.
     static const char* const kSteps[] = {
@@ -136,23 +133,17 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids)
         "DELETE FROM Bruciatori WHERE IDImpianto = ?",
         "DELETE FROM Impianti WHERE IDImpianto = ?",
     };
-    db::Connection& connection = *work.GetConnection();
-    for (long id : ids) {
-        for (const char* sql : kSteps) {
-            if (FAILED(hr = RunKeyed(connection, sql, id))) {
-                work.Abort();
-                return work.Failed(hr);
-            }
-        }
-    }
-    if (FAILED(hr = warehouse::UpdateGiacenze(work))) {
-        work.Abort();
-        return hr;
-    }
-    hr = work.Commit();
-    if (FAILED(hr))
-        work.Abort();
-    return hr;
+    // All or nothing: in a transaction of its own, or a savepoint of the caller's.
+    db::CSession work = session;
+    return db::RunInSavepoint(work, [&] {
+        db::Connection& connection = *work.GetConnection();
+        HRESULT hr = S_OK;
+        for (long id : ids)
+            for (const char* sql : kSteps)
+                if (FAILED(hr = RunKeyed(connection, sql, id)))
+                    return work.Failed(hr);
+        return warehouse::UpdateGiacenze(work);
+    });
 }
 
 HRESULT DeleteBurners(const db::CSession& session, long idImpianto)

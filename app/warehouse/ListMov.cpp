@@ -220,29 +220,20 @@ BOOL CListMov::DeleteCarichi()
          row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
         keys.push_back(static_cast<LONG>(GetItemData(row)));
 
-    db::CSession* app = AppSession();
-    bool deleted = false;
-    if (app) {
-        wxBusyCursor wait;
-        // Every selected document in one transaction: a failure midway leaves all of them,
-        // never rows without their document.
-        db::CSession session = *app;
-        if (SUCCEEDED(session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED))) {
-            HRESULT hr = S_OK;
-            for (size_t i = 0; i < keys.size() && SUCCEEDED(hr); ++i) {
-                hr = sheetsql::Execute(session, "DELETE FROM SottoCarichi WHERE IDCarico = ?", {keys[i]});
-                if (SUCCEEDED(hr))
-                    hr = sheetsql::Execute(session, "DELETE FROM Carichi WHERE IDCarico = ?", {keys[i]});
-            }
+    // Every selected document in one transaction: a failure midway leaves all of them, never
+    // rows without their document.
+    auto steps = [&keys](db::CSession& session) {
+        HRESULT hr = S_OK;
+        for (size_t i = 0; i < keys.size() && SUCCEEDED(hr); ++i) {
+            hr = sheetsql::Execute(session, "DELETE FROM SottoCarichi WHERE IDCarico = ?", {keys[i]});
             if (SUCCEEDED(hr))
-                hr = session.Commit();
-            deleted = SUCCEEDED(hr);
-            if (!deleted && session.IsTransactionActive())
-                session.Abort();
+                hr = sheetsql::Execute(session, "DELETE FROM Carichi WHERE IDCarico = ?", {keys[i]});
         }
-    }
-    if (!deleted)
-        AfxMessageBox("Impossibile eliminare il movimento selezionato!", MB_ICONWARNING, this);
+        return hr;
+    };
+    auto failed = [this] { AfxMessageBox("Impossibile eliminare il movimento selezionato!", MB_ICONWARNING, this); };
+    db::CSession* app = AppSession();
+    const bool deleted = SUCCEEDED(writeretry::Command(app ? *app : db::CSession(), this, steps, failed));
     FillMovimenti();
     return deleted ? TRUE : FALSE;
 }

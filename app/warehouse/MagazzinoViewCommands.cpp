@@ -25,13 +25,10 @@ std::unique_ptr<db::Statement> RunKey(const db::CSession& session, const char* s
     return warehouse::Run(session, sql, {param});
 }
 
-// Deletes the articles with their load rows, then every load document left without rows, in
-// one transaction: on a failure nothing is deleted.
-HRESULT DeleteArticoli(const db::CSession& session, const std::vector<long>& ids)
+// Deletes the articles with their load rows, then every load document left without rows (in
+// the caller's transaction: on a failure nothing is deleted).
+HRESULT DeleteArticoli(const db::CSession& work, const std::vector<long>& ids)
 {
-    db::CSession work = session;
-    if (!work.IsOpen() || FAILED(work.StartTransaction()))
-        return E_FAIL;
     bool ok = true;
     for (size_t i = 0; i < ids.size() && ok; ++i)
         ok = RunKey(work, "DELETE FROM SottoCarichi WHERE IDArticolo = ?", ids[i]) &&
@@ -51,10 +48,7 @@ HRESULT DeleteArticoli(const db::CSession& session, const std::vector<long>& ids
     }
     for (size_t i = 0; i < empty.size() && ok; ++i)
         ok = RunKey(work, "DELETE FROM Carichi WHERE IDCarico = ?", empty[i]) != nullptr;
-    if (ok && work.Commit() == S_OK)
-        return S_OK;
-    work.Abort();
-    return E_FAIL;
+    return ok ? S_OK : E_FAIL;
 }
 
 } // namespace
@@ -158,15 +152,13 @@ void CMagazzinoView::OnDeleteArticoli(wxCommandEvent&)
                               wxString::FromUTF8(" Attenzione l'operazione non può essere annullata!");
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    HRESULT hr = S_OK;
-    {
-        wxBusyCursor wait;
-        hr = DeleteArticoli(m_session, ids);
-    }
-    if (FAILED(hr))
-        AfxMessageBox(one ? "Impossibile eliminare l'articolo selezionato!"
-                          : "Impossibile eliminare gli articoli selezionati!",
-                      MB_ICONWARNING);
+    writeretry::Command(
+        m_session, nullptr, [&ids](db::CSession& work) { return DeleteArticoli(work, ids); },
+        [one] {
+            AfxMessageBox(one ? "Impossibile eliminare l'articolo selezionato!"
+                              : "Impossibile eliminare gli articoli selezionati!",
+                          MB_ICONWARNING);
+        });
     Requery();
 }
 

@@ -30,12 +30,17 @@ void SchemaDb::OpenSqlite(const char* folderPrefix)
 
 void SchemaDb::OpenPostgres()
 {
-    postgres = true;
     m_pg = std::make_unique<ScratchPgDatabase>();
     const PgServer server = PgServerInfo();
     const std::wstring connection = db::ServerConnectionString(
         wxString(m_pg->name()).ToStdWstring(), wxString(server.host + "," + server.port).ToStdWstring(),
         wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
+    OpenServer(connection);
+}
+
+void SchemaDb::OpenServer(const std::wstring& connection)
+{
+    postgres = true;
     m_connection = connection;
     EXPECT_EQ(m_source.OpenFromInitializationString(connection.c_str()), S_OK);
     EXPECT_EQ(session.Open(m_source), S_OK);

@@ -31,6 +31,8 @@ protected:
     // "Brivolta.mdb" in a temporary folder named after folderPrefix.
     void OpenSqlite(const char* folderPrefix);
     void OpenPostgres();
+    // A database of a server of the test's own, by the program's connection string.
+    void OpenServer(const std::wstring& connection);
 
 private:
     void Create();

@@ -441,3 +441,23 @@ TEST_F(AgendaCommandsTest, ASaveThatFindsTheDatabaseBusyOffersRiprova)
         }
     }
 }
+
+// The same for a delete: "Riprova" until the other workstation lets go, then the item goes.
+TEST_F(AgendaCommandsTest, ADeleteThatFindsTheDatabaseBusyOffersRiprova)
+{
+    const testenv::LockWaitForTest shortWait(200);
+    db.AddAppointment(7, "2025-06-09 11:00:00", "2025-06-09 12:00:00", "Visita", 1, "Bianchi");
+    view->LoadDay(kNow.m_dt, false);
+    Mouse(wxEVT_LEFT_DOWN, 200, 80 + 40 * 11 + 10);
+    Mouse(wxEVT_LEFT_UP, 200, 80 + 40 * 11 + 10);
+    ASSERT_EQ(view->GetSelectedID(), 7);
+    testenv::OtherWorkstation other(db.File());
+    ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1200)));
+    hook.Answer(wxID_YES);
+    Command(ID_DEL_SCADENZA);
+    EXPECT_TRUE(other.Finished());
+    EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
+    EXPECT_NE(hook.last(), "Impossibile salvare i dati in agenda!");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(view->GetItemCount(), 0);
+}

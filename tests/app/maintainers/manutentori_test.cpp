@@ -5,6 +5,8 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
+#include "SaveRetry.h"
 #include "TestEnv.h"
 #include "db/Command.h"
 #include "db/ConnectionString.h"
@@ -226,6 +228,26 @@ TEST_F(Register, AMaintainerUsedByAnInterventionIsKeptUntilItsInterventionsAreGo
         d.EndModal(wxID_CANCEL);
     });
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 2);
+}
+
+// Another workstation (a process of its own) holds the file's write lock past this one's wait:
+// Elimina offers "Riprova" and, chosen, deletes once the lock is let go.
+TEST_F(Register, ADeleteThatFindsTheDatabaseBusyOffersRiprova)
+{
+    const testenv::LockWaitForTest shortWait(200);
+    testenv::OtherWorkstation other((m_dir.path() / "Brivolta.mdb").string());
+    Run([&](D& d) {
+        Select(d, 1); // Alfa S.r.l.
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1200)));
+        m_hook.Answer(wxID_YES);
+        // Then every message box gets its first button: "Riprova".
+        Command(d, D::ID_ELIMINA);
+        EXPECT_EQ(d.GetList()->GetItemCount(), 2);
+        d.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(other.Finished());
+    EXPECT_EQ(m_hook.last(), saveretry::BusyMessage());
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori WHERE RagSoc = 'Alfa S.r.l.'"), 0);
 }
 
 TEST_F(Register, TownAndPostcodeCompleteEachOtherAndWidthsAreKept)

@@ -49,10 +49,15 @@ void DriveDialogs(testenv::MessageBoxHook& hook, DialogDrivers drivers)
 void PlantsCommandsTest::SetUp()
 {
     app->m_nActiveView = MAIN_VIEW_PLANTS;
-    db = OnServer() ? plantstest::PlantsDb::Postgres() : plantstest::PlantsDb::Sqlite();
+    db = MakeDb();
     host = new PlantsHost(db->session);
     host->Bind(wxEVT_VMR_MESSAGE, [this](VmrMessageEvent& e) { helpTopics.push_back(static_cast<long>(e.GetWParam())); },
                WM_ONLINEHELP);
+}
+
+std::unique_ptr<plantstest::PlantsDb> PlantsCommandsTest::MakeDb()
+{
+    return OnServer() ? plantstest::PlantsDb::Postgres() : plantstest::PlantsDb::Sqlite();
 }
 
 void PlantsCommandsTest::TearDown()

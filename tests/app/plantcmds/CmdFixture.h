@@ -44,6 +44,8 @@ protected:
     void SetUp() override;
     // The suite's database: an SQLite file unless a fixture chooses the server.
     virtual bool OnServer() const { return false; }
+    // The suite's database as OnServer chooses, unless a fixture brings its own.
+    virtual std::unique_ptr<plantstest::PlantsDb> MakeDb();
     void TearDown() override;
 
     CImpiantiView& Open();

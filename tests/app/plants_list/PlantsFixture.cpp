@@ -18,6 +18,13 @@ std::unique_ptr<PlantsDb> PlantsDb::Postgres()
     return d;
 }
 
+std::unique_ptr<PlantsDb> PlantsDb::OnServer(const std::wstring& connection)
+{
+    auto d = std::make_unique<PlantsDb>();
+    d->OpenServer(connection);
+    return d;
+}
+
 namespace {
 
 void BindText(db::Statement& st, int i, const std::optional<std::string>& v)

@@ -36,6 +36,8 @@ public:
     // An SQLite file in a temporary folder, or a scratch PostgreSQL database.
     static std::unique_ptr<PlantsDb> Sqlite();
     static std::unique_ptr<PlantsDb> Postgres();
+    // A database of a server of the test's own.
+    static std::unique_ptr<PlantsDb> OnServer(const std::wstring& connection);
 
     // Inserts in order; returns the keys.
     std::vector<long> Add(const std::vector<Plant>& plants);

@@ -10,6 +10,8 @@
 #include "plants/MainMessages.h"
 
 #include "Gui.h"
+#include "OtherWorkstation.h"
+#include "core/WriteRetry.h"
 
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -170,6 +172,43 @@ TEST_F(ListCommands, ARowIsOpenedAndDeletedByItsOwnKind)
     // The parts of the deleted interventions go with them, and the stock is recomputed.
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 1);
     EXPECT_EQ(Number(L"SELECT Giacenza FROM Articoli WHERE Codice = 'R1'"), 9);
+}
+
+// Another workstation (a process of its own) holds the file's write lock past this one's wait:
+// a new visit group, read under its numbering lock, and a delete each offer "Riprova" and, chosen,
+// go on once the lock is let go.
+TEST_F(ListCommands, ANewGroupAndADeleteThatFindTheDatabaseBusyOfferRiprova)
+{
+    const long plant = AddPlant(0, 0, 50.0);
+    Exec(L"INSERT INTO Bruciatori (IDImpianto, Matricola) VALUES (" + std::to_wstring(plant) + L", 'B1')");
+    AddVisit(plant, 4, L"2021-03-03");
+    SendMessage(List(), WM_SELECTRECORD, 1, plant);
+    ASSERT_EQ(List()->GetItemCount(), 1);
+    const testenv::LockWaitForTest shortWait(200);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"Nuova", [&] { EXPECT_EQ(BurnerVisitGroup([&] { Command(IDCP_NEW); }), 5); }},
+        {"Elimina",
+         [&] {
+             SelectRows({0});
+             hook.Answer(wxID_YES);
+             Command(IDCP_DELETE);
+             EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = hook.messages().size();
+        testenv::OtherWorkstation other(DatabaseFile());
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1200)));
+        // Every message box left unplanned gets its first button: "Riprova".
+        c.run();
+        EXPECT_TRUE(other.Finished());
+        ASSERT_GT(hook.messages().size(), before);
+        EXPECT_EQ(hook.last(), writeretry::BusyMessage());
+    }
 }
 
 TEST_F(ListCommands, PrintReachesTheActiveViewWithASelectedRow)

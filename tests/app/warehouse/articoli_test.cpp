@@ -17,6 +17,9 @@
 #include "TestEnv.h"
 #include "WarehouseFixture.h"
 #include "WarehouseHost.h"
+#include "HeldRow.h"
+#include "OtherWorkstation.h"
+#include "core/WriteRetry.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -348,6 +351,25 @@ TEST_P(Articles, AFailureMidwayLeavesEveryTableAsItWas)
     Command(IDCMAG_DELETE);
     EXPECT_EQ(hook.last(), "Impossibile eliminare l'articolo selezionato!");
     EXPECT_EQ(Number("SELECT COUNT(*) FROM SottoCarichi"), 2);
+}
+
+// Another workstation holds the article past this one's wait: the delete offers "Riprova" and,
+// once the other has let go, removes the article and its rows once.
+TEST_P(Articles, ADeleteThatFindsTheArticleHeldOffersRiprova)
+{
+    LoadRow(NewLoad("1"), a1, 2);
+    const testenv::LockWaitForTest shortWait(200);
+    testenv::HeldRow other(db->Other(), "UPDATE Articoli SET IDUM = IDUM WHERE IDArticolo = " + std::to_string(a1));
+    ASSERT_TRUE(other.IsHeld());
+    other.ReleaseAt(hook, writeretry::BusyMessage());
+    Select({a1});
+    // The question, then "Riprova": every message box gets its first button.
+    Command(IDCMAG_DELETE);
+    EXPECT_EQ(other.Seen(), 1);
+    EXPECT_EQ(hook.last(), writeretry::BusyMessage());
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM Articoli WHERE IDArticolo = " + std::to_string(a1)), 0);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM Carichi"), 0);
+    EXPECT_EQ(List().GetItemCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Articles, ::testing::Values(false, true),

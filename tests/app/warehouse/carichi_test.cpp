@@ -22,6 +22,9 @@
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 #include "WarehouseFixture.h"
+#include "HeldRow.h"
+#include "OtherWorkstation.h"
+#include "core/WriteRetry.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -507,6 +510,27 @@ TEST_P(Carichi, DeletingOneAsksTheSingularAndAFailureMidwayKeepsEverything)
     EXPECT_TRUE(host->updates.empty());
     EXPECT_FALSE(db->session.IsTransactionActive());
     EXPECT_EQ(host->list->GetItemCount(), 2);
+}
+
+// Another workstation holds the document past this one's wait: the delete offers "Riprova" and,
+// once the other has let go, removes the document once.
+TEST_P(Carichi, ADeleteThatFindsTheDocumentHeldOffersRiprova)
+{
+    const long a = AddDocument("A", 2023, 1, 5, {{valvola, pz, 1}});
+    ShowArticle(valvola);
+    ASSERT_EQ(host->list->GetItemCount(), 1);
+    const testenv::LockWaitForTest shortWait(200);
+    testenv::HeldRow other(db->Other(), "UPDATE Carichi SET Numero = 'A' WHERE IDCarico = " + std::to_string(a));
+    ASSERT_TRUE(other.IsHeld());
+    other.ReleaseAt(hook, writeretry::BusyMessage());
+    SelectRows({0});
+    hook.Answer(wxID_YES);
+    // Then every message box gets its first button: "Riprova".
+    EXPECT_EQ(SendMessage(host->list, WM_DELCARICO, 0, 0), 1);
+    EXPECT_EQ(other.Seen(), 1);
+    EXPECT_EQ(hook.last(), writeretry::BusyMessage());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Carichi, ::testing::Values(false, true),
