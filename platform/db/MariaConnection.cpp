@@ -497,6 +497,8 @@ void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vect
     kept.rows = rows;
     kept.digest = digest;
     kept.compared = keep == Keep::Compared;
+    const std::vector<std::string> verb = FirstWords(sql, 1);
+    kept.update = !verb.empty() && verb[0] == "UPDATE";
     kept.claim = keep == Keep::Compared && ToLowerAscii(sql).find("nowait") != std::string::npos;
     m_kept.push_back(std::move(kept));
 }
@@ -619,6 +621,10 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         // Other rows met now than then: another workstation changed them meanwhile, and what the
         // program did after the statement may no longer hold.
         if (k.compared && !m_writeOver && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
+            return failed(true);
+        // A row the window wrote and another workstation removed: no value of the window's lands in
+        // it, written over or not, and a save must not say it did.
+        if (m_writeOver && k.update && rows < k.rows)
             return failed(true);
         // Written over: what it meets now is what a later run again compares with.
         k.rows = rows;

@@ -135,7 +135,9 @@ public:
     bool MetChange() const { return m_metChange; }
     // The answer Sì: the kept statements run again at the next command without comparing what
     // they meet, the window's values written over the other workstation's (relative updates
-    // applied once more); then compared again with what they met.
+    // applied once more); then compared again with what they met. An update whose rows another
+    // workstation removed cannot be written over: the transaction is lost, told as changed
+    // meanwhile.
     void WriteOverChange();
     // The answer No: the kept statements dropped, the transaction going on empty (its savepoints
     // kept) and the other workstation's change kept; Dropped() until the transaction ends.
@@ -184,6 +186,7 @@ private:
         std::uint64_t digest = 0;
         bool compared = true;
         bool claim = false;    // a row claimed for as long as the window is open (NOWAIT)
+        bool update = false;   // an UPDATE: written over, it must still meet its rows
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
 

@@ -476,11 +476,11 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
     ExpectStock(fx.kit);
 }
 
-// What a new movement's sheet wrote before OK on a row of others' (the stock row of its article),
-// another workstation removed while the sheet waited for its user: Finish asks in Italian whether
-// to write over it. Sì stores the sheet's movement once and closes the sheet; No leaves the
-// other's work, stores nothing and keeps the sheet open, saying that its rows written before are
-// no longer there to store.
+// What a new movement's sheet read under a lock and wrote before OK on a row of others' (the stock
+// row of its article), another workstation changed while the sheet waited for its user: Finish
+// asks in Italian whether to write over it. Sì stores the sheet's movement once, its value over
+// the other's, and closes the sheet; No leaves the other's value, stores nothing and keeps the
+// sheet open, saying that its rows written before are no longer there to store.
 void BolleViewMariaTest::FinishAfterAChangeMeanwhile(bool over)
 {
     const std::size_t told = hook.messages().size();
@@ -490,25 +490,33 @@ void BolleViewMariaTest::FinishAfterAChangeMeanwhile(bool over)
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     bool kept = false;
     long mine = 0;
-    HRESULT removed = E_FAIL;
+    HRESULT changed = E_FAIL;
     hook.Answer(over ? wxID_YES : wxID_NO);
     Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         mine = First(sheet)->m_pBolla->m_IDBolla;
         AddRow(mine, fx.articolo, L"4");
+        db::CCommand<db::CDynamicAccessor> read;
+        ASSERT_EQ(read.Open(m_session, (L"SELECT Codice FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo) +
+                                        L" FOR UPDATE")
+                                           .c_str()),
+                  S_OK);
+        read.Close();
         ASSERT_EQ(m_session.Execute((L"UPDATE Giacenze SET Codice = 'B' WHERE IDArticolo = " +
                                      to_wstring(fx.articolo))
                                         .c_str()),
                   S_OK);
         ToLastPage(sheet, C("semplice"));
         db::ParkServerTransaction(m_session);
-        removed = other.Execute((L"DELETE FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str());
+        changed = other.Execute(
+            (L"UPDATE Giacenze SET Codice = 'C' WHERE IDArticolo = " + to_wstring(fx.articolo))
+                .c_str());
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
         testenv::PumpEvents();
         kept = sheet.IsModal();
         if (kept)
             testenv::ClickButton(&sheet, wxID_CANCEL);
     });
-    EXPECT_EQ(removed, S_OK) << "the parked sheet held the row";
+    EXPECT_EQ(changed, S_OK) << "the parked sheet held the row";
     EXPECT_EQ(kept, !over);
     ASSERT_GT(hook.messages().size(), told) << hook.last();
     EXPECT_EQ(hook.messages()[told], saveretry::ChangedElsewhereQuestion());
@@ -519,10 +527,10 @@ void BolleViewMariaTest::FinishAfterAChangeMeanwhile(bool over)
     EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(Rows(L"Bolle"), before + (over ? 1 : 0));
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), over ? 1 : 0);
-    if (!over) {
-        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str()),
-                  0);
-    }
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE Codice = '" + std::wstring(over ? L"B" : L"C") +
+                      L"' AND IDArticolo = " + to_wstring(fx.articolo))
+                         .c_str()),
+              1);
 }
 
 TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileIsStoredOnSi)

@@ -260,6 +260,29 @@ TEST_P(MariaParkTest, AChangeMetIsWrittenOverOrDroppedAsTheUserAnswers)
     }
 }
 
+// Sì cannot bring back a row the sheet updated and another workstation removed: written over, the
+// work fails as changed meanwhile instead of committing without the sheet's values, and nothing of
+// it is stored.
+TEST_P(MariaParkTest, ARowRemovedMeanwhileIsNotWrittenOverAsStored)
+{
+    auto sheet = Workstation();
+    TypeADocument(*sheet, 1);
+    ASSERT_EQ(Run(*sheet, L"UPDATE Clienti SET RagSoc = 'Scheda' WHERE IDCliente = 1"), S_OK);
+    db::ParkServerTransaction(*sheet);
+    EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
+        return Run(other, L"DELETE FROM Clienti WHERE IDCliente = 1") == S_OK;
+    }));
+    EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 1")));
+    ASSERT_TRUE(db::MetChangeMeanwhile(*sheet));
+    db::WriteOverChangeMeanwhile(*sheet);
+    EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 1")));
+    EXPECT_TRUE(db::IsChangedMeanwhile(sheet->GetErrorRecords()));
+    EXPECT_FALSE(db::MetChangeMeanwhile(*sheet)) << "nothing left to ask";
+    EXPECT_TRUE(FAILED(sheet->Commit()));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 0);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 0);
+}
+
 // Another workstation holds a row the parked transaction wrote: running again waits for it at most
 // the program's bound and fails as a wait, with nothing held and the transaction still parked;
 // once the other commits, trying again (Riprova) stores it whole.
