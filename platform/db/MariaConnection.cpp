@@ -576,7 +576,8 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         return true;
     };
     const auto failed = [&](bool changed) {
-        m_replayError = m_errors.empty() ? ErrorRecord{} : m_errors.front();
+        // Rows met otherwise are no statement's error (what is recorded is an earlier one's).
+        m_replayError = changed || m_errors.empty() ? ErrorRecord{} : m_errors.front();
         if (m_lost)
             return ReplayEnd::Lost;
         // Nothing of a half-run transaction stays (after a deadlock the server ended it already).
