@@ -59,6 +59,14 @@ void ParkServerTransaction(const CSession& session);
 // workstation changed or removed what it had written or read meanwhile. Nothing of it was kept.
 constexpr std::int32_t kChangedMeanwhileError = -40001;
 bool IsChangedMeanwhile(const ErrorRecords& records);
+// Such a change met, kept parked until the user answers (every command failing as changed
+// meanwhile until then): written over (the window's kept statements run again once without
+// comparing), or the window's earlier work dropped with the transaction going on empty, which
+// DroppedChangedWork tells until the transaction ends. Nothing on the other engines.
+bool MetChangeMeanwhile(const CSession& session);
+void WriteOverChangeMeanwhile(const CSession& session);
+void DropChangedWork(const CSession& session);
+bool DroppedChangedWork(const CSession& session);
 
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or

@@ -362,10 +362,41 @@ void KeepServerSessionsAlive()
         }
 }
 
+namespace {
+MariaConnection* MariaOf(const CSession& session)
+{
+    return dynamic_cast<MariaConnection*>(session.GetConnection().get());
+}
+} // namespace
+
 void ParkServerTransaction(const CSession& session)
 {
-    if (auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get()))
+    if (MariaConnection* maria = MariaOf(session))
         maria->Park();
+}
+
+bool MetChangeMeanwhile(const CSession& session)
+{
+    const MariaConnection* maria = MariaOf(session);
+    return maria && maria->MetChange();
+}
+
+void WriteOverChangeMeanwhile(const CSession& session)
+{
+    if (MariaConnection* maria = MariaOf(session))
+        maria->WriteOverChange();
+}
+
+void DropChangedWork(const CSession& session)
+{
+    if (MariaConnection* maria = MariaOf(session))
+        maria->DropChangedWork();
+}
+
+bool DroppedChangedWork(const CSession& session)
+{
+    const MariaConnection* maria = MariaOf(session);
+    return maria && maria->Dropped();
 }
 
 bool IsChangedMeanwhile(const ErrorRecords& records)
@@ -389,10 +420,12 @@ HRESULT MariaConnection::Record(ErrorRecord record)
         // the deadlock stays the failure told.
         // A window's claim is taken again at once, as it was before the deadlock.
         const ReplayEnd end = !m_keepable ? ReplayEnd::Changed : HoldsClaim() ? Replay() : ReplayEnd::Wait;
-        if (end == ReplayEnd::Changed) {
+        if (!m_keepable) {
             m_rolledBack = true;
             ForgetKept();
         } else {
+            // Another workstation's change met is the user's to answer at the next command.
+            m_metChange = end == ReplayEnd::Changed;
             m_parked = end != ReplayEnd::Done;
         }
     }
@@ -465,6 +498,8 @@ void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vect
     kept.rows = rows;
     kept.digest = digest;
     kept.compared = keep == Keep::Compared;
+    const std::vector<std::string> verb = FirstWords(sql, 1);
+    kept.update = !verb.empty() && verb[0] == "UPDATE";
     kept.claim = keep == Keep::Compared && ToLowerAscii(sql).find("nowait") != std::string::npos;
     m_kept.push_back(std::move(kept));
 }
@@ -542,7 +577,8 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         return true;
     };
     const auto failed = [&](bool changed) {
-        m_replayError = m_errors.empty() ? ErrorRecord{} : m_errors.front();
+        // Rows met otherwise are no statement's error (what is recorded is an earlier one's).
+        m_replayError = changed || m_errors.empty() ? ErrorRecord{} : m_errors.front();
         if (m_lost)
             return ReplayEnd::Lost;
         // Nothing of a half-run transaction stays (after a deadlock the server ended it already).
@@ -563,7 +599,7 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
     constexpr std::size_t kMaxPrepared = 256;
     std::unordered_map<std::string_view, std::unique_ptr<Statement>> prepared;
     std::unique_ptr<Statement> once;
-    for (const Kept& k : m_kept) {
+    for (Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             if (!query("SAVEPOINT " + k.savepoint))
                 return failed(false);
@@ -586,8 +622,15 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
             return failed(false);
         // Other rows met now than then: another workstation changed them meanwhile, and what the
         // program did after the statement may no longer hold.
-        if (k.compared && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
+        if (k.compared && !m_writeOver && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
             return failed(true);
+        // A row the window wrote and another workstation removed: no value of the window's lands in
+        // it, written over or not, and a save must not say it did.
+        if (m_writeOver && k.update && rows < k.rows)
+            return failed(true);
+        // Written over: what it meets now is what a later run again compares with.
+        k.rows = rows;
+        k.digest = digest;
     }
     return ReplayEnd::Done;
 }
@@ -597,6 +640,7 @@ void MariaConnection::Lose(bool changedMeanwhile)
     m_parked = false;
     m_rolledBack = true;
     m_lostMeanwhile = changedMeanwhile;
+    ClearAnswer();
     ForgetKept();
 }
 
@@ -606,9 +650,8 @@ HRESULT MariaConnection::RefuseAfterRollback()
         return S_OK;
     // Not a wait: trying the statement again cannot bring back what the server undid.
     if (m_lostMeanwhile) {
-        m_errors = {{"another session changed what the transaction had written or read while it waited for its "
-                     "user: nothing of it was kept",
-                     kChangedMeanwhileError, "40000"}};
+        FailChangedMeanwhile();
+        m_errors[0].message += ": nothing of it was kept";
         return E_FAIL;
     }
     return Fail(E_FAIL,
@@ -644,9 +687,15 @@ HRESULT MariaConnection::Unpark()
     m_lastCommand = std::chrono::steady_clock::now();
     if (!m_parked || m_replaying)
         return S_OK;
+    // Another workstation's change met before waits for the user's answer (WriteOverChange,
+    // DropChangedWork), still parked: nothing of it is lost meanwhile.
+    if (m_metChange)
+        return FailChangedMeanwhile();
     m_parked = false;
     switch (Replay()) {
-    case ReplayEnd::Done: return S_OK;
+    case ReplayEnd::Done:
+        m_writeOver = false;
+        return S_OK;
     case ReplayEnd::Wait:
     case ReplayEnd::Lost: {
         // Another workstation's lock, or the link: nothing held, still parked, tried again at the
@@ -657,8 +706,42 @@ HRESULT MariaConnection::Unpark()
     }
     case ReplayEnd::Changed: break;
     }
-    Lose(true);
-    return RefuseAfterRollback();
+    if (m_writeOver) {
+        // Written over and failing all the same (a key another workstation took, say): lost.
+        m_writeOver = false;
+        Lose(true);
+        return RefuseAfterRollback();
+    }
+    m_parked = true;
+    m_metChange = true;
+    return FailChangedMeanwhile();
+}
+
+HRESULT MariaConnection::FailChangedMeanwhile()
+{
+    m_errors = {{"another session changed what the transaction had written or read while it waited for its user",
+                 kChangedMeanwhileError, "40000"}};
+    return E_FAIL;
+}
+
+void MariaConnection::WriteOverChange()
+{
+    if (!m_metChange)
+        return;
+    m_metChange = false;
+    m_writeOver = true;
+}
+
+void MariaConnection::DropChangedWork()
+{
+    if (!m_metChange)
+        return;
+    m_metChange = false;
+    m_dropped = true;
+    // The savepoints the program holds stay; the statements go, and the transaction goes on empty.
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return k.savepoint.empty(); }),
+                 m_kept.end());
+    CountKeptBytes();
 }
 
 HRESULT MariaConnection::Fail()
@@ -812,6 +895,7 @@ HRESULT MariaConnection::BeginTransaction(Isolation isolation)
     m_rolledBack = false;
     m_lostMeanwhile = false;
     m_parked = false;
+    ClearAnswer();
     ForgetKept();
     m_keepable = true;
     const HRESULT hr = ExecuteRaw("START TRANSACTION");
@@ -828,6 +912,11 @@ HRESULT MariaConnection::Commit()
     if (SUCCEEDED(hr) && m_parked) {
         // Run again, then committed at once. A wait or the link leaves it parked for another try.
         hr = EnsureConnected() ? Unpark() : FailLost();
+        // A change met and not answered (no save asked): never written over unasked, lost.
+        if (FAILED(hr) && m_metChange) {
+            Lose(true);
+            hr = RefuseAfterRollback();
+        }
         if (FAILED(hr) && m_parked)
             return hr;
     }
@@ -852,6 +941,7 @@ HRESULT MariaConnection::Commit()
         m_rolledBack = false;
         m_lostMeanwhile = false;
         m_parked = false;
+        ClearAnswer();
         ForgetKept();
     }
     return hr;
@@ -864,6 +954,7 @@ HRESULT MariaConnection::Rollback()
     m_rolledBack = false;
     m_lostMeanwhile = false;
     m_inTransaction = false;
+    ClearAnswer();
     ForgetKept();
     // A lost connection took the transaction with it on the server; a parked one has none there.
     if (m_lost || std::exchange(m_parked, false))
@@ -919,10 +1010,8 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
             // What made the attempt fail stays told (a wait offers Riprova). A claim held for the
             // window is taken again at once; failing that, it is tried again at the next command.
             const ReplayEnd end = HoldsClaim() ? Replay() : ReplayEnd::Wait;
-            if (end == ReplayEnd::Changed) {
-                Lose(true);
-                return RefuseAfterRollback();
-            }
+            // Another workstation's change met is the user's to answer at the next command.
+            m_metChange = end == ReplayEnd::Changed;
             m_parked = end != ReplayEnd::Done;
             return S_OK;
         }

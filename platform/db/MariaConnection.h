@@ -148,9 +148,21 @@ public:
     bool Parked() const { return m_parked; }
     // When the last command ran: a transaction idle for a moment is parked by the main window's timer.
     std::chrono::steady_clock::time_point LastCommand() const { return m_lastCommand; }
-    // Before each command: a parked transaction run again first. Fails as a lock wait (the
-    // transaction still parked) or as changed meanwhile (lost).
+    // Before each command: a parked transaction run again first. Fails as a lock wait or as
+    // changed meanwhile, the transaction still parked either way: a change met waits for the
+    // user's answer (every command failing as changed meanwhile until then).
     HRESULT Unpark();
+    bool MetChange() const { return m_metChange; }
+    // The answer Sì: the kept statements run again at the next command without comparing what
+    // they meet, the window's values written over the other workstation's (relative updates
+    // applied once more); then compared again with what they met. An update whose rows another
+    // workstation removed cannot be written over: the transaction is lost, told as changed
+    // meanwhile.
+    void WriteOverChange();
+    // The answer No: the kept statements dropped, the transaction going on empty (its savepoints
+    // kept) and the other workstation's change kept; Dropped() until the transaction ends.
+    void DropChangedWork();
+    bool Dropped() const { return m_dropped; }
 
     // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
     // It is opened again at the next command, with the session's settings (those Open gives it
@@ -177,6 +189,8 @@ private:
     ReplayEnd ReplayOnce();
     // The transaction lost for good: every command fails until the program rolls it back.
     void Lose(bool changedMeanwhile);
+    HRESULT FailChangedMeanwhile();
+    void ClearAnswer() { m_metChange = m_writeOver = m_dropped = false; }
     // The kept statements follow a savepoint's change (after it succeeded on the server).
     void KeepSavepoint(const char* verb, std::string_view name);
     void ForgetKept();
@@ -192,6 +206,7 @@ private:
         std::uint64_t digest = 0;
         bool compared = true;
         bool claim = false;    // a row claimed for as long as the window is open (NOWAIT)
+        bool update = false;   // an UPDATE: written over, it must still meet its rows
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
 
@@ -209,6 +224,9 @@ private:
     bool m_rolledBack = false; // the server ended the running transaction for a deadlock
     bool m_lostMeanwhile = false; // ... and running it again met what another workstation changed
     bool m_parked = false;        // the transaction is kept here only, nothing of it on the server
+    bool m_metChange = false;     // ... and its run again met another workstation's change (Unpark)
+    bool m_writeOver = false;     // ... which the user chose to write over
+    bool m_dropped = false;       // ... or not: the transaction's earlier work dropped
     ErrorRecord m_replayError;
     std::chrono::steady_clock::time_point m_lastCommand = std::chrono::steady_clock::now();
     std::vector<Kept> m_kept;

@@ -113,6 +113,33 @@ wxString LostMessage()
                               "scegliere Riprova per salvarli di nuovo.");
 }
 
+wxString ChangedElsewhereQuestion()
+{
+    return wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati che "
+                              "questa finestra aveva già scritto o letto. Salvare comunque i dati della finestra al "
+                              "posto di quelli? Scegliere No per lasciare i dati dell'altra postazione: quanto la "
+                              "finestra aveva già scritto prima non sarà salvato, i dati inseriti restano nella "
+                              "finestra.");
+}
+
+wxString ChangedWorkDroppedMessage()
+{
+    return wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati che "
+                              "questa finestra aveva già scritto o letto: quanto la finestra aveva già scritto nel "
+                              "database non è stato salvato e la finestra non può salvarlo di nuovo. Annullare e "
+                              "inserire di nuovo i dati.");
+}
+
+bool AskWriteOver(const db::CSession& session, wxWindow* parent)
+{
+    if (AfxMessageBox(ChangedElsewhereQuestion(), MB_YESNO | MB_ICONQUESTION, parent) == IDYES) {
+        db::WriteOverChangeMeanwhile(session);
+        return true;
+    }
+    db::DropChangedWork(session);
+    return false;
+}
+
 wxString LostWorkMessage()
 {
     return wxString::FromUTF8("Il server del database non era raggiungibile (il collegamento si è interrotto): "
@@ -169,8 +196,13 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
             return FAILED(hr) && db::LockWaitFailed(session);
         });
         const bool lost = !waited && FAILED(hr) && own && LostBeforeCommit(session);
+        // Work of the window's set aside while it waited for its user met another workstation's
+        // change: Sì writes over it and tries again; No leaves the other's, the window as typed.
+        const bool changed = !waited && !lost && FAILED(hr) && db::MetChangeMeanwhile(session);
         if (busy)
-            *busy = waited || lost;
+            *busy = waited || lost || changed;
+        if (changed && AskWriteOver(session, parent))
+            continue;
         if (!waited && !lost)
             return hr;
         // Nothing of the window's work held on the server while the user reads.
@@ -237,6 +269,13 @@ Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& ref
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps)
 {
     shvw::BringUpToDate(session, parent);
+    const auto dropped = [&] {
+        // A sheet stores at Finish only the last of its work: what it wrote before is gone.
+        AfxMessageBox(ChangedWorkDroppedMessage(), MB_OK | MB_ICONERROR, parent);
+        return CPropSheetEx::kFinishStay;
+    };
+    if (db::DroppedChangedWork(session))
+        return dropped();
     for (;;) {
         // Only work of the attempt's own goes with a lost connection: it can be tried again.
         const bool own = !session.IsTransactionActive();
@@ -266,6 +305,11 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             db::ParkServerTransaction(session);
         if (outcome == Attempt::Busy && AskRetry(parent, steps.busyMessage ? steps.busyMessage() : wxString()))
             continue;
+        if (outcome == Attempt::Failed && db::MetChangeMeanwhile(session)) {
+            if (AskWriteOver(session, parent))
+                continue;
+            return dropped();
+        }
         if (outcome == Attempt::Lost) {
             if (own && AskRetry(parent, LostMessage()))
                 continue;

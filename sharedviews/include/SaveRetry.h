@@ -18,6 +18,14 @@ wxString BusyMessage();
 // The message of a save whose attempt found the server out of reach (restarted or stopped):
 // nothing of it was stored, what was typed is kept, and Riprova connects again.
 wxString LostMessage();
+// The question asked when work the window wrote before met another workstation's change
+// meanwhile (db::MetChangeMeanwhile): Sì writes the window's over it, No leaves the other's.
+wxString ChangedElsewhereQuestion();
+// Asks it: Sì (true) has the window's work written over the other's at the next command; No
+// drops the window's earlier work, the transaction going on empty for what the window stores next.
+bool AskWriteOver(const db::CSession& session, wxWindow* parent);
+// Told by a sheet whose earlier work was so dropped: it cannot store it again.
+wxString ChangedWorkDroppedMessage();
 // The message of a window whose work on the server went with a lost connection (a sheet that
 // wrote its rows in a transaction of its own, which the server gave up).
 wxString LostWorkMessage();
@@ -28,7 +36,9 @@ wxString LostWorkMessage();
 // server was out of reach, and the user then chooses "Annulla" instead of "Riprova". Returns the
 // last result of `write`; `busy` (when given) tells whether that last failure was such a wait or
 // such a lost connection, already reported to the user. A commit whose answer was lost is left
-// to the caller (db::IsCommitOutcomeUnknown), who knows what to look for.
+// to the caller (db::IsCommitOutcomeUnknown), who knows what to look for. Where the window's
+// earlier work met another workstation's change, the user is asked (AskWriteOver): Sì tries
+// again, No returns the failure with `busy` set, the window kept as typed for its next OK.
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
             bool* busy = nullptr);
 

@@ -694,36 +694,51 @@ TEST_P(ContactListsServerTest, ADeadlockWhileStoringTheListsOffersRiprovaAndStor
 
 // A card stored an entry's lists at a tab switch and waits for its user. On MariaDB it holds
 // nothing meanwhile: another workstation stores the same entry's lists at once, without waiting
-// for the card. The card's next save cannot store its work as it was: it says so in Italian, is
-// not a wait to try again, and nothing of the card's work is stored; the other's lists stay.
-TEST_P(ContactListsServerTest, ListsStoredElsewhereWhileTheCardWaitedAreToldAndNotWrittenOver)
+// for the card. The card's next save asks in Italian whether to write over the other's lists: Sì
+// stores the card's lists once, over the other's; No leaves the other's, stores nothing of the
+// card's and keeps its typing, which the card's next save (its OK) stores.
+TEST_P(ContactListsServerTest, ListsStoredElsewhereWhileTheCardWaitedAreWrittenOverOnlyOnSi)
 {
     if (GetParam() != db::Engine::MariaDB)
         GTEST_SKIP() << "PostgreSQL keeps the card's lists held while the card is open";
-    db::CSession card, other;
-    ASSERT_EQ(card.Open(m_dataSource), S_OK);
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    ASSERT_EQ(db::SetServerLockWaitMs(other, 1000), S_OK);
-    ASSERT_EQ(card.StartTransaction(), S_OK);
-    ContactValues typed;
-    typed[CK_TELUFF] = {"0342 1"};
-    ASSERT_TRUE(SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed));
-    db::ParkServerTransaction(card); // as the main window's timer does for a card left open
-    ContactValues theirs;
-    theirs[CK_EMAIL] = {"altrove@esempio.it"};
-    ASSERT_EQ(other.StartTransaction(), S_OK);
-    EXPECT_EQ(StoreContactValues(other, ANA_CLIENTI, 7, theirs), S_OK) << "the idle card held the lists";
-    ASSERT_EQ(other.Commit(), S_OK);
-    typed[CK_TELUFF].push_back("0342 2");
-    EXPECT_FALSE(SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed));
-    ASSERT_EQ(hook.messages().size(), 1u);
-    EXPECT_TRUE(hook.last().Contains(L"un'altra postazione ha modificato o eliminato dati")) << hook.last();
-    EXPECT_FALSE(db::LockWaitFailed(card));
-    EXPECT_TRUE(FAILED(card.Commit()));
-    ContactValues read;
-    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
-    EXPECT_TRUE(read[CK_TELUFF].empty());
-    EXPECT_EQ(read[CK_EMAIL], (std::vector<wxString>{"altrove@esempio.it"}));
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "Sì" : "No");
+        const std::size_t told = hook.messages().size();
+        ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, 7, {}), S_OK);
+        db::CSession card, other;
+        ASSERT_EQ(card.Open(m_dataSource), S_OK);
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        ASSERT_EQ(db::SetServerLockWaitMs(other, 1000), S_OK);
+        ASSERT_EQ(card.StartTransaction(), S_OK);
+        ContactValues typed;
+        typed[CK_TELUFF] = {"0342 1"};
+        ASSERT_TRUE(SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed));
+        db::ParkServerTransaction(card); // as the main window's timer does for a card left open
+        ContactValues theirs;
+        theirs[CK_EMAIL] = {"altrove@esempio.it"};
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        EXPECT_EQ(StoreContactValues(other, ANA_CLIENTI, 7, theirs), S_OK) << "the idle card held the lists";
+        ASSERT_EQ(other.Commit(), S_OK);
+        typed[CK_TELUFF].push_back("0342 2");
+        hook.Answer(over ? wxID_YES : wxID_NO);
+        EXPECT_EQ(SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed), over);
+        ASSERT_EQ(hook.messages().size(), told + 1) << "the question, and nothing else";
+        EXPECT_EQ(hook.last(), saveretry::ChangedElsewhereQuestion());
+        ContactValues read;
+        if (!over) {
+            ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+            EXPECT_TRUE(read[CK_TELUFF].empty());
+            EXPECT_EQ(read[CK_EMAIL], (std::vector<wxString>{"altrove@esempio.it"}));
+            // The card's OK: its lists as typed.
+            EXPECT_TRUE(SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed));
+            EXPECT_EQ(hook.messages().size(), told + 1) << hook.last();
+        }
+        ASSERT_EQ(card.Commit(), S_OK);
+        ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+        EXPECT_EQ(read[CK_TELUFF], (std::vector<wxString>{"0342 1", "0342 2"}));
+        EXPECT_TRUE(read[CK_EMAIL].empty()) << "the card's lists stored whole, as it shows them";
+        EXPECT_EQ(Count(L"TipoAna = 1 AND IDAna = 7"), 2) << "stored once";
+    }
 }
 
 SHVW_SERVERS(ContactListsServerTest);

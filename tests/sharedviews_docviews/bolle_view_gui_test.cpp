@@ -350,7 +350,12 @@ TEST_P(BolleViewTest, AnotherWorkstationSavesWhileASheetIsOpen)
 // transaction, the header included. "Riprova" is offered, nothing else is
 // told, and the movement is stored once under the key its header had, with its row.
 // On the server whose deadlock undoes the whole transaction.
-class BolleViewMariaTest : public BolleViewTest {};
+class BolleViewMariaTest : public BolleViewTest {
+protected:
+    // A new movement's sheet whose work another workstation changed while it waited for its user,
+    // at Finish with the answer Sì (`over`) or No.
+    void FinishAfterAChangeMeanwhile(bool over);
+};
 
 TEST_P(BolleViewMariaTest, ADeadlockAtOkKeepsTheHeaderInsertedAtOpening)
 {
@@ -471,39 +476,71 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
     ExpectStock(fx.kit);
 }
 
-// What a new movement's sheet wrote before OK on a row of others' (the stock row of its article),
-// another workstation removed while the sheet waited for its user: Finish cannot store the sheet's
-// work as it was, says so in Italian, stores nothing and keeps the sheet open; the other's work
-// stays.
-TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileIsToldAndStoresNothing)
+// What a new movement's sheet read under a lock and wrote before OK on a row of others' (the stock
+// row of its article), another workstation changed while the sheet waited for its user: Finish
+// asks in Italian whether to write over it. Sì stores the sheet's movement once, its value over
+// the other's, and closes the sheet; No leaves the other's value, stores nothing and keeps the
+// sheet open, saying that its rows written before are no longer there to store.
+void BolleViewMariaTest::FinishAfterAChangeMeanwhile(bool over)
 {
+    const std::size_t told = hook.messages().size();
     const long long before = Rows(L"Bolle");
     CBolleView* view = Show<CBolleView>();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     bool kept = false;
-    HRESULT removed = E_FAIL;
+    long mine = 0;
+    HRESULT changed = E_FAIL;
+    hook.Answer(over ? wxID_YES : wxID_NO);
     Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
-        const long mine = First(sheet)->m_pBolla->m_IDBolla;
+        mine = First(sheet)->m_pBolla->m_IDBolla;
         AddRow(mine, fx.articolo, L"4");
-        ASSERT_EQ(m_session.Execute((L"UPDATE Giacenze SET Codice = 'B' WHERE IDArticolo = " + to_wstring(fx.articolo))
+        db::CCommand<db::CDynamicAccessor> read;
+        ASSERT_EQ(read.Open(m_session, (L"SELECT Codice FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo) +
+                                        L" FOR UPDATE")
+                                           .c_str()),
+                  S_OK);
+        read.Close();
+        ASSERT_EQ(m_session.Execute((L"UPDATE Giacenze SET Codice = 'B' WHERE IDArticolo = " +
+                                     to_wstring(fx.articolo))
                                         .c_str()),
                   S_OK);
         ToLastPage(sheet, C("semplice"));
         db::ParkServerTransaction(m_session);
-        removed = other.Execute((L"DELETE FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str());
+        changed = other.Execute(
+            (L"UPDATE Giacenze SET Codice = 'C' WHERE IDArticolo = " + to_wstring(fx.articolo))
+                .c_str());
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
         testenv::PumpEvents();
         kept = sheet.IsModal();
-        testenv::ClickButton(&sheet, wxID_CANCEL);
+        if (kept)
+            testenv::ClickButton(&sheet, wxID_CANCEL);
     });
-    EXPECT_EQ(removed, S_OK) << "the parked sheet held the row";
-    EXPECT_TRUE(kept);
-    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
-    EXPECT_TRUE(hook.last().Contains(L"un'altra postazione ha modificato o eliminato dati")) << hook.last();
+    EXPECT_EQ(changed, S_OK) << "the parked sheet held the row";
+    EXPECT_EQ(kept, !over);
+    ASSERT_GT(hook.messages().size(), told) << hook.last();
+    EXPECT_EQ(hook.messages()[told], saveretry::ChangedElsewhereQuestion());
+    EXPECT_EQ(hook.messages().size(), told + (over ? 1 : 2)) << hook.last();
+    if (!over) {
+        EXPECT_EQ(hook.last(), saveretry::ChangedWorkDroppedMessage());
+    }
     EXPECT_FALSE(m_session.IsTransactionActive());
-    EXPECT_EQ(Rows(L"Bolle"), before);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str()), 0);
+    EXPECT_EQ(Rows(L"Bolle"), before + (over ? 1 : 0));
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), over ? 1 : 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE Codice = '" + std::wstring(over ? L"B" : L"C") +
+                      L"' AND IDArticolo = " + to_wstring(fx.articolo))
+                         .c_str()),
+              1);
+}
+
+TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileIsStoredOnSi)
+{
+    FinishAfterAChangeMeanwhile(true);
+}
+
+TEST_P(BolleViewMariaTest, ASheetWhoseWorkAnotherWorkstationChangedMeanwhileStoresNothingOnNo)
+{
+    FinishAfterAChangeMeanwhile(false);
 }
 
 // A stored movement another workstation changed while its sheet was open is refused at OK, the

@@ -1,7 +1,7 @@
 // A MariaDB transaction waiting for its user is parked: nothing of it stays on the server (no
 // lock another workstation waits for), its statements run again at its next command, and its
 // commit stores it whole, once. Where the run again meets what another workstation changed, it
-// is lost and told so, never half stored; another workstation's lock met then is a wait that may
+// waits for the user's answer (written over, or dropped) and is never half stored; another workstation's lock met then is a wait that may
 // be tried again; a workstation killed while its parked work runs again leaves nothing of it.
 #include "DbFixture.h"
 
@@ -217,6 +217,70 @@ TEST_P(MariaParkTest, ARunAgainThatMeetsAnotherWorkstationsChangeIsLostAndToldSo
         EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 0);
         EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 0);
     }
+}
+
+// The change met waits for the user's answer, the work still parked. Sì: the sheet's work runs
+// again once without comparing, over the other's (its relative update applied once more), and from
+// then on is compared with what it wrote; No: the sheet's earlier work is dropped, the other's
+// kept, and the transaction goes on empty, so that what the sheet stores next is committed.
+TEST_P(MariaParkTest, AChangeMetIsWrittenOverOrDroppedAsTheUserAnswers)
+{
+    for (const bool writeOver : {true, false}) {
+        SCOPED_TRACE(writeOver ? "Sì" : "No");
+        Exec(L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', Saldo = 0");
+        Exec(L"DELETE FROM Testate");
+        auto sheet = Workstation();
+        ASSERT_EQ(sheet->StartTransaction(), S_OK);
+        db::CCommand<db::CDynamicAccessor> read;
+        ASSERT_EQ(read.Open(*sheet, L"SELECT Saldo FROM Clienti WHERE IDCliente = 1 FOR UPDATE"), S_OK);
+        read.Close();
+        ASSERT_EQ(Run(*sheet, L"UPDATE Clienti SET RagSoc = 'Scheda', Saldo = Saldo + 5 WHERE IDCliente = 1"), S_OK);
+        db::ParkServerTransaction(*sheet);
+        EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
+            return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove', Saldo = Saldo + 100 WHERE IDCliente = 1") == S_OK;
+        }));
+        EXPECT_TRUE(FAILED(Run(*sheet, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
+        EXPECT_TRUE(db::IsChangedMeanwhile(sheet->GetErrorRecords()));
+        ASSERT_TRUE(db::MetChangeMeanwhile(*sheet));
+        EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti"), 100) << "nothing written before the answer";
+        if (writeOver)
+            db::WriteOverChangeMeanwhile(*sheet);
+        else
+            db::DropChangedWork(*sheet);
+        EXPECT_FALSE(db::MetChangeMeanwhile(*sheet));
+        EXPECT_EQ(db::DroppedChangedWork(*sheet), !writeOver);
+        ASSERT_EQ(Run(*sheet, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
+        // Parked again: what it wrote over is what it meets now.
+        db::ParkServerTransaction(*sheet);
+        ASSERT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 3"), S_OK);
+        ASSERT_EQ(sheet->Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti"), writeOver ? 105 : 100);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda'"), writeOver ? 1 : 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate WHERE Numero = 3"), 1);
+    }
+}
+
+// Sì cannot bring back a row the sheet updated and another workstation removed: written over, the
+// work fails as changed meanwhile instead of committing without the sheet's values, and nothing of
+// it is stored.
+TEST_P(MariaParkTest, ARowRemovedMeanwhileIsNotWrittenOverAsStored)
+{
+    auto sheet = Workstation();
+    TypeADocument(*sheet, 1);
+    ASSERT_EQ(Run(*sheet, L"UPDATE Clienti SET RagSoc = 'Scheda' WHERE IDCliente = 1"), S_OK);
+    db::ParkServerTransaction(*sheet);
+    EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
+        return Run(other, L"DELETE FROM Clienti WHERE IDCliente = 1") == S_OK;
+    }));
+    EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 1")));
+    ASSERT_TRUE(db::MetChangeMeanwhile(*sheet));
+    db::WriteOverChangeMeanwhile(*sheet);
+    EXPECT_TRUE(FAILED(Run(*sheet, L"UPDATE Testate SET Numero = 1")));
+    EXPECT_TRUE(db::IsChangedMeanwhile(sheet->GetErrorRecords()));
+    EXPECT_FALSE(db::MetChangeMeanwhile(*sheet)) << "nothing left to ask";
+    EXPECT_TRUE(FAILED(sheet->Commit()));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 0);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 0);
 }
 
 // Another workstation holds a row the parked transaction wrote: running again waits for it at most
