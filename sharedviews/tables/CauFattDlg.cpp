@@ -720,6 +720,17 @@ void CCauFattDlg::OnCommand(int id)
     }
 }
 
+void CCauFattDlg::FillLine(TABELLE::CCauContiSet& set, LONG conto) const
+{
+    set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
+    set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
+    set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
+    set.m_IDConto = conto;
+    set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
+    set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus = set.m_TipoTotStatus =
+        DBSTATUS_S_OK;
+}
+
 void CCauFattDlg::InsertLine()
 {
     const LONG conto = ChosenConto();
@@ -731,14 +742,8 @@ void CCauFattDlg::InsertLine()
         set.m_IDCauFattParam = 0;
         HRESULT hr = set.OpenRowset(m_session);
         if (hr == S_OK) {
-            set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
-            set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
             set.m_IDCauFattCollStatus = DBSTATUS_S_ISNULL;
-            set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
-            set.m_IDConto = conto;
-            set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
-            set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus =
-                set.m_TipoTotStatus = DBSTATUS_S_OK;
+            FillLine(set, conto);
             hr = set.Insert(1);
             if (hr == S_OK)
                 hr = set.GetData(0);
@@ -761,13 +766,7 @@ void CCauFattDlg::SaveLine()
         TABELLE::CCauContiSet set;
         HRESULT hr = OpenLine(set, m_session, line);
         if (hr == S_OK) {
-            set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
-            set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
-            set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
-            set.m_IDConto = conto;
-            set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
-            set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus =
-                set.m_TipoTotStatus = DBSTATUS_S_OK;
+            FillLine(set, conto);
             hr = set.SetData(1);
         }
         return FAILED(hr) ? hr : S_OK;
