@@ -4,6 +4,7 @@
 // card's OK, with Riprova after another workstation's lock.
 #include "ContiViewFixture.h"
 #include "Gui.h"
+#include "HeldElsewhere.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
 #include "OwnServer.h"
@@ -968,28 +969,15 @@ TEST_P(ContiSaveLoop, TheAccountCardsWriteWaitsWithRiprovaAndCarriesOnAfterARest
     {
         testenv::LockWaitForTest wait(300);
         ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
-        db::CSession other;
-        ASSERT_EQ(other.Open(m_dataSource), S_OK);
-        ASSERT_EQ(other.StartTransaction(), S_OK);
-        ASSERT_EQ(other.Execute((L"UPDATE Conti SET Nome = Nome WHERE IDConto = " + std::to_wstring(top)).c_str()), S_OK);
-        int busy = 0;
-        m_hook.onMessage = [&](const wxString& message) {
-            if (message == saveretry::BusyMessage() && ++busy == 1) {
-                EXPECT_EQ(other.Abort(), S_OK);
-            }
-        };
-        m_hook.Answer(wxID_OK); // Riprova
+        testenv::HeldElsewhere other(m_hook, m_dataSource);
+        ASSERT_TRUE(other.Hold(L"UPDATE Conti SET Nome = Nome WHERE IDConto = " + std::to_wstring(top)));
         view.SelectItem(view.FindItem(top));
         testenv::DriveNextModal<CContiDialog>(m_hook, [](CContiDialog& d) {
             Fill(d, {"PATRIMONIO", "1000", ""});
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         });
         view.OnOpen();
-        m_hook.onMessage = nullptr;
-        if (other.IsTransactionActive()) {
-            EXPECT_EQ(other.Abort(), S_OK);
-        }
-        EXPECT_EQ(busy, 1);
+        EXPECT_EQ(other.Busy(), 1);
         EXPECT_EQ(m_hook.messages().size(), 1u) << m_hook.last();
         EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'PATRIMONIO' AND IDConto = " + std::to_wstring(top)), 1);
         ASSERT_EQ(db::SetServerLockWaitMs(m_session, db::LockWaitMs()), S_OK);

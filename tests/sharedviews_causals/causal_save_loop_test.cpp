@@ -3,6 +3,7 @@
 #include "CausaliFixture.h"
 
 #include "Gui.h"
+#include "HeldElsewhere.h"
 #include "OtherWorkstation.h"
 #include "OwnServer.h"
 #include "SaveRetry.h"
@@ -91,34 +92,19 @@ TEST_P(CausalSaveLoopTest, AnOkBehindAnotherWorkstationsRowOffersRiprovaAndStore
     ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
     for (const Kind& kind : Kinds()) {
         const long causale = AddWithDetail(kind, kind.detail);
-        db::CSession other;
-        ASSERT_EQ(other.Open(m_dataSource), S_OK);
-        int busy = 0;
-        hook.onMessage = [&](const wxString& message) {
-            if (message == saveretry::BusyMessage() && ++busy == 1) {
-                EXPECT_EQ(other.Abort(), S_OK);
-            }
-        };
-        hook.Answer(wxID_OK); // Riprova
+        testenv::HeldElsewhere other(hook, m_dataSource);
         const size_t before = hook.messages().size();
         bool stayed = true;
         const int result = (this->*kind.change)(
             causale,
             [&] {
-                ASSERT_EQ(other.StartTransaction(), S_OK);
-                ASSERT_EQ(other.Execute((std::wstring(L"UPDATE ") + kind.detail +
-                                         L" SET IDCausale = IDCausale WHERE IDCausale = " + std::to_wstring(causale))
-                                            .c_str()),
-                          S_OK);
+                ASSERT_TRUE(other.Hold(std::wstring(L"UPDATE ") + kind.detail +
+                                       L" SET IDCausale = IDCausale WHERE IDCausale = " + std::to_wstring(causale)));
             },
             stayed);
-        hook.onMessage = nullptr;
-        if (other.IsTransactionActive()) {
-            EXPECT_EQ(other.Abort(), S_OK);
-        }
         EXPECT_EQ(result, wxID_OK) << kind.detail << " " << hook.last();
         EXPECT_FALSE(stayed) << kind.detail;
-        EXPECT_EQ(busy, 1) << kind.detail;
+        EXPECT_EQ(other.Busy(), 1) << kind.detail;
         EXPECT_EQ(hook.messages().size(), before + 1) << kind.detail << " " << hook.last();
         EXPECT_EQ(Changed(causale), 1) << kind.detail;
         EXPECT_EQ(Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + kind.detail + L" WHERE IDCausale = " +

@@ -3,8 +3,8 @@
 // placement and import commands with what they write or take away.
 #include "DocSheetGui.h"
 
+#include "HeldElsewhere.h"
 #include "OtherWorkstation.h"
-#include "SaveRetry.h"
 #include "db/LockWait.h"
 #include "docpages/RMagDlg.h"
 #include "docpages/ScaricaDlg.h"
@@ -233,29 +233,15 @@ TEST_P(PlaceGuiTest, AnOkBehindAnotherWorkstationOffersRiprovaAndStoresOnce)
     if (GetParam() != db::Engine::SQLite) {
         ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
     }
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    ASSERT_EQ(other.StartTransaction(), S_OK);
-    ASSERT_EQ(other.Execute((L"UPDATE ReordMag SET Qt = Qt WHERE BollaFattura = 1 AND IDSottoMov = " + N(row)).c_str()),
-              S_OK);
-    int busy = 0;
-    hook.onMessage = [&](const wxString& message) {
-        if (message == saveretry::BusyMessage() && ++busy == 1) {
-            EXPECT_EQ(other.Abort(), S_OK);
-        }
-    };
-    hook.Answer(wxID_OK); // Riprova
+    testenv::HeldElsewhere other(hook, m_dataSource);
+    ASSERT_TRUE(other.Hold(L"UPDATE ReordMag SET Qt = Qt WHERE BollaFattura = 1 AND IDSottoMov = " + N(row)));
     const size_t before = hook.messages().size();
     EXPECT_EQ(RunDialog(row, true, [&](CRMagDlg& d) {
                   Type(d, 3, "10");
                   testenv::ClickButton(&d, wxID_OK);
               }),
               IDOK);
-    hook.onMessage = nullptr;
-    if (other.IsTransactionActive()) {
-        EXPECT_EQ(other.Abort(), S_OK);
-    }
-    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(other.Busy(), 1);
     EXPECT_EQ(hook.messages().size(), before + 1) << hook.last();
     EXPECT_EQ(Placements(row), (std::vector<std::string>{std::to_string(scaffaleB) + ":out:10"}));
 }
