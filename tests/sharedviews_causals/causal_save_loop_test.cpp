@@ -8,6 +8,7 @@
 #include "OwnServer.h"
 #include "SaveRetry.h"
 #include "db/LockWait.h"
+#include "tables/CauAutoDlg.h"
 #include "tables/CauFattDlg.h"
 #include "tables/CauMagDlg.h"
 #include "tables/CausaleModel.h"
@@ -57,7 +58,8 @@ protected:
     static std::vector<Kind> Kinds()
     {
         return {{CAUSALE_MAGAZZINO, L"CauMag", &CausalSaveLoopTest::Change<CCauMagDlg>},
-                {CAUSALE_FATTURA, L"CauFatt", &CausalSaveLoopTest::Change<CCauFattDlg>}};
+                {CAUSALE_FATTURA, L"CauFatt", &CausalSaveLoopTest::Change<CCauFattDlg>},
+                {CAUSALE_AUTOMEZZI, L"CauAuto", &CausalSaveLoopTest::Change<CCauAutoDlg>}};
     }
     long AddWithDetail(const Kind& kind, const wchar_t* code)
     {
@@ -68,9 +70,17 @@ protected:
                    L"IDCausale, TipoDa, TipoA, Fatturare, DatiBolla, DescGen, ImmArt, Lettore, ContoLav",
                    id + L", " + std::to_wstring(MOVDA_MAGAZZINI) + L", " + std::to_wstring(MOVA_CLIENTI) +
                        L", 0, 0, 0, 1, 0, 0");
-        else
+        else if (kind.kind == CAUSALE_FATTURA)
             Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag",
                    id + L", " + std::to_wstring(FATT_MOVIMENTO) + L", 1");
+        else {
+            // From a supplier, for fuels.
+            const long supplier = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta",
+                                         L"'F" + id + L"', 'Petroli', NULL, 1");
+            Insert(L"CauAuto", L"IDCauAuto", L"IDCausale, MagFor, IDMagFor, IDReparto, Fatturare",
+                   id + L", 0, " + std::to_wstring(supplier) + L", NULL, 1");
+            Insert(L"TypeInMov", L"IDTypeInMov", L"IDCausale, Tipo", id + L", 3");
+        }
         return causale;
     }
     long long Changed(long causale)
