@@ -12,6 +12,7 @@
 #include "framework/BoundQuery.h"
 #include "Lookups.h"
 #include "SaveRetry.h"
+#include "SaveStep.h"
 #include "ViewProtocol.h"
 #include "data/ContoDraft.h"
 #include "data/ContoTexts.h"
@@ -239,10 +240,14 @@ long CContiView::NewItem(Item* parent, bool bySum)
         SetNull(set.m_DareStatus);
         SetNull(set.m_AvereStatus);
         SetNull(set.m_SaldoStatus);
-        HRESULT hr = set.Insert(1);
-        if (hr != S_OK)
-            GetOleError(hr);
-        else if (set.GetData(0) == S_OK && set.m_IDConto > 0) {
+        // Written once the card has closed, through the save loop: Riprova writes what it took.
+        const shvw::StepOutcome outcome = shvw::WriteStep(*m_session, m_pWnd, [&] {
+            HRESULT hr = set.Insert(1);
+            if (hr == S_OK)
+                hr = set.GetData(0);
+            return FAILED(hr) ? hr : S_OK;
+        });
+        if (outcome == shvw::StepOutcome::Written && set.m_IDConto > 0) {
             id = set.m_IDConto;
             Item* item = InsertItem(Text(set.m_Nome, set.m_NomeStatus), SingleIcon(set.m_Tipo & 0xFFFF), id, parent);
             RefreshTexts(item, set);
@@ -377,7 +382,7 @@ bool CContiView::StoreCentro(wxWindow* window, const std::function<HRESULT()>& w
     if (SUCCEEDED(hr))
         return true;
     if (!busy)
-        GetOleError(hr);
+        saveretry::TellFailure(*m_session, window, hr);
     return false;
 }
 
@@ -455,11 +460,13 @@ bool CContiView::OpenConto(Item* item, long locks, bool bySelection)
     dialog.m_lIDDitta = m_lIDDitta;
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    hr = set.SetData(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    // Written once the card has closed, through the save loop: Riprova writes what it took.
+    const shvw::StepOutcome outcome = shvw::WriteStep(*m_session, m_pWnd, [&] {
+        const HRESULT written = set.SetData(1);
+        return FAILED(written) ? written : S_OK;
+    });
+    if (outcome != shvw::StepOutcome::Written)
         return false;
-    }
     RefreshTexts(item, set);
     return true;
 }
@@ -619,7 +626,7 @@ void CContiView::OnDelete()
         if (!refusal.empty())
             AfxMessageBox(refusal, MB_OK, m_pWnd);
         else if (FAILED(hr) && !busy)
-            GetOleError(hr);
+            saveretry::TellFailure(*m_session, m_pWnd, hr);
         return;
     }
     RemoveItem(item);

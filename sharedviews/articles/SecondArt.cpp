@@ -6,6 +6,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveStep.h"
 #include "articles/ArticleRules.h"
 #include "articles/ArticleToolBar.h"
 #include "framework/BoundQuery.h"
@@ -336,10 +337,11 @@ bool CSecondArt::StoreHeld()
         return true; // none held, or deleted meanwhile
     bool stored = false;
     if (UpdateData(true)) {
-        const HRESULT hr = m_pVarArt->SetData(1);
-        stored = hr == S_OK;
-        if (!stored)
-            GetOleError(hr);
+        // Through the save loop: another workstation's hold offers Riprova with the page kept.
+        stored = shvw::WriteStep(m_session, this, [&] {
+                     const HRESULT hr = m_pVarArt->SetData(1);
+                     return FAILED(hr) ? hr : S_OK;
+                 }) == shvw::StepOutcome::Written;
     } else {
         AfxMessageBox("Impossibile salvare i dati!");
     }
@@ -447,39 +449,43 @@ void CSecondArt::OnAddVariante(wxCommandEvent&)
         return;
     }
 
-    ANAGRAFICHE::CVarArtSet set;
-    set.m_IDArticoloParam = 0;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        const auto& a = *m_pArticoli;
-        set.ClearRecord();
-        set.m_IDArticolo = a.m_IDArticolo;
-        set.m_IDArticoloStatus = DBSTATUS_S_OK;
-        std::copy(std::begin(a.m_Codice), std::end(a.m_Codice), std::begin(set.m_Codice));
-        set.m_CodiceLength = a.m_CodiceLength;
-        set.m_CodiceStatus = a.m_CodiceStatus;
-        std::copy(std::begin(a.m_CodArt), std::end(a.m_CodArt), std::begin(set.m_CodArt));
-        set.m_CodArtLength = a.m_CodArtLength;
-        set.m_CodArtStatus = a.m_CodArtStatus == DBSTATUS_S_OK ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-        const std::wstring text = description.ToStdWstring();
-        std::copy(text.begin(), text.end(), set.m_Descrizione);
-        set.m_Descrizione[text.size()] = 0;
-        set.m_DescrizioneLength = text.size() * sizeof(wchar_t);
-        set.m_DescrizioneStatus = DBSTATUS_S_OK;
-        set.m_FotoStatus = DBSTATUS_S_ISNULL;
-        set.m_NotesStatus = DBSTATUS_S_ISNULL;
-        set.m_Prezzo = a.m_Prezzo;
-        set.m_PrezzoStatus = a.m_PrezzoStatus == DBSTATUS_S_OK ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-        hr = set.Insert(1);
-        if (hr == S_OK)
-            hr = set.GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(hr);
+    // Through the save loop: another workstation's hold offers Riprova, the choices kept.
+    LONG added = 0;
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        ANAGRAFICHE::CVarArtSet set;
+        set.m_IDArticoloParam = 0;
+        HRESULT hr = set.OpenRowset(m_session);
+        if (hr == S_OK) {
+            const auto& a = *m_pArticoli;
+            set.ClearRecord();
+            set.m_IDArticolo = a.m_IDArticolo;
+            set.m_IDArticoloStatus = DBSTATUS_S_OK;
+            std::copy(std::begin(a.m_Codice), std::end(a.m_Codice), std::begin(set.m_Codice));
+            set.m_CodiceLength = a.m_CodiceLength;
+            set.m_CodiceStatus = a.m_CodiceStatus;
+            std::copy(std::begin(a.m_CodArt), std::end(a.m_CodArt), std::begin(set.m_CodArt));
+            set.m_CodArtLength = a.m_CodArtLength;
+            set.m_CodArtStatus = a.m_CodArtStatus == DBSTATUS_S_OK ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+            const std::wstring text = description.ToStdWstring();
+            std::copy(text.begin(), text.end(), set.m_Descrizione);
+            set.m_Descrizione[text.size()] = 0;
+            set.m_DescrizioneLength = text.size() * sizeof(wchar_t);
+            set.m_DescrizioneStatus = DBSTATUS_S_OK;
+            set.m_FotoStatus = DBSTATUS_S_ISNULL;
+            set.m_NotesStatus = DBSTATUS_S_ISNULL;
+            set.m_Prezzo = a.m_Prezzo;
+            set.m_PrezzoStatus = a.m_PrezzoStatus == DBSTATUS_S_OK ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+            hr = set.Insert(1);
+            if (hr == S_OK)
+                hr = set.GetData(0);
+        }
+        added = set.m_IDVarArt;
+        return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+    });
+    if (outcome != shvw::StepOutcome::Written)
         return;
-    }
     const int at = m_lbVarArt->Append(description);
-    SetComboItemData(m_lbVarArt, static_cast<unsigned>(at), set.m_IDVarArt);
+    SetComboItemData(m_lbVarArt, static_cast<unsigned>(at), added);
     SetListBoxExtent(m_lbVarArt);
     m_lbVarArt->SetSelection(at);
     wxCommandEvent none;
@@ -526,11 +532,12 @@ void CSecondArt::OnDeleteVariante(wxCommandEvent&)
     }
     if (AfxMessageBox("Eliminare la variante selezionata?", MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM VarArt WHERE IDVarArt = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM VarArt WHERE IDVarArt = ?", {id});
+        return FAILED(hr) ? hr : S_OK;
+    });
+    if (outcome != shvw::StepOutcome::Written)
         return;
-    }
     m_lbVarArt->Delete(static_cast<unsigned>(sel));
     if (id == m_IDVarArt)
         m_IDVarArt = 0; // nothing left to store

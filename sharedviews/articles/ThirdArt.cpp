@@ -3,11 +3,14 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
+#include "SaveStep.h"
 #include "ViewProtocol.h"
 #include "articles/ArticleRules.h"
 #include "articles/ArticleToolBar.h"
 #include "data/CambiSet.h"
 #include "data/VarArtSet.h"
+#include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
 #include "tables/CambiDlg.h"
 #include "ui/ListCtrl.h"
@@ -487,11 +490,14 @@ void CThirdArt::OnAddRow(wxCommandEvent&)
     const bool keyed = m_pArticoli && m_pArticoli->m_IDArticoloStatus == DBSTATUS_S_OK;
     r.m_IDArticolo = keyed ? m_pArticoli->m_IDArticolo : 0;
     r.m_IDArticoloStatus = m_pArticoli ? m_pArticoli->m_IDArticoloStatus : DBSTATUS_S_ISNULL;
-    hr = r.Insert(1);
-    if (hr == S_OK)
-        hr = r.GetData(0);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    // Through the save loop: another workstation's hold offers Riprova with the row kept.
+    const shvw::StepOutcome added = shvw::WriteStep(m_session, this, [&] {
+        HRESULT step = r.Insert(1);
+        if (step == S_OK)
+            step = r.GetData(0);
+        return step == S_OK || FAILED(step) ? step : E_FAIL;
+    });
+    if (added != shvw::StepOutcome::Written) {
         r.Close();
         return;
     }
@@ -535,9 +541,11 @@ void CThirdArt::OnSaveRow(wxCommandEvent&)
         r.m_IDStato = 0;
         r.m_IDStatoStatus = DBSTATUS_S_ISNULL;
     }
-    hr = r.SetData(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    const shvw::StepOutcome saved = shvw::WriteStep(m_session, this, [&] {
+        const HRESULT step = r.SetData(1);
+        return FAILED(step) ? step : S_OK;
+    });
+    if (saved != shvw::StepOutcome::Written) {
         r.Close();
         return;
     }
@@ -554,9 +562,20 @@ void CThirdArt::OnDelRow(wxCommandEvent&)
     const int item = Selected();
     if (item < 0)
         return;
-    if (shvw::ExecuteBound(m_session, L"DELETE FROM Listini WHERE IDListino = ?",
-                           {static_cast<LONG>(m_list->GetItemData(item))}) != S_OK) {
-        AfxMessageBox("Impossibile eliminare il listino!");
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, this,
+        [&] {
+            return db::RunInSavepoint(m_session, [&] {
+                return shvw::ExecuteBound(m_session, L"DELETE FROM Listini WHERE IDListino = ?",
+                                          {static_cast<LONG>(m_list->GetItemData(item))});
+            });
+        },
+        &busy);
+    if (hr != S_OK) {
+        // A wait past the bound was told already.
+        if (!busy)
+            AfxMessageBox("Impossibile eliminare il listino!");
         return;
     }
     m_bGuard = false;

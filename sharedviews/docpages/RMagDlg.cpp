@@ -1,6 +1,7 @@
 #include "docpages/RMagDlg.h"
 
 #include "Lookups.h"
+#include "SaveStep.h"
 #include "data/Quantity.h"
 #include "framework/BoundQuery.h"
 #include "ui/ColumnTitle.h"
@@ -414,17 +415,20 @@ void CRMagDlg::OnOK()
     }
     const docpages::PlacedRow row = Placed();
     const DATE day = std::floor(m_dtData.m_dt);
-    for (const docpages::RMagLine& line : m_lines) {
-        const HRESULT hr = docpages::WritePlacement(m_session, row, line.idReparto, !m_bUscita, line.quantita, day);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            SaveColumns();
-            EndModal(wxID_CANCEL);
-            return;
+    // The placements go together, through the save loop: after "Annulla" on a wait the
+    // quantities stay for another OK.
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        for (const docpages::RMagLine& line : m_lines) {
+            const HRESULT hr = docpages::WritePlacement(m_session, row, line.idReparto, !m_bUscita, line.quantita, day);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
         }
-    }
+        return S_OK;
+    });
+    if (outcome == shvw::StepOutcome::Waited)
+        return;
     SaveColumns();
-    EndModal(wxID_OK);
+    EndModal(outcome == shvw::StepOutcome::Written ? wxID_OK : wxID_CANCEL);
 }
 
 void CRMagDlg::SaveColumns()

@@ -155,8 +155,10 @@ bool CSecondMov::FulfilItem(int item)
 {
     m_bIntestazioneCambiata = true;
     const LONG id = static_cast<LONG>(m_lcEvasione->GetItemData(item));
+    // The rows made before a failure stay, shown with the entry unticked; a connection lost
+    // under the sheet's transaction is told as the sheet's work lost.
     if (const HRESULT hr = FulfilSourceEntry(m_session, FulfilmentDoc(), id, COleDateTime::GetCurrentTime()); hr != S_OK) {
-        GetOleError(hr);
+        saveretry::TellFailure(m_session, this, hr);
         SetCheckQuietly(item, false);
         return false;
     }
@@ -184,7 +186,7 @@ bool CSecondMov::RemoveRows(const FulfilDoc& doc, const std::function<HRESULT()>
     if (hr == S_FALSE)
         AfxMessageBox(CarriedRowRefusal(doc.invoice ? kInvoiceRow : kNoteRow), MB_OK, this);
     else if (!busy)
-        GetOleError(hr);
+        saveretry::TellFailure(m_session, this, hr);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "articles/ArticleImages.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveStep.h"
 #include "framework/BoundQuery.h"
 #include "docpages/RMagDlg.h"
 #include "docpages/ScaricaDlg.h"
@@ -179,14 +180,15 @@ void CThirdMov::OnImportRow()
     const bool place = m_nTipoDa == kDaMagazzino && (!invoice || m_nTipoFatt == kFattAccompagnatoria);
     for (size_t i = 0; i < dlg.m_arrIDRiga.size(); ++i) {
         LONG key = 0;
-        const HRESULT hr = docpages::ImportRowInto(m_session, invoice, idDoc, dlg.m_arrIDRiga[i], dlg.m_arrTipoRiga[i],
-                                                   dlg.m_arrQt[i], prices, key);
-        if (hr == S_FALSE)
+        // Each row with its link through the save loop: Riprova after a wait imports it once.
+        const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+            return docpages::ImportRowInto(m_session, invoice, idDoc, dlg.m_arrIDRiga[i], dlg.m_arrTipoRiga[i],
+                                           dlg.m_arrQt[i], prices, key);
+        });
+        if (outcome == shvw::StepOutcome::Refused)
             continue; // the source row is gone
-        if (hr != S_OK) {
-            GetOleError(hr);
+        if (outcome != shvw::StepOutcome::Written)
             return;
-        }
         const int item = m_lcRighe->GetItemCount();
         FillRow(item, key);
         if (place && item < m_lcRighe->GetItemCount()) {

@@ -2,7 +2,7 @@
 
 #include "HelpVideo.h"
 #include "Lookups.h"
-#include "db/Savepoint.h"
+#include "SaveStep.h"
 #include "docpages/DocCausals.h"
 #include "docpages/DocPrices.h"
 #include "docpages/FulfilmentDialog.h"
@@ -228,24 +228,21 @@ std::vector<docpages::TakenRow> CEvOrdDlg::TakenRows(bool& full) const
 
 bool CEvOrdDlg::WriteTaken(const std::vector<docpages::TakenRow>& taken)
 {
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
+    // Nothing of an OK that did not store stays: the next one writes each row once.
     docviews::TakenCheck check = docviews::TakenCheck::Free;
-    if ((hr = docviews::CheckTakenRows(m_session, m_bBolle, taken, check)) == S_OK && check == docviews::TakenCheck::Free)
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        check = docviews::TakenCheck::Free;
+        HRESULT hr = docviews::CheckTakenRows(m_session, m_bBolle, taken, check);
+        if (hr != S_OK || check != docviews::TakenCheck::Free)
+            return FAILED(hr) ? hr : S_FALSE;
         hr = docpages::FulfilTakenRows(m_session, TargetDoc(), m_lIDOrdine, taken, COleDateTime::GetCurrentTime());
-    if (hr == S_OK && check == docviews::TakenCheck::Free && SUCCEEDED(hr = guard.Release()))
+        return hr == S_OK || FAILED(hr) ? hr : S_FALSE;
+    });
+    if (outcome == shvw::StepOutcome::Written)
         return true;
-    // Nothing of this OK stays: the next one writes each row once.
-    guard.Rollback();
-    if (FAILED(hr))
-        GetOleError(hr);
-    else if (check == docviews::TakenCheck::InUse)
+    if (outcome == shvw::StepOutcome::Refused && check == docviews::TakenCheck::InUse)
         AfxMessageBox(L"Le righe sono in uso su un'altra postazione, riprovare più tardi.", MB_ICONINFORMATION, this);
-    else
+    else if (outcome == shvw::StepOutcome::Refused)
         AfxMessageBox(kTooMuch, MB_ICONINFORMATION, this);
     return false;
 }

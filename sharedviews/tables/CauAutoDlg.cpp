@@ -3,8 +3,8 @@
 #include "ComboBoxExExt.h"
 #include "DdxRecord.h"
 #include "Lookups.h"
+#include "SaveStep.h"
 #include "ViewProtocol.h"
-#include "db/Savepoint.h"
 #include "docpages/DocReferences.h"
 #include "framework/BoundQuery.h"
 #include "tables/CausaleModel.h"
@@ -646,61 +646,56 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
     const bool fuels = static_cast<wxCheckBox*>(FindWindow(IDC_CARBURANTI))->GetValue();
     const bool oils = static_cast<wxCheckBox*>(FindWindow(IDC_OLII))->GetValue();
     // One unit: a refusal or a failure leaves every table of the causal as it was, and the
-    // controls keep the user's choices for the next OK.
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    if (!UpdateData(true)) {
-        guard.Rollback();
-        return;
-    }
-    if (!fuels && !oils) {
-        guard.Rollback();
-        AfxMessageBox(L"Selezionare il tipo di articolo!", MB_OK | MB_ICONINFORMATION, this);
-        FindWindow(IDC_CARBURANTI)->SetFocus();
-        return;
+    // controls keep the user's choices for the next OK (or for Riprova after a wait).
+    wxString refusal;
+    bool lookups = true;
+    bool source = false;
+    const bool inserting = m_pCauAuto->m_IDCauAutoStatus != DBSTATUS_S_OK;
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        refusal.clear();
+        lookups = true;
+        source = false;
+        if (!UpdateData(true))
+            return S_FALSE; // the fields' checks said why
+        if (!fuels && !oils) {
+            refusal = L"Selezionare il tipo di articolo!";
+            return S_FALSE;
+        }
+        HRESULT hr = HoldSource(refusal);
+        if (hr != S_OK) {
+            source = true;
+            return hr;
+        }
+        std::vector<LONG> found;
+        if (fuels && !shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = 3",
+                                    {IDCausale()}, found))
+            return E_FAIL;
+        lookups = false;
+        hr = WriteType(3, fuels);
+        if (SUCCEEDED(hr))
+            hr = WriteType(4, oils);
+        if (SUCCEEDED(hr))
+            hr = WriteCategories();
+        if (SUCCEEDED(hr))
+            hr = WriteCauAuto();
+        if (SUCCEEDED(hr))
+            hr = HoldSourceAtLanding();
+        // A row taken back is no row: the next attempt inserts it again.
+        if (FAILED(hr) && inserting)
+            m_pCauAuto->m_IDCauAutoStatus = DBSTATUS_S_ISNULL;
+        return hr;
+    });
+    if (outcome == shvw::StepOutcome::Refused && !refusal.empty()) {
+        // Told once nothing of the attempt is held.
+        AfxMessageBox(refusal, source ? MB_OK | MB_ICONEXCLAMATION : MB_OK | MB_ICONINFORMATION, this);
+        FindWindow(source ? IDC_FONTE : IDC_CARBURANTI)->SetFocus();
     }
     // A failure of the first look-ups leaves the dialog open; later ones close it as cancelled.
-    wxString refusal;
-    hr = HoldSource(refusal);
-    if (hr != S_OK) {
-        guard.Rollback();
-        if (hr == S_FALSE)
-            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, this);
-        else
-            GetOleError(hr);
+    if (outcome == shvw::StepOutcome::Failed && source)
         FindWindow(IDC_FONTE)->SetFocus();
-        return;
-    }
-    std::vector<LONG> found;
-    if (fuels && !shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = 3",
-                                {IDCausale()}, found)) {
-        GetOleError(E_FAIL);
-        guard.Rollback();
-        return;
-    }
-    hr = WriteType(3, fuels);
-    if (SUCCEEDED(hr))
-        hr = WriteType(4, oils);
-    if (SUCCEEDED(hr))
-        hr = WriteCategories();
-    const bool inserting = m_pCauAuto->m_IDCauAutoStatus != DBSTATUS_S_OK;
-    if (SUCCEEDED(hr))
-        hr = WriteCauAuto();
-    if (SUCCEEDED(hr))
-        hr = HoldSourceAtLanding();
-    if (SUCCEEDED(hr))
-        hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        guard.Rollback();
-        // A row taken back is no row: the next run inserts it again.
-        if (inserting)
-            m_pCauAuto->m_IDCauAutoStatus = DBSTATUS_S_ISNULL;
-        EndModal(wxID_CANCEL);
+    if (outcome != shvw::StepOutcome::Written) {
+        if (outcome == shvw::StepOutcome::Failed && !lookups)
+            EndModal(wxID_CANCEL);
         return;
     }
     EndModal(wxID_OK);

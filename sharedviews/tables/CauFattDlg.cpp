@@ -2,6 +2,7 @@
 
 #include "ComboBoxExExt.h"
 #include "Lookups.h"
+#include "SaveStep.h"
 #include "ViewProtocol.h"
 #include "data/CauContiSet.h"
 #include "data/ContoTexts.h"
@@ -532,18 +533,16 @@ void CCauFattDlg::OnOK(wxCommandEvent&)
             SetTextColumn(c.m_Codice, c.m_CodiceLength, c.m_CodiceStatus, code);
         if (!text.empty())
             SetTextColumn(c.m_Descrizione, c.m_DescrizioneLength, c.m_DescrizioneStatus, text);
-        EndModal(c.SetData(1) == S_OK ? wxID_OK : wxID_CANCEL);
+    } else if (!UpdateData(true)) {
         return;
     }
-    if (!UpdateData(true))
-        return;
-    const HRESULT hr = m_pCauFatt->SetData(1);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        EndModal(wxID_CANCEL);
-        return;
-    }
-    EndModal(wxID_OK);
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        const HRESULT hr = m_bReadOnly ? m_pCausale->SetData(1) : m_pCauFatt->SetData(1);
+        return FAILED(hr) ? hr : S_OK;
+    });
+    // After "Annulla" on a wait the editor stays with what was chosen.
+    if (outcome != shvw::StepOutcome::Waited)
+        EndModal(outcome == shvw::StepOutcome::Written ? wxID_OK : wxID_CANCEL);
 }
 
 // ---- The accounting lines ----
@@ -721,32 +720,39 @@ void CCauFattDlg::OnCommand(int id)
     }
 }
 
+void CCauFattDlg::FillLine(TABELLE::CCauContiSet& set, LONG conto) const
+{
+    set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
+    set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
+    set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
+    set.m_IDConto = conto;
+    set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
+    set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus = set.m_TipoTotStatus =
+        DBSTATUS_S_OK;
+}
+
 void CCauFattDlg::InsertLine()
 {
     const LONG conto = ChosenConto();
     if (conto == 0)
         return;
-    TABELLE::CCauContiSet set;
-    set.m_IDCauFattParam = 0;
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
-        set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
-        set.m_IDCauFattCollStatus = DBSTATUS_S_ISNULL;
-        set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
-        set.m_IDConto = conto;
-        set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
-        set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus =
-            set.m_TipoTotStatus = DBSTATUS_S_OK;
-        hr = set.Insert(1);
-        if (hr == S_OK)
-            hr = set.GetData(0);
-    }
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    FillRiga(m_pRighe->GetItemCount(), set.m_IDCauConti);
+    LONG line = 0;
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        TABELLE::CCauContiSet set;
+        set.m_IDCauFattParam = 0;
+        HRESULT hr = set.OpenRowset(m_session);
+        if (hr == S_OK) {
+            set.m_IDCauFattCollStatus = DBSTATUS_S_ISNULL;
+            FillLine(set, conto);
+            hr = set.Insert(1);
+            if (hr == S_OK)
+                hr = set.GetData(0);
+        }
+        line = set.m_IDCauConti;
+        return FAILED(hr) ? hr : S_OK;
+    });
+    if (outcome == shvw::StepOutcome::Written)
+        FillRiga(m_pRighe->GetItemCount(), line);
 }
 
 void CCauFattDlg::SaveLine()
@@ -755,23 +761,18 @@ void CCauFattDlg::SaveLine()
     const LONG conto = ChosenConto();
     if (row == wxNOT_FOUND || conto == 0)
         return;
-    TABELLE::CCauContiSet set;
-    HRESULT hr = OpenLine(set, m_session, static_cast<LONG>(m_pRighe->GetItemData(row)));
-    if (hr == S_OK) {
-        set.m_DarAve = m_pDare->GetValue() ? 1 : 0;
-        set.m_Arrotondamento = m_pArrotondamento->GetValue() ? 1 : 0;
-        set.m_IDCauFatt = m_pCauFatt->m_IDCauFatt;
-        set.m_IDConto = conto;
-        set.m_TipoTot = static_cast<short>(std::max(0, m_pTotali->GetSelection()));
-        set.m_DarAveStatus = set.m_ArrotondamentoStatus = set.m_IDCauFattStatus = set.m_IDContoStatus =
-            set.m_TipoTotStatus = DBSTATUS_S_OK;
-        hr = set.SetData(1);
-    }
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    FillRiga(row, set.m_IDCauConti);
+    const LONG line = static_cast<LONG>(m_pRighe->GetItemData(row));
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        TABELLE::CCauContiSet set;
+        HRESULT hr = OpenLine(set, m_session, line);
+        if (hr == S_OK) {
+            FillLine(set, conto);
+            hr = set.SetData(1);
+        }
+        return FAILED(hr) ? hr : S_OK;
+    });
+    if (outcome == shvw::StepOutcome::Written)
+        FillRiga(row, line);
 }
 
 void CCauFattDlg::RemoveLine()
@@ -779,12 +780,13 @@ void CCauFattDlg::RemoveLine()
     const int row = SelectedRow();
     if (row == wxNOT_FOUND || m_bReadOnly)
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM CauConti WHERE IDCauConti = ?",
-                                          {LONG(m_pRighe->GetItemData(row))});
-    if (FAILED(hr)) {
-        GetOleError(hr);
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM CauConti WHERE IDCauConti = ?",
+                                              {LONG(m_pRighe->GetItemData(row))});
+        return FAILED(hr) ? hr : S_OK;
+    });
+    if (outcome != shvw::StepOutcome::Written)
         return;
-    }
     m_pRighe->DeleteItem(row);
     if (SelectedRow() == wxNOT_FOUND)
         EnableLineTools(false);
@@ -846,18 +848,21 @@ void CCauFattDlg::LinkLine()
                       MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
-    if (chooser.m_nIDCausale > 0) {
-        set.m_IDCauFattColl = chooser.m_nIDCausale;
-        set.m_IDCauFattCollStatus = DBSTATUS_S_OK;
-    } else {
-        set.m_IDCauFattCollStatus = DBSTATUS_S_ISNULL;
-    }
-    hr = set.SetData(1);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    FillRiga(row, set.m_IDCauConti);
+    set.Close();
+    const LONG line = static_cast<LONG>(m_pRighe->GetItemData(row));
+    const LONG linked = chooser.m_nIDCausale;
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        TABELLE::CCauContiSet link;
+        HRESULT step = OpenLine(link, m_session, line);
+        if (step == S_OK) {
+            link.m_IDCauFattColl = linked;
+            link.m_IDCauFattCollStatus = linked > 0 ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+            step = link.SetData(1);
+        }
+        return FAILED(step) ? step : S_OK;
+    });
+    if (outcome == shvw::StepOutcome::Written)
+        FillRiga(row, line);
 }
 
 void CCauFattDlg::ClearVatCodes()

@@ -22,6 +22,10 @@ class wxToolBar;
 // The kinds of document an accounting causal makes (CauFatt.TipoFatt).
 enum FATT_TIPO : short { FATT_DA_DDT = 0, FATT_ACCOMPAGNATORIA = 1, FATT_MOVIMENTO = 2, FATT_FATTURA = 3 };
 
+namespace TABELLE {
+class CCauContiSet;
+}
+
 class CCauFattDlg : public CCausaleEditor {
 public:
     enum {
@@ -113,6 +117,8 @@ private:
     void ClearVatCodes();
     LONG ChosenConto() const;
     int SelectedRow() const;
+    // The line's fields as the controls show them, on the account `conto`.
+    void FillLine(TABELLE::CCauContiSet& set, LONG conto) const;
     void InsertLine();
     void SaveLine();
     void RemoveLine();

@@ -1,7 +1,7 @@
 #include "tables/CauMagDlg.h"
 
 #include "Lookups.h"
-#include "db/Savepoint.h"
+#include "SaveStep.h"
 #include "framework/BoundQuery.h"
 #include "tables/CausaleModel.h"
 #include "tables/CheckTree.h"
@@ -477,52 +477,32 @@ HRESULT CCauMagDlg::WriteRestricted()
     return WriteCauMag();
 }
 
-void CCauMagDlg::Fail(HRESULT hr, bool categories, db::CSavepoint& guard)
-{
-    // The provider's report first: taking the work back sets records of its own.
-    GetOleError(hr);
-    guard.Rollback();
-    if (categories)
-        AfxMessageBox(L"Impossibile salvare le categorie!", MB_OK, this);
-    EndModal(wxID_CANCEL);
-}
-
 void CCauMagDlg::OnOK(wxCommandEvent&)
 {
     if (!m_pCausale || !m_pCauMag || !CheckChoices())
         return;
     // One unit: a refusal or a failure leaves every table of the causal as it was, and the
-    // controls keep the user's choices for the next OK.
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        Fail(hr, false, guard);
-        return;
-    }
-    hr = WriteArticleTypes();
-    if (FAILED(hr)) {
-        Fail(hr, false, guard);
-        return;
-    }
+    // controls keep the user's choices for the next OK (or for Riprova after a wait).
     bool belowRoot = false;
-    hr = WriteCategories(belowRoot);
-    if (FAILED(hr)) {
-        Fail(hr, belowRoot, guard);
+    const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
+        belowRoot = false;
+        HRESULT hr = WriteArticleTypes();
+        if (SUCCEEDED(hr))
+            hr = WriteCategories(belowRoot);
+        if (FAILED(hr))
+            return hr;
+        if (m_bSoloCategorie)
+            return WriteRestricted();
+        if (!UpdateData(true))
+            return S_FALSE; // the fields' checks said why
+        return WriteCauMag();
+    });
+    if (outcome == shvw::StepOutcome::Refused || outcome == shvw::StepOutcome::Waited)
         return;
-    }
-    if (m_bSoloCategorie) {
-        hr = WriteRestricted();
-    } else {
-        if (!UpdateData(true)) {
-            guard.Rollback();
-            return;
-        }
-        hr = WriteCauMag();
-    }
-    if (SUCCEEDED(hr))
-        hr = guard.Release();
-    if (FAILED(hr)) {
-        Fail(hr, false, guard);
+    if (outcome == shvw::StepOutcome::Failed) {
+        if (belowRoot)
+            AfxMessageBox(L"Impossibile salvare le categorie!", MB_OK, this);
+        EndModal(wxID_CANCEL);
         return;
     }
     m_bHasRow = true;

@@ -17,9 +17,6 @@ class wxImageList;
 class wxListBox;
 class wxTreeCtrl;
 class wxTreeEvent;
-namespace db {
-class CSavepoint;
-}
 
 // Entries' numbers of the two movement lists.
 enum MOV_DA_KIND : short { MOVDA_CARICO_INIZIALE = 0, MOVDA_CLIENTI = 1, MOVDA_FORNITORI = 2, MOVDA_MAGAZZINI = 3 };
@@ -84,8 +81,6 @@ private:
     HRESULT WriteCategory(const wxTreeItemId& item, bool root, bool& belowRoot);
     HRESULT WriteCauMag();
     HRESULT WriteRestricted();
-    // A write failed: the error shown, the work taken back, the dialog ended as cancelled.
-    void Fail(HRESULT hr, bool categories, db::CSavepoint& guard);
 
     std::unique_ptr<TABELLE::CCauMagSet> m_pCauMag;
     bool m_bHasRow = false;

@@ -2,6 +2,7 @@
 
 #include "HelpVideo.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "db/DraftTables.h"
 #include "tables/CausaleModel.h"
 #include "ui/EditStyle.h"
@@ -90,7 +91,7 @@ void CCausaleEditor::ExchangeCausale(CDataExchange* pDX)
         if (hr != S_OK || repeated) {
             pDX->PrepareEditCtrl(m_pCodice->GetId());
             if (hr != S_OK)
-                GetOleError(hr);
+                saveretry::TellFailure(m_session, this, hr);
             else
                 AfxMessageBox(L"Codice della causale ripetuto!", MB_OK | MB_ICONINFORMATION, this);
             pDX->Fail();
@@ -101,7 +102,7 @@ void CCausaleEditor::ExchangeCausale(CDataExchange* pDX)
             short next = 0;
             const HRESULT found = NextCausaleNumbering(m_session, m_nIDDitta, m_nKind, next);
             if (found != S_OK) {
-                GetOleError(found);
+                saveretry::TellFailure(m_session, this, found);
                 c.m_NumerazioneStatus = DBSTATUS_S_ISNULL;
                 pDX->Fail();
             }

@@ -1,6 +1,7 @@
 #include "tables/CausaleProtocol.h"
 
 #include "Lookups.h"
+#include "SaveStep.h"
 #include "data/CausaliSet.h"
 #include "db/DraftTables.h"
 #include "db/Savepoint.h"
@@ -131,9 +132,13 @@ int EditCausale(wxWindow* parent, db::CSession& session, LONG company, CausaleEd
     }
     int result = RunEditorOfKind(parent, set, session, company, edit);
     if (result == wxID_OK) {
-        hr = set.SetData(1);
-        if (FAILED(hr)) {
-            GetOleError(hr);
+        // The row as the editor left it, through the save loop like the editor's own writes.
+        const shvw::StepOutcome written = shvw::WriteStep(session, parent, [&] {
+            const HRESULT step = set.SetData(1);
+            return FAILED(step) ? step : S_OK;
+        });
+        if (written != shvw::StepOutcome::Written) {
+            hr = E_FAIL;
             result = wxID_CANCEL;
         }
     }

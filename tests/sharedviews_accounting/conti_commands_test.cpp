@@ -4,8 +4,10 @@
 // card's OK, with Riprova after another workstation's lock.
 #include "ContiViewFixture.h"
 #include "Gui.h"
+#include "HeldElsewhere.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
 #include "SaveRetry.h"
 
 #include "ViewProtocol.h"
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cwchar>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -936,5 +939,77 @@ TEST_P(ContiCommands, TheAssociationDialogsOkBehindAnotherWorkstationsRecordOffe
 }
 
 SHVW_ENGINES(ContiCommands);
+
+// On a server of the test's own, restarted while an account card is up.
+class ContiSaveLoop : public ContiCommands {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("conti") : std::wstring();
+    }
+    void TearDown() override
+    {
+        ContiCommands::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+// The account card's OK, written once the card has closed: behind another workstation's hold on
+// the account it offers Riprova in Italian and stores once; after a restart, with nothing of the
+// view's written before, a new account or a change goes in on the connection opened again, once,
+// after at most an Italian word of the connection lost.
+TEST_P(ContiSaveLoop, TheAccountCardsWriteWaitsWithRiprovaAndCarriesOnAfterARestart)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    const long top = Conto(L"1000", L"ATTIVO", 0, 0, 1, PackContoTipo(1, 1));
+    CContiView& view = Open();
+    {
+        testenv::LockWaitForTest wait(300);
+        ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+        testenv::HeldElsewhere other(m_hook, m_dataSource);
+        ASSERT_TRUE(other.Hold(L"UPDATE Conti SET Nome = Nome WHERE IDConto = " + std::to_wstring(top)));
+        view.SelectItem(view.FindItem(top));
+        testenv::DriveNextModal<CContiDialog>(m_hook, [](CContiDialog& d) {
+            Fill(d, {"PATRIMONIO", "1000", ""});
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        view.OnOpen();
+        EXPECT_EQ(other.Busy(), 1);
+        EXPECT_EQ(m_hook.messages().size(), 1u) << m_hook.last();
+        EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'PATRIMONIO' AND IDConto = " + std::to_wstring(top)), 1);
+        ASSERT_EQ(db::SetServerLockWaitMs(m_session, db::LockWaitMs()), S_OK);
+    }
+    for (const bool isNew : {false, true}) {
+        const size_t before = m_hook.messages().size();
+        view.SelectItem(view.FindItem(top));
+        testenv::DriveNextModal<CContiDialog>(m_hook, [&](CContiDialog& d) {
+            ASSERT_TRUE(server->Restart());
+            Fill(d, {isNew ? "CASSA" : "ATTIVITA", isNew ? "01" : "1000", ""});
+            // The card's check of the code met the connection lost: told in Italian, the card
+            // kept with what was typed; OK again stores.
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            if (d.IsModal()) {
+                EXPECT_EQ(Edit(d, CContiDialog::IDC_EDIT_NOME)->GetValue(), isNew ? "CASSA" : "ATTIVITA");
+                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            }
+        });
+        if (isNew)
+            view.OnNew();
+        else
+            view.OnOpen();
+        ASSERT_LE(m_hook.messages().size(), before + 1) << isNew;
+        for (size_t i = before; i < m_hook.messages().size(); ++i)
+            EXPECT_TRUE(m_hook.messages()[i].StartsWith(wxString::FromUTF8("Il server del database non era raggiungibile")))
+                << m_hook.messages()[i];
+    }
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'ATTIVITA' AND IDConto = " + std::to_wstring(top)), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'CASSA' AND IDMastro = " + std::to_wstring(top)), 1);
+    EXPECT_NE(view.FindItem(Find(L"CASSA", top)), nullptr);
+}
+
+SHVW_SERVERS(ContiSaveLoop);
 
 } // namespace

@@ -3,6 +3,9 @@
 // placement and import commands with what they write or take away.
 #include "DocSheetGui.h"
 
+#include "HeldElsewhere.h"
+#include "OtherWorkstation.h"
+#include "db/LockWait.h"
 #include "docpages/RMagDlg.h"
 #include "docpages/ScaricaDlg.h"
 #include "docpages/ThirdMov.h"
@@ -217,6 +220,30 @@ TEST_P(PlaceGuiTest, ProposalForAnOutgoingFifoArticle)
     // Oldest load first, each up to what is there: A1's 7, then 3 of B's 4; nothing on top.
     EXPECT_EQ(shown, (std::vector<std::string>{"0:0 Magazzino centrale|PZ|11|1|0", "1:1 Scaffale A|PZ|7|0|0",
                                                "2:2 Ripiano A1|PZ|7|0|7", "1:1 Scaffale B|PZ|4|1|3"}));
+}
+
+// Another workstation holds the row's placements (on one file, the file): OK waits through the
+// bound, offers Riprova in Italian with the quantities kept, and stores them once after.
+TEST_P(PlaceGuiTest, AnOkBehindAnotherWorkstationOffersRiprovaAndStoresOnce)
+{
+    const long row = SaleRow(fx.magazzino, 0, fx.articolo);
+    ASSERT_EQ(RunDialog(row, true, [&](CRMagDlg& d) { testenv::ClickButton(&d, wxID_OK); }), IDOK);
+    ASSERT_EQ(Placements(row), (std::vector<std::string>{"0:out:10"}));
+    testenv::LockWaitForTest wait(300);
+    if (GetParam() != db::Engine::SQLite) {
+        ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    }
+    testenv::HeldElsewhere other(hook, m_dataSource);
+    ASSERT_TRUE(other.Hold(L"UPDATE ReordMag SET Qt = Qt WHERE BollaFattura = 1 AND IDSottoMov = " + N(row)));
+    const size_t before = hook.messages().size();
+    EXPECT_EQ(RunDialog(row, true, [&](CRMagDlg& d) {
+                  Type(d, 3, "10");
+                  testenv::ClickButton(&d, wxID_OK);
+              }),
+              IDOK);
+    EXPECT_EQ(other.Busy(), 1);
+    EXPECT_EQ(hook.messages().size(), before + 1) << hook.last();
+    EXPECT_EQ(Placements(row), (std::vector<std::string>{std::to_string(scaffaleB) + ":out:10"}));
 }
 
 SHVW_ENGINES(PlaceGuiTest);
