@@ -68,17 +68,8 @@ bool CDocListView::WatchEdit(const CardTransaction& t, docviews::EditWatch& watc
 
 LRESULT CDocListView::OpenDocument(LPARAM lParam, const DocEditSteps& steps)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0; // only a listed document opens
-    }
-    return EditDocument(id, steps, nullptr);
+    const long id = RecordToOpen(lParam);
+    return id == 0 ? 0 : EditDocument(id, steps, nullptr);
 }
 
 long CDocListView::EditDocument(long id, const DocEditSteps& steps, const docviews::EditWatch* again)

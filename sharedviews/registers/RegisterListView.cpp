@@ -1227,18 +1227,21 @@ bool CRegisterListView::EndDelete(CardTransaction& t, HRESULT hr, int lastSelect
     return true;
 }
 
-LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint)
+long CRegisterListView::RecordToOpen(LPARAM lParam) const
 {
     if (!HasListCtrl())
         return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0; // only a listed record opens
-    }
+    const long id = static_cast<long>(lParam);
+    if (id == 0)
+        return std::max(SingleSelectedId(), 0L);
+    return GetDataRow(id) < 0 ? 0 : id; // only a listed record opens
+}
+
+LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint)
+{
+    const long id = RecordToOpen(lParam);
+    if (id == 0)
+        return 0;
     wxBusyCursor wait;
     CardTransaction transaction;
     if (!BeginCard(transaction, savepoint, steps.draft ? DraftOpener([&] { return steps.draft(id); }) : DraftOpener()))

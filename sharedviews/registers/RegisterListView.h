@@ -255,6 +255,9 @@ protected:
     // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel
     // inside the host's transaction takes back what the card wrote besides the record.
     LRESULT OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint = false);
+    // The record an open command names: `lParam`'s when it is listed, else the one selected alone;
+    // 0 for none.
+    long RecordToOpen(LPARAM lParam) const;
     // The sheet of an opened record until it ends; at OK, when another workstation changed the
     // record meanwhile, the user writes the card over it or goes back to the card as typed. The
     // same question comes before a move of the card writes the record it leaves (m_cardLeaving).
