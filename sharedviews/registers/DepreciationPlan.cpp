@@ -1,6 +1,7 @@
 #include "registers/DepreciationPlan.h"
 
 #include "Lookups.h"
+#include "SaveStep.h"
 #include "data/MovCespSet.h"
 #include "framework/BoundQuery.h"
 
@@ -49,8 +50,9 @@ double Decimal(const COleCurrency& amount)
 } // namespace
 
 CDepreciationPlan::CDepreciationPlan(db::CSession& session, long idCespite, DATE dataUtil, const COleCurrency& valore,
-                                     float quotaAmm)
-    : m_session(session), m_idCespite(idCespite), m_dataUtil(dataUtil), m_valore(valore), m_quotaAmm(quotaAmm)
+                                     float quotaAmm, wxWindow* parent)
+    : m_session(session), m_idCespite(idCespite), m_dataUtil(dataUtil), m_valore(valore), m_quotaAmm(quotaAmm),
+      m_parent(parent)
 {
     if (m_valore.GetStatus() != COleCurrency::valid)
         m_valore = COleCurrency();
@@ -79,32 +81,35 @@ CDepreciationPlan::Scalar CDepreciationPlan::FirstValue(const wchar_t* sql, cons
 bool CDepreciationPlan::Load(std::vector<Movement>& rows)
 {
     rows.clear();
+    bool any = false;
     {
         auto set = std::make_unique<MOVIMENTI::CMovCespSet>();
         set->m_IDCespiteParam = m_idCespite;
         if (set->OpenRowset(m_session) != S_OK)
             return false;
-        const bool any = set->MoveFirst() == S_OK;
-        set.reset();
+        any = set->MoveFirst() == S_OK;
+    }
+    // Another workstation may hold the initial cost: the rows are read whatever became of it.
+    shvw::WriteStep(m_session, m_parent, [&]() -> HRESULT {
         if (!any) {
             long id = 0;
-            InsertRow(UseYear(), 1.0f, kCostoIniziale, m_valore, id);
-        } else {
-            // The initial cost is the first initial-cost row created, wherever its year now
-            // sorts it: an instalment of an earlier year must not take its place.
-            auto cost = std::make_unique<MOVIMENTI::CMovCespSet>();
-            cost->m_IDCespiteParam = m_idCespite;
-            if (cost->OpenRowset(m_session, L"SELECT Anno, IDCespite, IDMovCes, PercAmm, TipoMov, ValoreAmm FROM "
-                                            L"MovCesp WHERE IDCespite = ? AND TipoMov = 0 ORDER BY IDMovCes") == S_OK &&
-                cost->MoveFirst() == S_OK) {
-                cost->m_Anno = UseYear();
-                cost->m_AnnoStatus = DBSTATUS_S_OK;
-                cost->m_ValoreAmm = m_valore;
-                cost->m_ValoreAmmStatus = DBSTATUS_S_OK;
-                cost->SetData(1);
-            }
+            return InsertRow(UseYear(), 1.0f, kCostoIniziale, m_valore, id);
         }
-    }
+        // The initial cost is the first initial-cost row created, wherever its year now
+        // sorts it: an instalment of an earlier year must not take its place.
+        auto cost = std::make_unique<MOVIMENTI::CMovCespSet>();
+        cost->m_IDCespiteParam = m_idCespite;
+        HRESULT hr = cost->OpenRowset(m_session, L"SELECT Anno, IDCespite, IDMovCes, PercAmm, TipoMov, ValoreAmm FROM "
+                                                 L"MovCesp WHERE IDCespite = ? AND TipoMov = 0 ORDER BY IDMovCes");
+        if (hr != S_OK || cost->MoveFirst() != S_OK)
+            return FAILED(hr) ? hr : S_OK;
+        cost->m_Anno = UseYear();
+        cost->m_AnnoStatus = DBSTATUS_S_OK;
+        cost->m_ValoreAmm = m_valore;
+        cost->m_ValoreAmmStatus = DBSTATUS_S_OK;
+        hr = cost->SetData(1);
+        return FAILED(hr) ? hr : S_OK;
+    });
     auto set = std::make_unique<MOVIMENTI::CMovCespSet>();
     set->m_IDCespiteParam = m_idCespite;
     if (set->OpenRowset(m_session) != S_OK)
@@ -332,38 +337,49 @@ InsertOutcome CDepreciationPlan::Insert(const InsertRequest& request, const std:
         if (static_cast<short>(ProposedYear() - 1) != year)
             return refuse(
                 wxString::Format(L"Errore, occorre inserire un anno valido, %d in questo caso!", ProposedYear() - 1));
-        out.disposed = true;
         break;
     default: break;
     }
-    for (short y = from; y <= year; ++y) {
-        long id = 0;
-        const HRESULT hr = InsertRow(y, rate, type, amount, id);
-        if (FAILED(hr)) {
-            out.status = InsertOutcome::Failed;
-            out.hr = hr;
-            return out;
+    // The years and the instalments they move are written together or not at all.
+    const shvw::StepOutcome step = shvw::WriteStep(m_session, m_parent, [&]() -> HRESULT {
+        out.ids.clear();
+        out.years.clear();
+        for (short y = from; y <= year; ++y) {
+            long id = 0;
+            const HRESULT hr = InsertRow(y, rate, type, amount, id);
+            if (FAILED(hr))
+                return hr;
+            out.ids.push_back(id);
+            out.years.push_back(y);
         }
-        out.ids.push_back(id);
-        out.years.push_back(y);
+        if (type == kCostoIniziale || type == kRivalutazione || type == kSvalutazione)
+            return Recalc(year);
+        return S_OK;
+    });
+    if (step != shvw::StepOutcome::Written) {
+        // Already told (or Annulla chosen): nothing of it was kept.
+        out.ids.clear();
+        out.years.clear();
+        out.status = InsertOutcome::Declined;
+        return out;
     }
-    if (type == kCostoIniziale || type == kRivalutazione || type == kSvalutazione)
-        Recalc(year);
+    out.disposed = type == kDismissione;
     out.status = InsertOutcome::Inserted;
     return out;
 }
 
-void CDepreciationPlan::Recalc(short year)
+HRESULT CDepreciationPlan::Recalc(short year)
 {
     Figures before;
     if (!GetFigures(static_cast<short>(year - 1), before))
-        return;
+        return E_FAIL;
     COleCurrency cost = before.cost;
     auto set = std::make_unique<MOVIMENTI::CMovCespSet>();
     set->m_IDCespiteParam = m_idCespite;
-    if (set->OpenRowset(m_session) != S_OK)
-        return;
-    for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
+    HRESULT hr = set->OpenRowset(m_session);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    for (HRESULT moved = set->MoveFirst(); moved == S_OK; moved = set->MoveNext()) {
         if (set->m_AnnoStatus != DBSTATUS_S_OK || set->m_Anno < year || set->m_TipoMovStatus != DBSTATUS_S_OK)
             continue;
         const COleCurrency amount = set->m_ValoreAmmStatus == DBSTATUS_S_OK ? COleCurrency(set->m_ValoreAmm)
@@ -375,11 +391,13 @@ void CDepreciationPlan::Recalc(short year)
         case kQuotaAmmortamento:
             set->m_ValoreAmm = MulCurrency(cost, set->m_PercAmmStatus == DBSTATUS_S_OK ? set->m_PercAmm : 0.0);
             set->m_ValoreAmmStatus = DBSTATUS_S_OK;
-            set->SetData(1);
+            if (FAILED(hr = set->SetData(1)))
+                return hr;
             break;
         default: break;
         }
     }
+    return S_OK;
 }
 
 HRESULT StoreSummary(db::CSession& session, long idCespite)

@@ -2,7 +2,8 @@
 // them consistent. The initial cost follows the asset's value and date of use; one instalment a
 // year, the years missing before a new one filled on request, no instalment beyond the residual,
 // later instalments recomputed after the cost changes, and nothing but a disposal in the year of
-// the last instalment. Every write goes to the database at once, inside the caller's transaction.
+// the last instalment. Every write goes to the database at once, inside the caller's transaction,
+// through the save loop (another workstation's lock offers "Riprova").
 // The movements page shows it; the figures come from GetValCesp.
 #pragma once
 
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <vector>
+
+class wxWindow;
 
 namespace cespiti {
 
@@ -57,6 +60,8 @@ struct InsertRequest {
 };
 
 struct InsertOutcome {
+    // Declined: the user said no to the missing years, or the write was told and nothing of it
+    // kept (another workstation's lock and Annulla, or a failure): Insert tells its own failures.
     enum Status { Inserted, Refused, Declined, Failed } status = Refused;
     wxString message;  // the refusal (Refused)
     int focus = 0;     // the field the refusal is about: kFieldYear, kFieldRate, kFieldAmount, 0 none
@@ -75,13 +80,15 @@ public:
     static constexpr int kFieldAmount = 3774;
 
     // valore null (status not OK) counts as 0; dataUtil 0 when the asset has no date of use.
-    CDepreciationPlan(db::CSession& session, long idCespite, DATE dataUtil, const COleCurrency& valore, float quotaAmm);
+    // parent: the window the save loop's messages are shown over.
+    CDepreciationPlan(db::CSession& session, long idCespite, DATE dataUtil, const COleCurrency& valore, float quotaAmm,
+                      wxWindow* parent = nullptr);
 
     long IdCespite() const { return m_idCespite; }
     // The year of the date of use, -1 when it cannot be read.
     short UseYear() const;
 
-    // At activation: writes the initial-cost row (a new one, or the first one created rewritten
+    // At activation: writes (through the save loop) the initial-cost row (a new one, or the first one created rewritten
     // with the asset's year of use and value: an instalment that comes first by year is left
     // alone) and reads every movement in order. False when the movements cannot be read.
     bool Load(std::vector<Movement>& rows);
@@ -114,12 +121,12 @@ public:
     COleCurrency AmountOfRate(double rate);
     float RateOfAmount(const COleCurrency& amount);
 
-    // Inserts what the request asks under the plan's rules. ask answers the question of the
-    // missing years (true: fill them).
+    // Inserts what the request asks under the plan's rules, every row of it in one step of the
+    // save loop. ask answers the question of the missing years (true: fill them).
     InsertOutcome Insert(const InsertRequest& request, const std::function<bool(const wxString&)>& ask);
     // Recomputes every instalment from the year on over the cost before that year plus the cost
-    // changes met in order.
-    void Recalc(short year);
+    // changes met in order. S_OK, or the failure that stopped it.
+    HRESULT Recalc(short year);
 
 private:
     // The first column of the first row of a query on the asset as a year; Missing without a value.
@@ -132,6 +139,7 @@ private:
     DATE m_dataUtil;
     COleCurrency m_valore;
     float m_quotaAmm;
+    wxWindow* m_parent;
 };
 
 // The asset's summary row from its movements: accumulated depreciation, residual, and the gain

@@ -8,6 +8,9 @@
 #include "data/ScadenzeSet.h"
 #include "tables/RecordText.h"
 
+#include "db/ErrorInfo.h"
+#include "db/LockWait.h"
+#include "db/Savepoint.h"
 #include "db/Session.h"
 
 #include <memory>
@@ -263,22 +266,22 @@ long FindOpenReminder(db::CSession& session, LONG idAutomezzo, int tipo)
     return st->MoveNext() == S_OK ? static_cast<long>(st->GetInt(0)) : 0;
 }
 
-// Creates the reminder of a deadline, or moves the open one to the new date. Failures are
-// passed over: the next run writes it again.
-void WriteReminder(db::CSession& session, long idDitta, const Vehicle& v, const ReminderText& text,
-                   const COleDateTime& due)
+// Creates the reminder of a deadline, or moves the open one to the new date. S_OK, or the
+// failure of its write.
+HRESULT WriteReminder(db::CSession& session, long idDitta, const Vehicle& v, const ReminderText& text,
+                      const COleDateTime& due)
 {
     const long open = FindOpenReminder(session, v.id, text.tipo);
     if (open < 0)
-        return;
+        return S_OK;
     auto set = std::make_unique<MOVIMENTI::CScadenzeSet>(); // notes: a large record
     set->m_IDDittaParam = static_cast<LONG>(idDitta);
     set->m_IDScadenzaParam = static_cast<LONG>(open);
     if (set->OpenRowset(session) != S_OK)
-        return;
+        return S_OK;
     const bool found = open > 0 && set->MoveFirst() == S_OK;
     if (open > 0 && !found)
-        return; // the open reminder belongs to no row this company can write
+        return S_OK; // the open reminder belongs to no row this company can write
     const COleDateTime end = due + COleDateTimeSpan(0, 2, 0, 0);
     set->m_DataInit = due;
     set->m_DataInitLength = sizeof(DATE);
@@ -287,8 +290,8 @@ void WriteReminder(db::CSession& session, long idDitta, const Vehicle& v, const 
     set->m_DataEndLength = sizeof(DATE);
     set->m_DataEndStatus = DBSTATUS_S_OK;
     if (found) {
-        (void)set->SetData(1);
-        return;
+        const HRESULT hr = set->SetData(1);
+        return FAILED(hr) ? hr : S_OK;
     }
     set->m_IDDitta = static_cast<LONG>(idDitta);
     set->m_IDDittaStatus = DBSTATUS_S_OK;
@@ -306,7 +309,26 @@ void WriteReminder(db::CSession& session, long idDitta, const Vehicle& v, const 
     set->m_RicorsivoStatus = DBSTATUS_S_OK;
     set->m_TimeRicStatus = DBSTATUS_S_ISNULL;
     set->m_NotesStatus = DBSTATUS_S_ISNULL;
-    (void)set->Insert(1);
+    const HRESULT hr = set->Insert(1);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// A reminder's write in a savepoint of its own: a failure is passed over (the next run writes
+// it again) with nothing of it left, but another workstation's lock past the wait, or a server
+// out of reach, is handed back for the save around it to tell and try again.
+HRESULT StoreReminder(db::CSession& session, long idDitta, const Vehicle& v, const ReminderText& text,
+                      const COleDateTime& due)
+{
+    db::CSavepoint guard(session);
+    HRESULT hr = guard.Start();
+    if (SUCCEEDED(hr))
+        hr = WriteReminder(session, idDitta, v, text, due);
+    if (SUCCEEDED(hr))
+        hr = guard.Release();
+    if (SUCCEEDED(hr))
+        return S_OK;
+    // The guard's destructor takes the reminder back; the failure's records stay the last ones.
+    return db::LockWaitFailed(session) || db::IsConnectionLost(session.GetErrorRecords()) ? hr : S_OK;
 }
 
 } // namespace
@@ -326,7 +348,8 @@ HRESULT RecalcScadenzeAutomezzi(db::CSession& session, long idDitta, long idAuto
             return session.Failed(hr);
         for (int i = 0; i < 3; ++i)
             if (due[i].GetStatus() == COleDateTime::valid)
-                WriteReminder(session, idDitta, v, kReminders[i], due[i]);
+                if (const HRESULT step = StoreReminder(session, idDitta, v, kReminders[i], due[i]); FAILED(step))
+                    return step;
     }
     return S_OK;
 }

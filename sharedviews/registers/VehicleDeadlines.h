@@ -43,8 +43,10 @@ COleDateTime GetScadData(db::CSession& session, long idDitta, long idAutomezzo, 
 
 // Recomputes the summary row (AutoGiac) and the open reminders (Scadenze) of one vehicle
 // (idAutomezzo > 0) or of every vehicle in service of the company. Reading failures count as
-// no value and a reminder that cannot be written is passed over; a summary row that cannot be
-// read or written ends the run with its code (the vehicles done before keep their rows).
+// no value and a reminder that cannot be written is passed over, taken back whole; a summary row
+// that cannot be read or written, or a reminder held by another workstation past the wait or
+// met with the server out of reach, ends the run with its code (the vehicles done before keep
+// their rows), for the save around it to offer "Riprova".
 HRESULT RecalcScadenzeAutomezzi(db::CSession& session, long idDitta, long idAutomezzo, const COleDateTime& now);
 
 // The same, with a failure shown to the user (the engine's message).

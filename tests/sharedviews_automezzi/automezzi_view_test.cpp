@@ -3,6 +3,7 @@
 // deletes refused while a vehicle is in use, and the deadlines already past at start-up.
 #include "AutomezziFixture.h"
 #include "CardOnSharedFile.h"
+#include "HeldElsewhere.h"
 #include "OpenedCardChanged.h"
 #include "OtherWorkstation.h"
 #include "WhenShown.h"
@@ -14,6 +15,7 @@
 #include "registers/FirstAuto.h"
 
 #include "db/DateText.h"
+#include "db/LockWait.h"
 #include "db/Utf8.h"
 #include "utl/Format.h"
 #include "win/profile.h"
@@ -522,6 +524,36 @@ TEST_P(AutomezziServerCardTest, ANewVehicleRetriedAfterAWaitIsStoredOnceAsTyped)
     EXPECT_FALSE(mine.IsTransactionActive());
     if (other.IsTransactionActive())
         other.Abort();
+}
+
+// A card's OK whose recomputation moves a reminder another workstation holds: the save waits
+// through the bound, offers Riprova in Italian and, once the other has let go, moves it once.
+TEST_P(AutomezziServerCardTest, AnOkBehindAnotherWorkstationsReminderOffersRiprovaAndMovesItOnce)
+{
+    const std::wstring key = std::to_wstring(ab1);
+    ASSERT_EQ(m_session.Execute((L"UPDATE Automezzi SET DataAss = '2024-02-20 00:00:00', MesiAss = 6 WHERE IDAutomezzo = " +
+                                 key)
+                                    .c_str()),
+              S_OK);
+    Insert(L"Scadenze", L"IDScadenza", L"IDDitta, IDHelper, Tipo, Chiuso", L"1, " + key + L", 6, 0");
+    const testenv::LockWaitForTest shortWait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    frame->ServeViews();
+    Show();
+    view->m_now = [] { return COleDateTime(2024, 6, 1, 12, 0, 0); };
+    testenv::MessageBoxHook hook;
+    testenv::HeldElsewhere other(hook, m_dataSource);
+    ASSERT_TRUE(other.Hold(L"UPDATE Scadenze SET Tipo = Tipo WHERE IDHelper = " + key));
+    const size_t told = hook.messages().size();
+    TypeAndConfirm(hook, CFirstAuto::IDC_EDIT_CODICE, "ZZ1");
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, ab1), ab1) << hook.last();
+    EXPECT_EQ(other.Busy(), 1);
+    EXPECT_EQ(hook.messages().size(), told + 1) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Automezzi WHERE Codice = 'ZZ1' AND IDAutomezzo = " + key).c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Scadenze WHERE Tipo = 6 AND IDHelper = " + key).c_str()), 1);
+    EXPECT_EQ(DateOf((L"SELECT DataInit FROM Scadenze WHERE Tipo = 6 AND IDHelper = " + key).c_str()).substr(0, 10),
+              "2024-08-20");
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 SHVW_ENGINES(AutomezziTest);
