@@ -167,7 +167,7 @@ cespiti::CDepreciationPlan CSecondCesp::Plan() const
     return cespiti::CDepreciationPlan(
         const_cast<db::CSession&>(m_session), d.m_IDCespite, d.m_DataUtilStatus == DBSTATUS_S_OK ? d.m_DataUtil : 0,
         d.m_ValoreStatus == DBSTATUS_S_OK ? COleCurrency(d.m_Valore) : COleCurrency(),
-        d.m_QuotaAmmStatus == DBSTATUS_S_OK ? d.m_QuotaAmm : 0.0f);
+        d.m_QuotaAmmStatus == DBSTATUS_S_OK ? d.m_QuotaAmm : 0.0f, const_cast<CSecondCesp*>(this));
 }
 
 void CSecondCesp::WriteField(int id, const wxString& text)
