@@ -437,6 +437,28 @@ TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
     EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 2"), 11);
 }
 
+// Past the bound of updates read at parking, the transaction is not parked (it keeps its locks)
+// rather than run again with less compared; within it, it is.
+TEST_P(MariaParkTest, TooManyUpdatesToReadAtParkingKeepTheTransactionUnparked)
+{
+    for (const int updates : {50, 2001}) {
+        SCOPED_TRACE(updates);
+        auto card = Workstation();
+        ASSERT_EQ(card->StartTransaction(), S_OK);
+        std::unique_ptr<db::Statement> update;
+        ASSERT_EQ(Maria(*card).Prepare("UPDATE Clienti SET Saldo = ? WHERE IDCliente = 1", update), S_OK);
+        for (int n = 0; n < updates; ++n) {
+            ASSERT_EQ(update->BindInt(1, n), S_OK);
+            ASSERT_EQ(update->Execute(), S_OK);
+        }
+        update.reset();
+        db::ParkServerTransaction(*card);
+        EXPECT_EQ(Maria(*card).Parked(), updates <= 2000);
+        ASSERT_EQ(card->Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 1"), updates - 1);
+    }
+}
+
 // The rows an update or delete meets, read apart: its table and condition with the condition's
 // values (the statement's last ones), or none where the text cannot be split so.
 TEST(MariaRowsMet, TheConditionOfOneTablesUpdateOrDeleteIsReadApart)
