@@ -285,8 +285,10 @@ std::string BareName(std::string_view name)
     return out;
 }
 
-// Whether every assignment of a SET part sets a column from itself ("Qt = Qt + ?").
-bool OnlyAddsToItself(std::string_view set)
+// The columns a SET part writes a value of its own in, leaving out those it sets from themselves
+// ("Qt = Qt + ?"), which add to whatever another workstation stored; false for an assignment it
+// cannot read.
+bool ColumnsWritten(std::string_view set, std::vector<std::string_view>& columns)
 {
     std::vector<std::string_view> assignments;
     std::size_t from = 0;
@@ -306,11 +308,12 @@ bool OnlyAddsToItself(std::string_view set)
             return false;
         rest = PastBlanks(rest.substr(1));
         const std::size_t again = NameLength(rest);
-        if (!again || BareName(rest.substr(0, again)) != BareName(a.substr(0, column)))
-            return false;
-        rest = PastBlanks(rest.substr(again));
-        if (rest.empty() || (rest.front() != '+' && rest.front() != '-'))
-            return false;
+        const bool fromItself = again && BareName(rest.substr(0, again)) == BareName(a.substr(0, column)) &&
+                                !PastBlanks(rest.substr(again)).empty() &&
+                                (PastBlanks(rest.substr(again)).front() == '+' ||
+                                 PastBlanks(rest.substr(again)).front() == '-');
+        if (!fromItself)
+            columns.push_back(a.substr(0, column));
     }
     return true;
 }
@@ -617,6 +620,7 @@ MariaConnection::RowsQuery MariaConnection::RowsMetBy(std::string_view sql)
     // What follows the table: SET for an update, the condition for a delete; anything else (an
     // alias, a join, a list of tables) is not one table's rows by a condition.
     std::string_view set;
+    std::vector<std::string_view> columns;
     if (verb[0] == "UPDATE") {
         const std::vector<std::string> next = FirstWords(text, 1);
         if (next.empty() || next[0] != "SET")
@@ -632,7 +636,7 @@ MariaConnection::RowsQuery MariaConnection::RowsMetBy(std::string_view sql)
             FindWord(set, BareName(table.substr(table.rfind('.') == std::string_view::npos ? 0 : table.rfind('.') + 1)),
                      false) != std::string_view::npos)
             return {};
-        if (OnlyAddsToItself(set))
+        if (!ColumnsWritten(set, columns) || columns.empty())
             return {};
     }
     std::string_view condition = text.substr(where);
@@ -645,7 +649,12 @@ MariaConnection::RowsQuery MariaConnection::RowsMetBy(std::string_view sql)
             ++out.values;
         return true;
     });
-    out.sql = "SELECT * FROM " + std::string(table) + " " + std::string(condition);
+    // What an update writes over is what its columns hold; a delete takes the whole row.
+    std::string read;
+    for (const std::string_view column : columns)
+        read += (read.empty() ? "" : ", ") + std::string(column);
+    out.sql = "SELECT " + (read.empty() ? std::string("*") : read) + " FROM " + std::string(table) + " " +
+              std::string(condition);
     return out;
 }
 

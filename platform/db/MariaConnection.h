@@ -129,11 +129,12 @@ public:
     // row), or a statement that cannot be run again (the transaction is then no longer kept).
     enum class Keep { No, Compared, Uncompared, Never };
     static Keep KeepOf(std::string_view sql);
-    // The query of the rows an UPDATE or DELETE of one table meets by its condition ("SELECT *
-    // FROM <table> WHERE <its condition>"), taking the statement's last `values`; none (empty sql)
-    // for a text that cannot be split so (no condition, several tables, a subquery of the SET part
-    // reading the table itself) or an update that only adds to the values it meets (each column
-    // set from itself, a stock's quantity), which writes over no other workstation's value.
+    // The query of what an UPDATE or DELETE of one table meets by its condition ("SELECT <the
+    // columns it sets> FROM <table> WHERE <its condition>", a delete's whole rows), taking the
+    // statement's last `values`. Columns set from themselves ("Qt = Qt + ?", a stock's quantity)
+    // write over no other workstation's value and are left out. None (empty sql) for a text that
+    // cannot be split so (no condition, several tables, a subquery of the SET part reading the
+    // table itself) or an update that only adds to the values it meets.
     struct RowsQuery {
         std::string sql;
         std::size_t values = 0;

@@ -411,7 +411,7 @@ TEST_P(MariaParkTest, AnUpdateByKeyOfARowChangedMeanwhileAsksBeforeWritingOver)
 
 // No question where nothing the window wrote over was changed: a row it inserted and then updated
 // and deleted by key (absent for every other workstation), another row of a table whose row it
-// updated, its updates parked and run again more than once.
+// updated, a column of that row it does not write, its updates parked and run again more than once.
 TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
 {
     Exec(L"INSERT INTO Clienti (IDCliente, RagSoc, Saldo) VALUES (2, 'Bianchi', 0)");
@@ -425,6 +425,7 @@ TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
         ASSERT_TRUE(Maria(*sheet).Parked());
         EXPECT_TRUE(InAnotherProcess([round](db::CSession& other) {
             return Run(other, L"UPDATE Clienti SET Saldo = " + to_wstring(round + 10) + L" WHERE IDCliente = 2") == S_OK &&
+                   Run(other, L"UPDATE Clienti SET Saldo = Saldo + 1 WHERE IDCliente = 1") == S_OK &&
                    Run(other, L"INSERT INTO Testate (IDCliente, Numero) VALUES (2, 1)") == S_OK;
         }));
         ASSERT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 9 WHERE IDTestata = " + to_wstring(key)), S_OK);
@@ -433,7 +434,7 @@ TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
     ASSERT_EQ(sheet->Commit(), S_OK);
     EXPECT_EQ(Scalar((L"SELECT Numero FROM Testate WHERE IDTestata = " + to_wstring(key)).c_str()), 9);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 1);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 2"), 1);
     EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 2"), 11);
 }
 
@@ -459,8 +460,9 @@ TEST_P(MariaParkTest, TooManyUpdatesToReadAtParkingKeepTheTransactionUnparked)
     }
 }
 
-// The rows an update or delete meets, read apart: its table and condition with the condition's
-// values (the statement's last ones), or none where the text cannot be split so.
+// What an update or delete meets, read apart: the columns it sets (a delete's whole rows) of its
+// table by its condition, with the condition's values (the statement's last ones), or none where
+// the text cannot be split so or the update only adds to what it meets.
 TEST(MariaRowsMet, TheConditionOfOneTablesUpdateOrDeleteIsReadApart)
 {
     struct Case {
@@ -469,14 +471,15 @@ TEST(MariaRowsMet, TheConditionOfOneTablesUpdateOrDeleteIsReadApart)
         std::size_t values;
     } const cases[] = {
         {"UPDATE \"Clienti\" SET \"RagSoc\" = ?, \"Saldo\" = ? WHERE \"IDCliente\" = ?",
-         "SELECT * FROM \"Clienti\" WHERE \"IDCliente\" = ?", 1},
+         "SELECT \"RagSoc\", \"Saldo\" FROM \"Clienti\" WHERE \"IDCliente\" = ?", 1},
         {"update Clienti set Note = 'a WHERE b = ?', X = (1 + ?) where A = ? and (B = ? or C = 'x?')",
-         "SELECT * FROM Clienti where A = ? and (B = ? or C = 'x?')", 2},
+         "SELECT Note, X FROM Clienti where A = ? and (B = ? or C = 'x?')", 2},
         {"DELETE FROM SottoBolle WHERE IDBolla = ?;", "SELECT * FROM SottoBolle WHERE IDBolla = ?", 1},
         {"DELETE FROM InterventiF WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)",
          "SELECT * FROM InterventiF WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)", 1},
         {"UPDATE Giacenze SET Scarico = Scarico + ?, Carico = \"Carico\" - 1 WHERE IDArticolo = ?", "", 0},
-        {"UPDATE Giacenze SET Scarico = Carico + ? WHERE IDArticolo = ?", "SELECT * FROM Giacenze WHERE IDArticolo = ?", 1},
+        {"UPDATE Giacenze SET Scarico = Carico + ?, Qt = Qt - 1, Prezzo = ? WHERE IDArticolo = ?",
+         "SELECT Scarico, Prezzo FROM Giacenze WHERE IDArticolo = ?", 1},
         {"UPDATE Testate SET Numero = 1", "", 0},
         {"DELETE FROM Righe", "", 0},
         {"UPDATE Testate t JOIN Righe r ON r.IDTestata = t.IDTestata SET t.Numero = 1 WHERE r.Qt = ?", "", 0},
