@@ -551,8 +551,9 @@ HRESULT MariaConnection::Record(ErrorRecord record)
         // next command, so that only the one that met the deadlock failed, as after a lock wait;
         // the deadlock stays the failure told.
         // A window's claim is taken again at once, as it was before the deadlock.
-        if (m_keepable)
-            TakeBases();
+        // Not read here: the server let the rows go before this session heard of it, and a
+        // workstation that waited for them may have committed already. Those read at an earlier
+        // parking stay right (the rows were held since); those of later statements keep their count.
         const ReplayEnd end = !m_keepable ? ReplayEnd::Changed : HoldsClaim() ? Replay() : ReplayEnd::Wait;
         if (!m_keepable) {
             m_rolledBack = true;
@@ -843,6 +844,8 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         // Written over: what it meets now is what a later run again compares with.
         k.rows = rows;
         k.digest = digest;
+        if (m_writeOver)
+            k.based = false;
     }
     return ReplayEnd::Done;
 }
@@ -913,8 +916,11 @@ void MariaConnection::TakeBases()
     // Read as the program's own statements are, outside any transaction: nothing of it is told.
     const ErrorRecords told = m_errors;
     const bool replaying = std::exchange(m_replaying, true);
+    // A base read at an earlier parking stays: the rows were held since it was read, while a
+    // workstation that waited for them may commit between this ROLLBACK and a read again.
     for (Kept& k : m_kept)
-        k.based = !k.rowsSql.empty() && !m_lost && DigestRowsMet(k, false, k.base);
+        if (!k.based)
+            k.based = !k.rowsSql.empty() && !m_lost && DigestRowsMet(k, false, k.base);
     m_replaying = replaying;
     m_errors = told;
 }
