@@ -185,6 +185,138 @@ bool Contains(const std::string& upper, const char* what)
     return upper.find(what) != std::string::npos;
 }
 
+
+// How many kept updates and deletes a transaction is parked with, each read at parking and again
+// at its next command: past it the transaction is not parked (its locks held as before) rather
+// than run again with less compared.
+constexpr std::size_t kMaxParkBases = 2000;
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Walks a text's characters outside quotes and comments, with the depth of parentheses each is
+// at: `at(i, depth)` returns false to stop. Quoted names and texts are skipped whole.
+template <class At> void Walk(std::string_view sql, At at)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            // A quote written twice is one character of the text.
+            for (++i; i < sql.size(); ++i)
+                if (sql[i] == c) {
+                    if (i + 1 < sql.size() && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            continue;
+        }
+        if (sql.substr(i, 2) == "/*") {
+            const std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 1;
+            continue;
+        }
+        if (sql.substr(i, 2) == "--" || c == '#') {
+            const std::size_t end = sql.find('\n', i);
+            i = end == std::string_view::npos ? sql.size() : end;
+            continue;
+        }
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        if (!at(i, depth))
+            return;
+    }
+}
+
+// Where a word stands outside quotes (and, when `topLevel`, outside parentheses); npos if nowhere.
+std::size_t FindWord(std::string_view sql, std::string_view upperWord, bool topLevel)
+{
+    std::size_t found = std::string_view::npos;
+    Walk(sql, [&](std::size_t i, int depth) {
+        if ((topLevel && depth != 0) || (i > 0 && IsWordChar(sql[i - 1])) || i + upperWord.size() > sql.size())
+            return true;
+        for (std::size_t n = 0; n < upperWord.size(); ++n)
+            if (std::toupper(static_cast<unsigned char>(sql[i + n])) != upperWord[n])
+                return true;
+        if (i + upperWord.size() < sql.size() && IsWordChar(sql[i + upperWord.size()]))
+            return true;
+        found = i;
+        return false;
+    });
+    return found;
+}
+
+// A table's name at the start of a text (quoted or not, with its database or not): its length.
+std::size_t NameLength(std::string_view sql)
+{
+    std::size_t n = 0;
+    for (;;) {
+        if (n < sql.size() && (sql[n] == '"' || sql[n] == '`')) {
+            const std::size_t end = sql.find(sql[n], n + 1);
+            if (end == std::string_view::npos)
+                return 0;
+            n = end + 1;
+        } else {
+            const std::size_t start = n;
+            while (n < sql.size() && IsWordChar(sql[n]))
+                ++n;
+            if (n == start)
+                return 0;
+        }
+        if (n >= sql.size() || sql[n] != '.')
+            return n;
+        ++n;
+    }
+}
+
+// A name without its quotes, in capitals.
+std::string BareName(std::string_view name)
+{
+    std::string out;
+    for (const char c : name)
+        if (c != '"' && c != '`')
+            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return out;
+}
+
+// The columns a SET part writes a value of its own in, leaving out those it sets from themselves
+// ("Qt = Qt + ?"), which add to whatever another workstation stored; false for an assignment it
+// cannot read.
+bool ColumnsWritten(std::string_view set, std::vector<std::string_view>& columns)
+{
+    std::vector<std::string_view> assignments;
+    std::size_t from = 0;
+    Walk(set, [&](std::size_t i, int depth) {
+        if (depth == 0 && set[i] == ',') {
+            assignments.push_back(set.substr(from, i - from));
+            from = i + 1;
+        }
+        return true;
+    });
+    assignments.push_back(set.substr(from));
+    for (std::string_view a : assignments) {
+        a = PastBlanks(a);
+        const std::size_t column = NameLength(a);
+        std::string_view rest = column ? PastBlanks(a.substr(column)) : std::string_view();
+        if (rest.empty() || rest.front() != '=')
+            return false;
+        rest = PastBlanks(rest.substr(1));
+        const std::size_t again = NameLength(rest);
+        const bool fromItself = again && BareName(rest.substr(0, again)) == BareName(a.substr(0, column)) &&
+                                !PastBlanks(rest.substr(again)).empty() &&
+                                (PastBlanks(rest.substr(again)).front() == '+' ||
+                                 PastBlanks(rest.substr(again)).front() == '-');
+        if (!fromItself)
+            columns.push_back(a.substr(0, column));
+    }
+    return true;
+}
 } // namespace
 
 HRESULT MariaHResult(unsigned errorNumber, std::string_view sqlState)
@@ -419,6 +551,9 @@ HRESULT MariaConnection::Record(ErrorRecord record)
         // next command, so that only the one that met the deadlock failed, as after a lock wait;
         // the deadlock stays the failure told.
         // A window's claim is taken again at once, as it was before the deadlock.
+        // Not read here: the server let the rows go before this session heard of it, and a
+        // workstation that waited for them may have committed already. Those read at an earlier
+        // parking stay right (the rows were held since); those of later statements keep their count.
         const ReplayEnd end = !m_keepable ? ReplayEnd::Changed : HoldsClaim() ? Replay() : ReplayEnd::Wait;
         if (!m_keepable) {
             m_rolledBack = true;
@@ -465,6 +600,65 @@ MariaConnection::Keep MariaConnection::KeepOf(std::string_view sql)
     return Keep::Never;
 }
 
+MariaConnection::RowsQuery MariaConnection::RowsMetBy(std::string_view sql)
+{
+    std::string_view text = PastBlanks(sql);
+    const std::vector<std::string> verb = FirstWords(text, 1);
+    if (verb.empty() || (verb[0] != "UPDATE" && verb[0] != "DELETE"))
+        return {};
+    text = PastBlanks(text.substr(verb[0].size()));
+    if (verb[0] == "DELETE") {
+        const std::vector<std::string> from = FirstWords(text, 1);
+        if (from.empty() || from[0] != "FROM")
+            return {};
+        text = PastBlanks(text.substr(4));
+    }
+    const std::size_t nameLength = NameLength(text);
+    if (nameLength == 0)
+        return {};
+    const std::string_view table = text.substr(0, nameLength);
+    text = PastBlanks(text.substr(nameLength));
+    // What follows the table: SET for an update, the condition for a delete; anything else (an
+    // alias, a join, a list of tables) is not one table's rows by a condition.
+    std::string_view set;
+    std::vector<std::string_view> columns;
+    if (verb[0] == "UPDATE") {
+        const std::vector<std::string> next = FirstWords(text, 1);
+        if (next.empty() || next[0] != "SET")
+            return {};
+        text = text.substr(3);
+    }
+    const std::size_t where = FindWord(text, "WHERE", true);
+    if (where == std::string_view::npos || (verb[0] == "DELETE" && where != 0))
+        return {};
+    set = text.substr(0, where);
+    if (verb[0] == "UPDATE") {
+        if (FindWord(set, "SELECT", false) != std::string_view::npos &&
+            FindWord(set, BareName(table.substr(table.rfind('.') == std::string_view::npos ? 0 : table.rfind('.') + 1)),
+                     false) != std::string_view::npos)
+            return {};
+        if (!ColumnsWritten(set, columns) || columns.empty())
+            return {};
+    }
+    std::string_view condition = text.substr(where);
+    while (!condition.empty() &&
+           (condition.back() == ';' || std::isspace(static_cast<unsigned char>(condition.back()))))
+        condition.remove_suffix(1);
+    RowsQuery out;
+    Walk(condition, [&](std::size_t i, int) {
+        if (condition[i] == '?')
+            ++out.values;
+        return true;
+    });
+    // What an update writes over is what its columns hold; a delete takes the whole row.
+    std::string read;
+    for (const std::string_view column : columns)
+        read += (read.empty() ? "" : ", ") + std::string(column);
+    out.sql = "SELECT " + (read.empty() ? std::string("*") : read) + " FROM " + std::string(table) + " " +
+              std::string(condition);
+    return out;
+}
+
 void MariaConnection::ForgetKept()
 {
     m_kept.clear();
@@ -500,6 +694,13 @@ void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vect
     kept.compared = keep == Keep::Compared;
     const std::vector<std::string> verb = FirstWords(sql, 1);
     kept.update = !verb.empty() && verb[0] == "UPDATE";
+    if (kept.compared && !verb.empty() && (verb[0] == "UPDATE" || verb[0] == "DELETE")) {
+        RowsQuery rows = RowsMetBy(sql);
+        if (rows.values <= kept.values.size()) {
+            kept.rowsSql = std::move(rows.sql);
+            kept.rowsValues = rows.values;
+        }
+    }
     kept.claim = keep == Keep::Compared && ToLowerAscii(sql).find("nowait") != std::string::npos;
     m_kept.push_back(std::move(kept));
 }
@@ -593,6 +794,18 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
     };
     if (!query("START TRANSACTION"))
         return failed(false);
+    // The rows of each update or delete read again, before the transaction's own work is on them
+    // (rows it inserted are absent at both reads), locked so that they stay as read until it runs.
+    if (!m_writeOver)
+        for (const Kept& k : m_kept) {
+            std::uint64_t digest = 0;
+            if (!k.based)
+                continue;
+            if (!DigestRowsMet(k, true, digest))
+                return failed(false);
+            if (digest != k.base)
+                return failed(true);
+        }
     // A document's rows are the same few statements over and over: each text prepared once, up to
     // a few hundred texts held open on the server at a time (texts with their values written in
     // are each run once, prepared and closed).
@@ -631,6 +844,8 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         // Written over: what it meets now is what a later run again compares with.
         k.rows = rows;
         k.digest = digest;
+        if (m_writeOver)
+            k.based = false;
     }
     return ReplayEnd::Done;
 }
@@ -673,13 +888,41 @@ bool MariaConnection::Park()
     // A claim is held for as long as its window is open, not given back while the user types.
     if (HoldsClaim())
         return false;
+    if (std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.rowsSql.empty(); }) >
+        static_cast<std::ptrdiff_t>(kMaxParkBases))
+        return false;
     if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
         // Not parked: a failure here is the next command's to meet.
         m_lost = m_lost || IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")});
         return false;
     }
     m_parked = true;
+    TakeBases();
     return true;
+}
+
+bool MariaConnection::DigestRowsMet(const Kept& k, bool lock, std::uint64_t& digest)
+{
+    std::unique_ptr<Statement> st;
+    if (FAILED(PrepareRaw(lock ? k.rowsSql + " FOR UPDATE" : k.rowsSql, st)))
+        return false;
+    const std::vector<KeptValue> values(k.values.end() - static_cast<std::ptrdiff_t>(k.rowsValues), k.values.end());
+    std::int64_t rows = 0;
+    return SUCCEEDED(static_cast<MariaStatement&>(*st).RunKept(values, rows, digest));
+}
+
+void MariaConnection::TakeBases()
+{
+    // Read as the program's own statements are, outside any transaction: nothing of it is told.
+    const ErrorRecords told = m_errors;
+    const bool replaying = std::exchange(m_replaying, true);
+    // A base read at an earlier parking stays: the rows were held since it was read, while a
+    // workstation that waited for them may commit between this ROLLBACK and a read again.
+    for (Kept& k : m_kept)
+        if (!k.based)
+            k.based = !k.rowsSql.empty() && !m_lost && DigestRowsMet(k, false, k.base);
+    m_replaying = replaying;
+    m_errors = told;
 }
 
 HRESULT MariaConnection::Unpark()
@@ -1007,6 +1250,7 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
             CountKeptBytes();
+            TakeBases();
             // What made the attempt fail stays told (a wait offers Riprova). A claim held for the
             // window is taken again at once; failing that, it is tried again at the next command.
             const ReplayEnd end = HoldsClaim() ? Replay() : ReplayEnd::Wait;

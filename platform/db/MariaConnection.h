@@ -27,7 +27,10 @@
 // its locks, and the connection keeps its statements. The next command runs them again first, so
 // that each OK is one short transaction. Where they then meet other rows than before, another
 // workstation changed the window's data meanwhile: the transaction is lost, told as such
-// (IsChangedMeanwhile). A transaction that claimed rows for as long as its window is open (a
+// (IsChangedMeanwhile). An update or delete by key meets its row again whatever another
+// workstation wrote in it: so what its rows hold as committed is read when the transaction is
+// parked (the state its work was based on, as it held their locks until then) and again before
+// it runs again, and a difference is such a change too. A transaction that claimed rows for as long as its window is open (a
 // document taken for editing, FOR UPDATE NOWAIT) is never parked: the claim is what it is for.
 #pragma once
 
@@ -126,6 +129,17 @@ public:
     // row), or a statement that cannot be run again (the transaction is then no longer kept).
     enum class Keep { No, Compared, Uncompared, Never };
     static Keep KeepOf(std::string_view sql);
+    // The query of what an UPDATE or DELETE of one table meets by its condition ("SELECT <the
+    // columns it sets> FROM <table> WHERE <its condition>", a delete's whole rows), taking the
+    // statement's last `values`. Columns set from themselves ("Qt = Qt + ?", a stock's quantity)
+    // write over no other workstation's value and are left out. None (empty sql) for a text that
+    // cannot be split so (no condition, several tables, a subquery of the SET part reading the
+    // table itself) or an update that only adds to the values it meets.
+    struct RowsQuery {
+        std::string sql;
+        std::size_t values = 0;
+    };
+    static RowsQuery RowsMetBy(std::string_view sql);
     // Whether statements are kept now (a transaction runs, and it can be run again).
     bool Keeping() const { return m_inTransaction && m_keepable && !m_replaying; }
     // After a statement ran inside the transaction: `rows` the rows it changed or read, `digest`
@@ -207,8 +221,17 @@ private:
         bool compared = true;
         bool claim = false;    // a row claimed for as long as the window is open (NOWAIT)
         bool update = false;   // an UPDATE: written over, it must still meet its rows
+        std::string rowsSql;   // of an update or delete: the query of the rows it meets (empty: none)
+        std::size_t rowsValues = 0; // ... which takes the statement's last values
+        bool based = false;    // parked with what those rows held (base)
+        std::uint64_t base = 0;
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
+    // The rows each kept update or delete meets by its condition, as committed now (see Park): the
+    // base a run again compares with. A statement whose rows cannot be read apart keeps its count.
+    void TakeBases();
+    // What its rows hold now, read with their locks when `lock`; false when they cannot be read.
+    bool DigestRowsMet(const Kept& k, bool lock, std::uint64_t& digest);
 
     // Prepared statements by their text (PrepareRaw, Recycle). Fewer than on the other engines:
     // the server's limit (16,382 by default) counts the statements of every workstation's

@@ -371,6 +371,131 @@ TEST_P(MariaParkTest, AWorkstationKilledWhileItsParkedWorkRunsAgainLeavesNothing
     EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 1000);
 }
 
+// A card's update by key meets its row again whatever another workstation wrote in it meanwhile:
+// what the row held when the card was parked is what it must hold when the card runs again, or the
+// user is asked. Sì writes the card's values over the other's, No keeps the other's.
+TEST_P(MariaParkTest, AnUpdateByKeyOfARowChangedMeanwhileAsksBeforeWritingOver)
+{
+    for (const bool writeOver : {true, false}) {
+        SCOPED_TRACE(writeOver ? "Sì" : "No");
+        Exec(L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', Saldo = 0");
+        auto card = Workstation();
+        ASSERT_EQ(card->StartTransaction(), S_OK);
+        {
+            std::unique_ptr<db::Statement> update;
+            ASSERT_EQ(Maria(*card).Prepare("UPDATE Clienti SET RagSoc = ?, Saldo = ? WHERE IDCliente = ?", update), S_OK);
+            ASSERT_EQ(update->BindText(1, "Scheda"), S_OK);
+            ASSERT_EQ(update->BindInt(2, 5), S_OK);
+            ASSERT_EQ(update->BindInt(3, 1), S_OK);
+            ASSERT_EQ(update->Execute(), S_OK);
+        }
+        db::KeepServerSessionsAlive();
+        ASSERT_TRUE(Maria(*card).Parked());
+        EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
+            return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK;
+        }));
+        EXPECT_TRUE(FAILED(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
+        EXPECT_TRUE(db::IsChangedMeanwhile(card->GetErrorRecords()));
+        ASSERT_TRUE(db::MetChangeMeanwhile(*card));
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
+        if (writeOver)
+            db::WriteOverChangeMeanwhile(*card);
+        else
+            db::DropChangedWork(*card);
+        ASSERT_EQ(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
+        ASSERT_EQ(card->Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
+    }
+}
+
+// No question where nothing the window wrote over was changed: a row it inserted and then updated
+// and deleted by key (absent for every other workstation), another row of a table whose row it
+// updated, a column of that row it does not write, its updates parked and run again more than once.
+TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
+{
+    Exec(L"INSERT INTO Clienti (IDCliente, RagSoc, Saldo) VALUES (2, 'Bianchi', 0)");
+    auto sheet = Workstation();
+    const std::int64_t key = TypeADocument(*sheet, 2);
+    ASSERT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 8 WHERE IDTestata = " + to_wstring(key)), S_OK);
+    ASSERT_EQ(Run(*sheet, L"DELETE FROM Righe WHERE IDTestata = " + to_wstring(key) + L" AND Qt = 1"), S_OK);
+    ASSERT_EQ(Run(*sheet, L"UPDATE Clienti SET RagSoc = 'Scheda' WHERE IDCliente = 1"), S_OK);
+    for (int round = 0; round < 2; ++round) {
+        db::ParkServerTransaction(*sheet);
+        ASSERT_TRUE(Maria(*sheet).Parked());
+        EXPECT_TRUE(InAnotherProcess([round](db::CSession& other) {
+            return Run(other, L"UPDATE Clienti SET Saldo = " + to_wstring(round + 10) + L" WHERE IDCliente = 2") == S_OK &&
+                   Run(other, L"UPDATE Clienti SET Saldo = Saldo + 1 WHERE IDCliente = 1") == S_OK &&
+                   Run(other, L"INSERT INTO Testate (IDCliente, Numero) VALUES (2, 1)") == S_OK;
+        }));
+        ASSERT_EQ(Run(*sheet, L"UPDATE Testate SET Numero = 9 WHERE IDTestata = " + to_wstring(key)), S_OK);
+        EXPECT_FALSE(db::MetChangeMeanwhile(*sheet));
+    }
+    ASSERT_EQ(sheet->Commit(), S_OK);
+    EXPECT_EQ(Scalar((L"SELECT Numero FROM Testate WHERE IDTestata = " + to_wstring(key)).c_str()), 9);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 2"), 1);
+    EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 2"), 11);
+}
+
+// Past the bound of updates read at parking, the transaction is not parked (it keeps its locks)
+// rather than run again with less compared; within it, it is.
+TEST_P(MariaParkTest, TooManyUpdatesToReadAtParkingKeepTheTransactionUnparked)
+{
+    for (const int updates : {50, 2001}) {
+        SCOPED_TRACE(updates);
+        auto card = Workstation();
+        ASSERT_EQ(card->StartTransaction(), S_OK);
+        std::unique_ptr<db::Statement> update;
+        ASSERT_EQ(Maria(*card).Prepare("UPDATE Clienti SET Saldo = ? WHERE IDCliente = 1", update), S_OK);
+        for (int n = 0; n < updates; ++n) {
+            ASSERT_EQ(update->BindInt(1, n), S_OK);
+            ASSERT_EQ(update->Execute(), S_OK);
+        }
+        update.reset();
+        db::ParkServerTransaction(*card);
+        EXPECT_EQ(Maria(*card).Parked(), updates <= 2000);
+        ASSERT_EQ(card->Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 1"), updates - 1);
+    }
+}
+
+// What an update or delete meets, read apart: the columns it sets (a delete's whole rows) of its
+// table by its condition, with the condition's values (the statement's last ones), or none where
+// the text cannot be split so or the update only adds to what it meets.
+TEST(MariaRowsMet, TheConditionOfOneTablesUpdateOrDeleteIsReadApart)
+{
+    struct Case {
+        const char* sql;
+        const char* rows; // empty: none
+        std::size_t values;
+    } const cases[] = {
+        {"UPDATE \"Clienti\" SET \"RagSoc\" = ?, \"Saldo\" = ? WHERE \"IDCliente\" = ?",
+         "SELECT \"RagSoc\", \"Saldo\" FROM \"Clienti\" WHERE \"IDCliente\" = ?", 1},
+        {"update Clienti set Note = 'a WHERE b = ?', X = (1 + ?) where A = ? and (B = ? or C = 'x?')",
+         "SELECT Note, X FROM Clienti where A = ? and (B = ? or C = 'x?')", 2},
+        {"DELETE FROM SottoBolle WHERE IDBolla = ?;", "SELECT * FROM SottoBolle WHERE IDBolla = ?", 1},
+        {"DELETE FROM InterventiF WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)",
+         "SELECT * FROM InterventiF WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)", 1},
+        {"UPDATE Giacenze SET Scarico = Scarico + ?, Carico = \"Carico\" - 1 WHERE IDArticolo = ?", "", 0},
+        {"UPDATE Giacenze SET Scarico = Carico + ?, Qt = Qt - 1, Prezzo = ? WHERE IDArticolo = ?",
+         "SELECT Scarico, Prezzo FROM Giacenze WHERE IDArticolo = ?", 1},
+        {"UPDATE Testate SET Numero = 1", "", 0},
+        {"DELETE FROM Righe", "", 0},
+        {"UPDATE Testate t JOIN Righe r ON r.IDTestata = t.IDTestata SET t.Numero = 1 WHERE r.Qt = ?", "", 0},
+        {"DELETE r FROM Righe r WHERE r.Qt = ?", "", 0},
+        {"DELETE FROM Righe USING Righe JOIN Testate WHERE Qt = ?", "", 0},
+        {"UPDATE Clienti SET Saldo = (SELECT MAX(Saldo) FROM Clienti) WHERE IDCliente = ?", "", 0},
+        {"INSERT INTO Clienti (IDCliente) VALUES (?)", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const db::MariaConnection::RowsQuery rows = db::MariaConnection::RowsMetBy(c.sql);
+        EXPECT_EQ(rows.sql, c.rows);
+        EXPECT_EQ(rows.values, c.values);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, MariaParkTest, ::testing::Values(db::Engine::MariaDB), dbtest::EngineName);
 
 } // namespace

@@ -323,8 +323,8 @@ TEST_P(ServerLocksTest, AWaitForAHeldRowEndsAtTheProgramsBoundAsALockWait)
 // server breaks the deadlock, and the one broken off is told it met a lock, as a wait that may be
 // tried again. Its transaction goes on as it was before that statement: a savepoint rolled back
 // stays undone, one released stays, the key it numbered is the row's. On MariaDB the server undid
-// the whole transaction, which runs again once the other commits (so there its own row ends with
-// its value); on PostgreSQL it kept its locks and commits first (the other's value ends there).
+// the whole transaction, which runs again once the other commits: the other wrote its row
+// meanwhile, so the user is asked first, and on Sì its own row ends with its value; on PostgreSQL it kept its locks and commits first (the other's value ends there).
 TEST_P(ServerLocksTest, ADeadlockIsALockWaitAndTheBrokenTransactionGoesOn)
 {
     Exec(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Testo TEXT(20))");
@@ -352,14 +352,21 @@ TEST_P(ServerLocksTest, ADeadlockIsALockWaitAndTheBrokenTransactionGoesOn)
                   S_OK);
     }
     std::array<HRESULT, 2> crossed{E_FAIL, E_FAIL}, after{E_FAIL, E_FAIL}, committed{E_FAIL, E_FAIL};
-    std::array<bool, 2> waited{false, false};
+    std::array<bool, 2> waited{false, false}, asked{false, false};
     const auto cross = [&](int n) {
         db::CSession& session = *sessions[n];
         crossed[n] =
             Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
         waited[n] = FAILED(crossed[n]) && db::LockWaitFailed(session);
-        after[n] =
-            Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) + L", 9, 9)");
+        const auto insert = [&] {
+            return Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) + L", 9, 9)");
+        };
+        after[n] = insert();
+        // The other wrote the row this one had written once the deadlock let it go: asked, and Sì.
+        if ((asked[n] = db::MetChangeMeanwhile(session))) {
+            db::WriteOverChangeMeanwhile(session);
+            after[n] = insert();
+        }
         committed[n] = session.Commit();
     };
     std::thread first(cross, 0), second(cross, 1);
@@ -368,11 +375,13 @@ TEST_P(ServerLocksTest, ADeadlockIsALockWaitAndTheBrokenTransactionGoesOn)
     ASSERT_NE(SUCCEEDED(crossed[0]), SUCCEEDED(crossed[1])) << "one of the two is broken off";
     const int broken = FAILED(crossed[0]) ? 0 : 1, kept = 1 - broken;
     EXPECT_TRUE(waited[broken]);
+    const bool maria = GetParam() == db::Engine::MariaDB;
+    EXPECT_EQ(asked[broken], maria);
+    EXPECT_FALSE(asked[kept]);
     EXPECT_EQ(after[broken], S_OK) << "the transaction goes on";
     EXPECT_EQ(after[kept], S_OK);
     EXPECT_EQ(committed[broken], S_OK);
     EXPECT_EQ(committed[kept], S_OK);
-    const bool maria = GetParam() == db::Engine::MariaDB;
     EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(broken + 1)).c_str()),
               maria ? broken + 10 : kept + 20);
     EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(kept + 1)).c_str()), kept + 10);
