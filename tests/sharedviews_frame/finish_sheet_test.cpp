@@ -160,11 +160,15 @@ TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWh
             << "the refused attempt still holds its row";
         other.ClearErrors();
         const bool maria = GetParam() == db::Engine::MariaDB;
+        // Written and taken back: a change that stayed would be the sheet's to ask about at its
+        // next command on MariaDB.
+        ASSERT_EQ(other.StartTransaction(), S_OK);
         const HRESULT own = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
         if (maria)
             EXPECT_EQ(own, S_OK) << "the parked sheet's own work holds its row";
         else
             EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
+        other.Abort();
         if (c.rows > 0 && !maria) {
             other.ClearErrors();
             const HRESULT row = other.Execute(
