@@ -252,8 +252,11 @@ protected:
                     session.Abort();
                 continue;
             }
-            // The user types.
+            // The user types; every other document the user pauses past the parking delay, and the
+            // main window's timer parks the sheet's work on MariaDB (nothing on PostgreSQL).
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
+            if (round % 2 == 0)
+                db::ParkServerTransaction(session);
             // A number typed by hand, one the series already used, until the OK refuses it.
             bool typed = kind < 2 && round % 3 == 1;
             bool stored = false;
@@ -295,6 +298,8 @@ protected:
                     }
                     ++day.refused;
                     typed = false;
+                    // Parked before the refusal is shown, as the save loop does.
+                    db::ParkServerTransaction(session);
                     // The user reads the message and looks the number up, the sheet open.
                     std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 2500));
                     continue;
