@@ -80,6 +80,25 @@ protected:
         return key;
     }
 
+    // The card (its customer written 'Scheda', Saldo 5) parked while another workstation wrote
+    // 'Altrove' in the same row: its next command asks, nothing written; the answer, then a commit
+    // that stores the card's values (Sì) or keeps the other's (No).
+    void AnswerTheChangeMet(db::CSession& card, bool writeOver)
+    {
+        EXPECT_TRUE(FAILED(Run(card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
+        EXPECT_TRUE(db::IsChangedMeanwhile(card.GetErrorRecords()));
+        ASSERT_TRUE(db::MetChangeMeanwhile(card));
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
+        if (writeOver)
+            db::WriteOverChangeMeanwhile(card);
+        else
+            db::DropChangedWork(card);
+        ASSERT_EQ(Run(card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
+        ASSERT_EQ(card.Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
+    }
+
     // The sheet's connection: no transaction of it on the server, as a third session sees it.
     bool HoldsNothing(long backend)
     {
@@ -397,18 +416,7 @@ TEST_P(MariaParkTest, AnUpdateByKeyOfARowChangedMeanwhileAsksBeforeWritingOver)
         EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
             return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK;
         }));
-        EXPECT_TRUE(FAILED(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
-        EXPECT_TRUE(db::IsChangedMeanwhile(card->GetErrorRecords()));
-        ASSERT_TRUE(db::MetChangeMeanwhile(*card));
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
-        if (writeOver)
-            db::WriteOverChangeMeanwhile(*card);
-        else
-            db::DropChangedWork(*card);
-        ASSERT_EQ(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
-        ASSERT_EQ(card->Commit(), S_OK);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheChangeMet(*card, writeOver));
     }
 }
 
@@ -489,18 +497,7 @@ TEST_P(MariaParkTest, AChangeCommittedByAWorkstationWaitingAtTheParkingIsAskedAb
             waitpid(pid, &status, 0);
         ASSERT_TRUE(Maria(*card).Parked());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other workstation's write failed";
-        EXPECT_TRUE(FAILED(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
-        EXPECT_TRUE(db::IsChangedMeanwhile(card->GetErrorRecords()));
-        ASSERT_TRUE(db::MetChangeMeanwhile(*card));
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
-        if (writeOver)
-            db::WriteOverChangeMeanwhile(*card);
-        else
-            db::DropChangedWork(*card);
-        ASSERT_EQ(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
-        ASSERT_EQ(card->Commit(), S_OK);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheChangeMet(*card, writeOver));
         EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 1);
         Exec(L"DELETE FROM Testate");
     }
