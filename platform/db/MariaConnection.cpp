@@ -340,6 +340,12 @@ HRESULT MariaHResult(unsigned errorNumber, std::string_view sqlState)
 
 HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
 {
+    return Open(params, out, errors, true);
+}
+
+HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors,
+                              bool listed)
+{
     out.reset();
     const auto refuse = [&](HRESULT hr, ErrorRecord record) {
         if (errors)
@@ -368,7 +374,7 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
         return refuse(hr == DB_SEC_E_AUTH_FAILED ? hr : E_FAIL, std::move(record));
     }
     BoundDeadLink(conn);
-    auto connection = std::make_shared<MariaConnection>(conn);
+    auto connection = std::make_shared<MariaConnection>(conn, listed);
     for (const char* sql : kSessionSetup)
         if (FAILED(connection->ExecuteRaw(sql))) {
             if (errors)
@@ -418,6 +424,7 @@ bool MariaConnection::EnsureConnected()
     // The new connection's handle taken; the lost one goes with the object that takes it, and
     // with it every statement prepared on it.
     std::swap(m_conn, static_cast<MariaConnection&>(*fresh).m_conn);
+    m_reader.reset();
     m_idleBound = static_cast<MariaConnection&>(*fresh).m_idleBound;
     fresh.reset();
     ++m_generation;
@@ -445,15 +452,19 @@ std::vector<MariaConnection*> g_live;
 
 } // namespace
 
-MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn), m_owner(std::this_thread::get_id())
+// A reader is opened and closed by a parking, which KeepServerSessionsAlive runs holding the list.
+MariaConnection::MariaConnection(MYSQL* conn, bool listed)
+    : m_conn(conn), m_owner(std::this_thread::get_id()), m_listed(listed)
 {
+    if (!m_listed)
+        return;
     const std::lock_guard<std::mutex> lock(g_liveMutex);
     g_live.push_back(this);
 }
 
 MariaConnection::~MariaConnection()
 {
-    {
+    if (m_listed) {
         const std::lock_guard<std::mutex> lock(g_liveMutex);
         g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
     }
@@ -466,12 +477,26 @@ void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
     if (m_idleBound <= 0 || !m_inTransaction || m_parked || m_lost || m_rolledBack || now < m_nextKeepAlive)
         return;
     m_nextKeepAlive = now + std::chrono::seconds(std::max(m_idleBound / 4, 1));
-    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
+    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")})) {
         m_lost = true;
+        m_reader.reset();
+    }
 }
 
 namespace {
 std::atomic<int> g_parkIdleMs{kServerParkIdleMs};
+std::function<void()> g_parkRolledBackHook;
+
+void RunParkRolledBackHook()
+{
+    if (g_parkRolledBackHook)
+        g_parkRolledBackHook();
+}
+} // namespace
+
+void SetParkRolledBackHook(std::function<void()> hook)
+{
+    g_parkRolledBackHook = std::move(hook);
 }
 
 void SetServerParkIdleMs(int milliseconds)
@@ -544,6 +569,8 @@ HRESULT MariaConnection::Record(ErrorRecord record)
     if (m_inTransaction && !m_replaying)
         ++m_lockEpoch;
     m_lost = m_lost || IsConnectionLost({record});
+    if (m_lost)
+        m_reader.reset();
     m_errors = {std::move(record)};
     const HRESULT hr = MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
     if (deadlock) {
@@ -891,13 +918,19 @@ bool MariaConnection::Park()
     if (std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.rowsSql.empty(); }) >
         static_cast<std::ptrdiff_t>(kMaxParkBases))
         return false;
+    // Read before the ROLLBACK: a workstation waiting for the rows takes them at the ROLLBACK and may
+    // commit before any read after it, and its change would be taken for this transaction's base.
+    if (!TakeBases(m_kept.size()))
+        return false;
     if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
         // Not parked: a failure here is the next command's to meet.
         m_lost = m_lost || IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")});
+        if (m_lost)
+            m_reader.reset();
         return false;
     }
+    RunParkRolledBackHook();
     m_parked = true;
-    TakeBases();
     return true;
 }
 
@@ -911,18 +944,47 @@ bool MariaConnection::DigestRowsMet(const Kept& k, bool lock, std::uint64_t& dig
     return SUCCEEDED(static_cast<MariaStatement&>(*st).RunKept(values, rows, digest));
 }
 
-void MariaConnection::TakeBases()
+bool MariaConnection::OpenReader()
 {
-    // Read as the program's own statements are, outside any transaction: nothing of it is told.
-    const ErrorRecords told = m_errors;
-    const bool replaying = std::exchange(m_replaying, true);
-    // A base read at an earlier parking stays: the rows were held since it was read, while a
-    // workstation that waited for them may commit between this ROLLBACK and a read again.
-    for (Kept& k : m_kept)
-        if (!k.based)
-            k.based = !k.rowsSql.empty() && !m_lost && DigestRowsMet(k, false, k.base);
-    m_replaying = replaying;
-    m_errors = told;
+    if (m_reader)
+        return true;
+    std::shared_ptr<Connection> opened;
+    ErrorRecords ignored;
+    if (FAILED(Open(m_params, opened, &ignored, false)))
+        return false;
+    auto reader = std::static_pointer_cast<MariaConnection>(opened);
+    // This session's settings, then what the reader needs whatever they say: each read sees what
+    // is committed when it runs, and ends at once.
+    for (const std::string& sql : m_settings.Statements())
+        if (FAILED(reader->ExecuteRaw(sql)))
+            return false;
+    if (FAILED(reader->ExecuteRaw("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")) ||
+        mysql_autocommit(reader->m_conn, 1) != 0)
+        return false;
+    m_reader = std::move(reader);
+    return true;
+}
+
+bool MariaConnection::TakeBases(std::size_t end)
+{
+    // A base read at an earlier parking stays: the rows were held since it was read.
+    const auto unread = [](const Kept& k) { return !k.based && !k.rowsSql.empty(); };
+    const auto last = m_kept.begin() + static_cast<std::ptrdiff_t>(end);
+    if (std::none_of(m_kept.begin(), last, unread))
+        return true;
+    if (m_lost || !OpenReader())
+        return false;
+    for (auto k = m_kept.begin(); k != last; ++k)
+        if (unread(*k)) {
+            if (!m_reader->DigestRowsMet(*k, false, k->base)) {
+                // Lost, it is opened again at the next parking that needs it.
+                if (m_reader->m_lost)
+                    m_reader.reset();
+                return false;
+            }
+            k->based = true;
+        }
+    return true;
 }
 
 HRESULT MariaConnection::Unpark()
@@ -1245,12 +1307,15 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
                 break;
             }
         if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch) {
+            // The bases of what ran before the savepoint read first, as Park does; unread, the
+            // savepoint's statements are undone on the server, their locks kept.
+            if (!TakeBases(at))
+                return SavepointCommand("ROLLBACK TO SAVEPOINT", name);
             if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0)
                 return Fail();
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
             CountKeptBytes();
-            TakeBases();
             // What made the attempt fail stays told (a wait offers Riprova). A claim held for the
             // window is taken again at once; failing that, it is tried again at the next command.
             const ReplayEnd end = HoldsClaim() ? Replay() : ReplayEnd::Wait;

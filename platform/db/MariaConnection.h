@@ -41,6 +41,7 @@
 #include <mysql.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ class MariaConnection final : public Connection {
 public:
     // Connects; E_FAIL (unreachable, no such database), DB_SEC_E_AUTH_FAILED (login refused).
     static HRESULT Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
-    explicit MariaConnection(MYSQL* conn);
+    // `listed`: among the connections KeepServerSessionsAlive looks after (not a parking's reader).
+    explicit MariaConnection(MYSQL* conn, bool listed = true);
     ~MariaConnection() override;
 
     Engine engine() const override { return Engine::MariaDB; }
@@ -227,9 +229,15 @@ private:
         std::uint64_t base = 0;
         std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
     };
-    // The rows each kept update or delete meets by its condition, as committed now (see Park): the
-    // base a run again compares with. A statement whose rows cannot be read apart keeps its count.
-    void TakeBases();
+    // The rows each kept update or delete before `end` meets by its condition, as committed now
+    // (see Park): the base a run again compares with. A statement whose rows cannot be read apart
+    // keeps its count. Read while the transaction still holds their locks, on the reader, as
+    // another session sees them: false when one could not be read (the transaction is not parked).
+    bool TakeBases(std::size_t end);
+    // The reader opened when there is none: false when it cannot be.
+    bool OpenReader();
+    static HRESULT Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors,
+                        bool listed);
     // What its rows hold now, read with their locks when `lock`; false when they cannot be read.
     bool DigestRowsMet(const Kept& k, bool lock, std::uint64_t& digest);
 
@@ -262,7 +270,17 @@ private:
     std::thread::id m_owner;
     int m_idleBound = 0; // the session's idle-transaction bound, in seconds (0: none)
     std::chrono::steady_clock::time_point m_nextKeepAlive{};
+    // A second session of the same login and settings (READ COMMITTED, autocommit) that reads the
+    // bases at parking: InnoDB's plain reads do not wait for this transaction's locks and see its
+    // rows as committed. Opened at the first parking that needs it, kept until this one closes or
+    // is lost; its statements and errors are its own.
+    std::shared_ptr<MariaConnection> m_reader;
+    bool m_listed = true;
 };
+
+// Runs `hook` right after a parking's ROLLBACK reached the server (null: nothing), where a test
+// lets a workstation that waited for the rows commit. For tests only.
+void SetParkRolledBackHook(std::function<void()> hook);
 
 // The result code for a server error number and SQL state.
 HRESULT MariaHResult(unsigned errorNumber, std::string_view sqlState);

@@ -5,14 +5,17 @@
 // be tried again; a workstation killed while its parked work runs again leaves nothing of it.
 #include "DbFixture.h"
 
+#include "MariaTest.h"
 #include "OtherWorkstation.h"
 #include "PgLocks.h"
 #include "db/LockWait.h"
 #include "db/MariaConnection.h"
 #include "db/Savepoint.h"
+#include "db/ConnectionString.h"
 #include "db/Utf8.h"
 
 #include <csignal>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +78,25 @@ protected:
                       S_OK);
         }
         return key;
+    }
+
+    // The card (its customer written 'Scheda', Saldo 5) parked while another workstation wrote
+    // 'Altrove' in the same row: its next command asks, nothing written; the answer, then a commit
+    // that stores the card's values (Sì) or keeps the other's (No).
+    void AnswerTheChangeMet(db::CSession& card, bool writeOver)
+    {
+        EXPECT_TRUE(FAILED(Run(card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
+        EXPECT_TRUE(db::IsChangedMeanwhile(card.GetErrorRecords()));
+        ASSERT_TRUE(db::MetChangeMeanwhile(card));
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
+        if (writeOver)
+            db::WriteOverChangeMeanwhile(card);
+        else
+            db::DropChangedWork(card);
+        ASSERT_EQ(Run(card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
+        ASSERT_EQ(card.Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
     }
 
     // The sheet's connection: no transaction of it on the server, as a third session sees it.
@@ -394,18 +416,7 @@ TEST_P(MariaParkTest, AnUpdateByKeyOfARowChangedMeanwhileAsksBeforeWritingOver)
         EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
             return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK;
         }));
-        EXPECT_TRUE(FAILED(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)")));
-        EXPECT_TRUE(db::IsChangedMeanwhile(card->GetErrorRecords()));
-        ASSERT_TRUE(db::MetChangeMeanwhile(*card));
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove'"), 1) << "nothing written unasked";
-        if (writeOver)
-            db::WriteOverChangeMeanwhile(*card);
-        else
-            db::DropChangedWork(*card);
-        ASSERT_EQ(Run(*card, L"INSERT INTO Testate (IDCliente) VALUES (1)"), S_OK);
-        ASSERT_EQ(card->Commit(), S_OK);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 5"), writeOver ? 1 : 0);
-        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Altrove' AND Saldo = 0"), writeOver ? 0 : 1);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheChangeMet(*card, writeOver));
     }
 }
 
@@ -436,6 +447,142 @@ TEST_P(MariaParkTest, RowsNotChangedElsewhereRunAgainWithoutAQuestion)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 1);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scheda' AND Saldo = 2"), 1);
     EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 2"), 11);
+}
+
+// A workstation already waiting for the row the card updated takes it at the parking's ROLLBACK
+// and commits before the parking ends: the card's update was based on what the row held before,
+// so its next command asks (Sì writes the card's values over, No keeps the other's), as for a
+// change made once the card was parked.
+TEST_P(MariaParkTest, AChangeCommittedByAWorkstationWaitingAtTheParkingIsAskedAbout)
+{
+    for (const bool writeOver : {true, false}) {
+        SCOPED_TRACE(writeOver ? "Sì" : "No");
+        Exec(L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', Saldo = 0");
+        auto card = Workstation();
+        ASSERT_EQ(card->StartTransaction(), S_OK);
+        ASSERT_EQ(Run(*card, L"UPDATE Clienti SET RagSoc = 'Scheda', Saldo = 5 WHERE IDCliente = 1"), S_OK);
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(started[0]);
+            db::SetLockWaitMs(30000);
+            db::CDataSource source;
+            db::CSession other;
+            if (source.OpenFromInitializationString(m_connectionString.c_str()) != S_OK || other.Open(source) != S_OK)
+                _exit(1);
+            const long backend = testenv::BackendOf(other);
+            if (write(started[1], &backend, sizeof backend) != sizeof backend)
+                _exit(1);
+            close(started[1]);
+            _exit(Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK ? 0 : 1);
+        }
+        close(started[1]);
+        long backend = 0;
+        const bool told = read(started[0], &backend, sizeof backend) == static_cast<ssize_t>(sizeof backend);
+        close(started[0]);
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool waiting = false;
+        while (told && !(waiting = testenv::WaitsForALock(m_session, backend)) &&
+               std::chrono::steady_clock::now() < bound) {
+        }
+        EXPECT_TRUE(waiting);
+        // The other's commit lands between the ROLLBACK and the end of the parking.
+        int status = -1;
+        db::SetParkRolledBackHook([&] { waitpid(pid, &status, 0); });
+        db::ParkServerTransaction(*card);
+        db::SetParkRolledBackHook(nullptr);
+        if (status == -1)
+            waitpid(pid, &status, 0);
+        ASSERT_TRUE(Maria(*card).Parked());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other workstation's write failed";
+        ASSERT_NO_FATAL_FAILURE(AnswerTheChangeMet(*card, writeOver));
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Testate"), 1);
+        Exec(L"DELETE FROM Testate");
+    }
+}
+
+// What the card's update was based on is read by a second session of the card's login at
+// parking. Where it cannot be had (the login's connections all taken, or the session lost), the
+// card is not parked that time: it keeps its row, which another workstation still waits for, and
+// stores its work whole. Once the session can be had again (opened again after its loss), parking
+// goes on as before.
+TEST_P(MariaParkTest, WithoutItsSecondSessionATransactionIsNotParkedAndKeepsItsRow)
+{
+    std::vector<std::string> database;
+    ASSERT_EQ(Maria(m_session).QueryTexts("SELECT DATABASE()", {}, database), S_OK);
+    ASSERT_EQ(database.size(), 1u);
+    const std::string user = "brv_park_" + std::to_string(getpid());
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    testenv::RunOnMaria("CREATE USER " + account + " IDENTIFIED BY 'Parcheggio2026' WITH MAX_USER_CONNECTIONS 1");
+    const struct Dropped {
+        std::string account;
+        ~Dropped()
+        {
+            try {
+                testenv::RunOnMaria("DROP USER IF EXISTS " + account);
+            } catch (...) {
+                ADD_FAILURE() << "the test login was not dropped";
+            }
+        }
+    } dropped{account};
+    testenv::RunOnMaria("GRANT SELECT, INSERT, UPDATE, DELETE ON `" + database[0] + "`.* TO " + account);
+    const testenv::MariaServer server = testenv::MariaServerInfo();
+    const std::wstring connection = db::BuildConnectionString({{L"Provider", L"MyZor.MyZorProv.1"},
+                                                                {L"Password", L"Parcheggio2026"},
+                                                                {L"ID utente", db::FromUtf8(user)},
+                                                                {L"Origine dati", db::FromUtf8(server.host)},
+                                                                {L"Percorso", db::FromUtf8(server.port)},
+                                                                {L"Catalogo iniziale", db::FromUtf8(database[0])}},
+                                                               false);
+    {
+        db::CDataSource source;
+        ASSERT_EQ(source.OpenFromInitializationString(connection.c_str()), S_OK);
+        db::CSession card;
+        ASSERT_EQ(card.Open(source), S_OK);
+        const long backend = testenv::BackendOf(card);
+        ASSERT_EQ(card.StartTransaction(), S_OK);
+        int saldo = 1;
+        ASSERT_EQ(Run(card, L"UPDATE Clienti SET Saldo = 1 WHERE IDCliente = 1"), S_OK);
+        // Parked or not, as the second session can be had; held, the other's write of the row waits.
+        // Each parking has an update of its own to read.
+        const auto park = [&](bool parked) {
+            db::ParkServerTransaction(card);
+            EXPECT_EQ(Maria(card).Parked(), parked);
+            EXPECT_EQ(HoldsNothing(backend), parked);
+            EXPECT_EQ(InAnotherProcess([](db::CSession& other) {
+                          return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK;
+                      }),
+                      parked);
+            ASSERT_EQ(Run(card, L"UPDATE Clienti SET Saldo = " + to_wstring(++saldo) + L" WHERE IDCliente = 1"), S_OK);
+            EXPECT_FALSE(db::MetChangeMeanwhile(card));
+        };
+        {
+            SCOPED_TRACE("the login's connections all taken");
+            park(false);
+        }
+        testenv::RunOnMaria("ALTER USER " + account + " WITH MAX_USER_CONNECTIONS 0");
+        {
+            SCOPED_TRACE("opened");
+            park(true);
+        }
+        {
+            SCOPED_TRACE("lost");
+            const long long second = testenv::ServerScalar(
+                m_session, "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + user +
+                               "' AND ID <> " + std::to_string(backend));
+            ASSERT_GT(second, 0);
+            Exec((L"KILL " + to_wstring(second)).c_str());
+            park(false);
+        }
+        {
+            SCOPED_TRACE("opened again");
+            park(true);
+        }
+        ASSERT_EQ(card.Commit(), S_OK);
+        EXPECT_EQ(Scalar(L"SELECT Saldo FROM Clienti WHERE IDCliente = 1"), saldo);
+    }
 }
 
 // Past the bound of updates read at parking, the transaction is not parked (it keeps its locks)
