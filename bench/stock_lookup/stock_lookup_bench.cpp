@@ -5,8 +5,8 @@
 // repetitions interleaved, for a
 // much-moved article (about 20,000 rows) and a rarely moved one. Before timing, every figure of
 // a few articles and a variant is checked against its hand-written statement. Target: the
-// look-up within 2 times the statement on SQLite (the ratio counter); the PostgreSQL and MariaDB
-// figures (BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB naming empty databases) beside them.
+// look-up within 2 times the statement on each engine (the ratio counter): SQLite, and
+// PostgreSQL and MariaDB where BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB name empty databases.
 #include "GenShared.h"
 #include "GenStock.h"
 #include "data/Giacenza.h"
