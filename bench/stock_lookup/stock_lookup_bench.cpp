@@ -5,8 +5,8 @@
 // repetitions interleaved, for a
 // much-moved article (about 20,000 rows) and a rarely moved one. Before timing, every figure of
 // a few articles and a variant is checked against its hand-written statement. Target: the
-// look-up within 2 times the statement on SQLite (the ratio counter); the PostgreSQL and MariaDB
-// figures (BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB naming empty databases) beside them.
+// look-up within 2 times the statement on each engine (the ratio counter): SQLite, and
+// PostgreSQL and MariaDB where BRIVOLTA_BENCH_PG and BRIVOLTA_BENCH_MARIADB name empty databases.
 #include "GenShared.h"
 #include "GenStock.h"
 #include "data/Giacenza.h"
@@ -45,14 +45,16 @@ SYSTEMTIME Moment()
 }
 
 // One direction of one document kind: the base-unit quantity (value false) or the value in
-// ten-thousandths, each row rounded, of the article's rows up to the moment.
+// ten-thousandths, each row rounded, of the article's rows up to the moment. Without a direction
+// (null) the stock of the kind, each row read once: its loads less its unloads.
 std::string Part(db::Engine engine, bool invoices, const char* direction, bool value, bool variant)
 {
     const std::string rows = invoices ? "SottoFatture" : "SottoBolle";
     const std::string docs = invoices ? "Fatture" : "Bolle";
     const std::string key = invoices ? "IDFattura" : "IDBolla";
     const std::string qt = "(CASE WHEN r.IDUM <> a.IDUMBase AND a.PesoSpec > 0 THEN r.Qt / a.PesoSpec ELSE r.Qt END)";
-    std::string term = qt;
+    std::string term = direction ? qt
+                                 : "(CASE WHEN m.TipoA = 2 THEN 1 ELSE 0 END - CASE WHEN m.TipoDa = 3 THEN 1 ELSE 0 END) * " + qt;
     if (value) {
         const std::string amount = "(CASE WHEN r.Prezzo IS NULL THEN COALESCE(v.Prezzo, a.Prezzo) * " + qt +
                                    " ELSE r.Prezzo * r.Qt END)";
@@ -69,10 +71,11 @@ std::string Part(db::Engine engine, bool invoices, const char* direction, bool v
            "WHERE r.IDArticolo = ?";
     if (variant)
         sql += " AND r.IDVariante = ?";
-    return sql + " AND d.Data <= ? AND m." + direction + "), 0)";
+    return sql + " AND d.Data <= ? AND " + (direction ? "m." + std::string(direction) : "(m.TipoA = 2 OR m.TipoDa = 3)") +
+           "), 0)";
 }
 
-// The hand-written statement of a figure: its sums added or taken away; markers article,
+// The hand-written statement of a figure: its two sums added; markers article,
 // [variant,] moment for each sum in turn.
 std::string RawSql(db::Engine engine, giacenza::Figure figure, bool variant)
 {
@@ -82,7 +85,7 @@ std::string RawSql(db::Engine engine, giacenza::Figure figure, bool variant)
         return Part(engine, false, direction, value, variant) + " + " + Part(engine, true, direction, value, variant);
     };
     switch (figure) {
-    case Figure::Giacenza: return "SELECT " + both("TipoA = 2") + " - (" + both("TipoDa = 3") + ")";
+    case Figure::Giacenza: return "SELECT " + both(nullptr);
     case Figure::Carico:
     case Figure::ValCarico: return "SELECT " + both("TipoA = 2");
     case Figure::Scarico:
@@ -107,10 +110,8 @@ bool RunRaw(db::Statement& st, long article, long variant, int sums, double& out
     return true;
 }
 
-int Sums(giacenza::Figure figure)
-{
-    return figure == giacenza::Figure::Giacenza ? 4 : 2;
-}
+// The sums of every figure's statement: one of each document kind.
+constexpr int kSums = 2;
 
 double Lookup(Database& d, giacenza::Figure figure, long article, long variant)
 {
@@ -140,7 +141,7 @@ bool Agree(Database& d)
             std::unique_ptr<db::Statement> st;
             double raw = 0;
             if (FAILED(d.session.GetConnection()->Prepare(RawSql(d.engine, f, k.variant > 0), st)) ||
-                !RunRaw(*st, k.article, k.variant, Sums(f), raw)) {
+                !RunRaw(*st, k.article, k.variant, kSums, raw)) {
                 d.error = "the hand-written statement failed";
                 return false;
             }
@@ -190,7 +191,7 @@ void BM_GetGiacenza(benchmark::State& state)
     const SYSTEMTIME moment = Moment();
     bench::RawDb::Statement st = raw->Prepare(RawSql(d->engine, giacenza::Figure::Giacenza, false));
     std::vector<bench::RawValue> values;
-    for (int s = 0; s < Sums(giacenza::Figure::Giacenza); ++s) {
+    for (int s = 0; s < kSums; ++s) {
         values.push_back(bench::RawInt(article));
         values.push_back(bench::RawDate(kMoment.year, kMoment.month, kMoment.day, kMoment.hour, kMoment.minute,
                                         kMoment.second));

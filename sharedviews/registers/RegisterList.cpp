@@ -6,8 +6,10 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace registers {
 
@@ -177,12 +179,33 @@ std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::
     return st;
 }
 
+namespace {
+
+// A stored text as wxString::FromUTF8 makes it. A list reads thousands of cells a screen, most
+// of them plain ASCII: those are widened here byte by byte, without the toolkit's two passes of
+// its converter; any other byte, or a text too long for the buffer, goes to the toolkit.
+wxString StoredText(std::string_view v)
+{
+    constexpr std::size_t kShort = 256;
+    if (v.size() > kShort)
+        return wxString::FromUTF8(v.data(), v.size());
+    wchar_t wide[kShort];
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto b = static_cast<unsigned char>(v[i]);
+        if (b == 0 || b >= 0x80)
+            return wxString::FromUTF8(v.data(), v.size());
+        wide[i] = static_cast<wchar_t>(b);
+    }
+    return wxString(wide, v.size());
+}
+
+} // namespace
+
 wxString ColumnText(db::Statement& st, int col)
 {
     if (st.IsNull(col))
         return wxString();
-    const std::string_view v = st.GetText(col);
-    return wxString::FromUTF8(v.data(), v.size());
+    return StoredText(st.GetText(col));
 }
 
 wxString ColumnDate(db::Statement& st, int col)
@@ -194,7 +217,8 @@ wxString ColumnDate(db::Statement& st, int col)
     return FormatDate(date);
 }
 
-CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def)
+CRegisterRows::CRegisterRows(const ListDef& def)
+    : CPagedRows(def.from, def.key), m_def(def), m_emptyText(def.emptyText)
 {
     if (def.joinedOnKey)
         SetJoinedOnKey(def.joinedOnKey, def.joinedKey);
@@ -281,7 +305,7 @@ wxString CRegisterRows::FoundText(db::Statement& st, int index)
 wxString CRegisterRows::CellText(int row, int index)
 {
     const Row* r = index >= 0 && index < ColumnCount() ? RowAt(row) : nullptr;
-    return r ? r->text[static_cast<size_t>(index)] : wxString(m_def.emptyText);
+    return r ? r->text[static_cast<size_t>(index)] : m_emptyText;
 }
 
 int CRegisterRows::ImageOf(int row)
@@ -338,14 +362,13 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     if (column.filterType == FILTER_CURRENCY && !(m_def.blankNullAmounts && st.IsNull(col)))
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
-        return wxString(m_def.emptyText);
+        return m_emptyText;
     if (column.filterType == FILTER_DATE) {
         DBTIMESTAMP stamp{};
         DATE date = 0;
         return st.GetDate(col, stamp) && db::TimestampToOleDate(stamp, date) ? FormatDate(date) : wxString(" ");
     }
-    const std::string_view v = st.GetText(col);
-    return wxString::FromUTF8(v.data(), v.size());
+    return StoredText(st.GetText(col));
 }
 
 } // namespace registers

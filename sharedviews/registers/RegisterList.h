@@ -170,6 +170,9 @@ private:
     wxString Cell(db::Statement& st, int col, int index) const;
 
     const ListDef& m_def;
+    // The def's empty-cell text made once: the narrow text went through the locale's
+    // converter at every null cell.
+    const wxString m_emptyText;
 };
 
 } // namespace registers

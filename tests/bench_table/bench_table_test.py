@@ -81,7 +81,7 @@ class Table(unittest.TestCase):
         del untold["turns"], untold["iterations"]
         status, out = self.table({
             "bench_banks_list": (0, [run("BM_Banks/0/0", 2.5), run("BM_Banks/1/0", 0, error="skipped: no server")]),
-            "bench_stock_lookup": (0, [run("BM_Lookup/1/0", 4.0)]),
+            "bench_new_screen": (0, [run("BM_Screen/1/0", 4.0)]),
             "bench_db": (0, [run("BM_Db/engine:0/case:0", 1.0, turns=1), untold, run("BM_Db/engine:2/case:0", 1.4)]),
         })
         self.assertEqual(status, 0, out)
@@ -90,7 +90,7 @@ class Table(unittest.TestCase):
         self.assertIn("1 ratios within their bound, 1 over, 1 without a bound, 2 of too few turns; 1 skipped", summary)
         self.assertIn("Over their bound: banks_list BM_Banks opening SQLite 2.50 > 2", summary)
         self.assertIn("Skipped: banks_list BM_Banks opening PostgreSQL (no server)", summary)
-        self.assertIn("Without a bound: stock_lookup BM_Lookup much-moved article PostgreSQL", summary)
+        self.assertIn("Without a bound: new_screen BM_Screen 0 PostgreSQL", summary)
         self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1); db BM_Db read PostgreSQL (turns not told)",
                       summary)
 

@@ -199,6 +199,32 @@ TEST_P(RegisterViewTest, ShowsTheCompanysCustomersWithTheirTexts)
     EXPECT_EQ(Count(WM_UPDATENUMBER), 2);
 }
 
+// Plain ASCII cells are widened by the list itself, anything else by the toolkit: every text
+// shows as stored, whichever way it took.
+TEST_P(RegisterViewTest, CellsShowTheirStoredTextsBeyondAscii)
+{
+    const std::string texts[] = {
+        "Via Roma 1",                 // ASCII
+        "Via Cinquecentò, Società",   // two-byte characters, the last one at the end
+        "Piazza € 3",                 // three bytes
+        "Vicolo \xF0\x9D\x84\x9E",    // four bytes
+        std::string(150, 'a'),        // the longest address, ASCII
+        "\xC3\xA8" + std::string(149, 'a'), // over the list's own buffer in bytes
+    };
+    std::vector<long> ids;
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        ids.push_back(Insert(reg->table, reg->key, L"IDDitta, Codice, RagSoc, Indirizzo, PerSoc, Sesso, Nazione",
+                             L"1, 'T" + std::to_wstring(i) + L"', 'Testo', '" + db::FromUtf8(texts[i]) +
+                                 L"', 0, 0, 'IT'"));
+    Show();
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const int r = view->GetDataRow(ids[i]);
+        EXPECT_EQ(view->GetCellText(r, 3).ToStdWstring(), db::FromUtf8(texts[i]));
+        EXPECT_EQ(view->GetCellText(r, 8), " "); // a null cell beside them
+    }
+}
+
 TEST_P(RegisterViewTest, SortClicksCycleAndKeepTheSelection)
 {
     Show();
