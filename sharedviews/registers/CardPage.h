@@ -89,7 +89,8 @@ public:
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
     // The controls to the record, once the card's work set aside on the server while it waited for
-    // its user was taken up (see TakeUpParkedWork): false, with the card as typed, when it was not.
+    // its user was run again (another workstation's change met meanwhile asked about, a lock
+    // offering Riprova): false, with the card as typed, when it was not.
     bool TransferDataFromWindow() override;
 
     // The tooltip of a toolbar command (empty for others); the pages fill it as the fields say.
