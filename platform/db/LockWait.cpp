@@ -1,5 +1,6 @@
 #include "db/LockWait.h"
 
+#include "db/MariaConnection.h"
 #include "db/Session.h"
 #include "db/SqliteConnection.h"
 
@@ -95,6 +96,15 @@ bool IsLockWaitFailure(const ErrorRecords& records)
             return true;
     }
     return false;
+}
+
+HRESULT ResumeServerTransaction(const CSession& session)
+{
+    auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get());
+    if (!maria || !maria->Parked())
+        return S_OK;
+    const HRESULT hr = maria->Unpark();
+    return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 
 bool LockWaitFailed(const CSession& session)

@@ -54,6 +54,11 @@ void SetServerParkIdleMs(int milliseconds);
 // Parks the session's MariaDB transaction at once where it can be, before the program waits for
 // its user (a question on the screen). Nothing on the other engines.
 void ParkServerTransaction(const CSession& session);
+// Runs a parked MariaDB transaction's work again now, before a window reads or writes anything
+// after its user came back, so that what that meets (another workstation's lock, or change, told
+// as by the next command) is met before the window's own commands: S_OK when nothing is parked.
+// Nothing on the other engines.
+HRESULT ResumeServerTransaction(const CSession& session);
 
 // The failure of a MariaDB transaction that was parked and could not run again as it ran: another
 // workstation changed or removed what it had written or read meanwhile. Nothing of it was kept.

@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <map>
 
 namespace {
 
@@ -355,6 +356,7 @@ int CAnagraficaView<TSet>::RunPages(bool wizard, bool navigation, std::initializ
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
         page->m_recordWritten = m_cardWritten;
+        page->m_workDropped = m_cardDropped;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -384,14 +386,29 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
     std::unique_ptr<TSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
     std::vector<std::vector<std::uint8_t>> read;
+    // Each record as the card first read it, before it wrote it: what the card's earlier writes,
+    // once dropped, leave it to compare with.
+    std::map<long, std::vector<std::vector<std::uint8_t>>> firstRead;
     CardSteps steps;
-    steps.read = [this, &set, &read](long id) {
+    steps.read = [this, &set, &read, &firstRead](long id) {
         if (!(set = ReadRecord(id, true)))
             return false;
         read = registers::CardColumnList(*set);
+        firstRead.emplace(id, read);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    m_cardMoved = [this, &set, &read, &firstRead] {
+        read = registers::CardColumnList(*set);
+        firstRead.emplace(static_cast<long>((*set).*m_ana.key), read);
+    };
+    m_cardDropped = [this, &set, &read, &firstRead] {
+        const long shown = static_cast<long>((*set).*m_ana.key);
+        if (const auto first = firstRead.find(shown); first != firstRead.end())
+            read = first->second;
+        // The records the card moved through hold what is stored now: read again as they are shown.
+        firstRead.clear();
+        firstRead.emplace(shown, read);
+    };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
     m_cardWritten = [this, &set, &read, &left] {
@@ -417,6 +434,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
     m_cardWritten = nullptr;
+    m_cardDropped = nullptr;
     return result;
 }
 

@@ -10,7 +10,9 @@
 #include "HyperEdit.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "company/DittaCalendar.h"
+#include "db/LockWait.h"
 #include "data/ComuniSet.h"
 #include "data/DipendentiSet.h"
 #include "framework/BoundQuery.h"
@@ -83,6 +85,51 @@ wxString CCardPage::CommandToolTip(int id, const wxString& fieldText)
                      : wxString::Format("Apri indirizzo internet: %s (Ctrl+W)", fieldText);
     default: return wxString();
     }
+}
+
+namespace {
+
+// The card's work set aside on the server while it waited for its user (MariaDB), run again
+// before the page's exchange reads or writes anything: otherwise the first of those reads (a
+// code's uniqueness, say) would meet another workstation's change and fail with it, untold as
+// such. A change met is asked about (saveretry::Run: Sì writes the card's work over it), a lock
+// offers Riprova. S_OK to go on; S_FALSE when the user gave up waiting or left the other's change
+// (`dropped`: the card's earlier work is gone); a failure told.
+HRESULT TakeUpParkedWork(const db::CSession& session, wxWindow* parent, bool& dropped)
+{
+    bool busy = false;
+    bool met = false;
+    const HRESULT hr = saveretry::Run(
+        session, parent,
+        [&] {
+            const HRESULT resumed = db::ResumeServerTransaction(session);
+            met = FAILED(resumed) && db::MetChangeMeanwhile(session);
+            return resumed;
+        },
+        &busy);
+    // Sì tries again: a change met by the last attempt was left to the other workstation.
+    dropped = FAILED(hr) && met;
+    if (SUCCEEDED(hr))
+        return S_OK;
+    if (busy)
+        return S_FALSE;
+    saveretry::TellFailure(session, parent, hr);
+    return hr;
+}
+
+} // namespace
+
+bool CCardPage::TransferDataFromWindow()
+{
+    if (m_session.IsOpen() && m_session.IsTransactionActive()) {
+        bool dropped = false;
+        if (TakeUpParkedWork(m_session, this, dropped) != S_OK) {
+            if (dropped && m_workDropped)
+                m_workDropped();
+            return false;
+        }
+    }
+    return CPropertyPage::TransferDataFromWindow();
 }
 
 LRESULT CCardPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam)

@@ -81,9 +81,17 @@ public:
     // Called once a navigating card wrote the record it leaves, before it reads another: the
     // card's owner notes what that record now holds unstored.
     std::function<void()> m_recordWritten;
+    // Called when the user chose, at an exchange of the page's, to leave another workstation's change
+    // of what the card had written while it waited (SaveRetry's question, No): the card's earlier
+    // writes are gone, and its owner notes the record it shows as read before the card wrote it.
+    std::function<void()> m_workDropped;
 
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
+    // The controls to the record, once the card's work set aside on the server while it waited for
+    // its user was run again (another workstation's change met meanwhile asked about, a lock
+    // offering Riprova): false, with the card as typed, when it was not.
+    bool TransferDataFromWindow() override;
 
     // The tooltip of a toolbar command (empty for others); the pages fill it as the fields say.
     virtual wxString ToolTipText(int id) const = 0;

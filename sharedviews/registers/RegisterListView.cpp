@@ -1426,6 +1426,10 @@ int CRegisterListView::RunOpenedCard(const CardSteps& steps, bool navigation)
         const HRESULT hr = MayWriteOver(steps);
         if (FAILED(hr)) {
             GetOleError(hr);
+            // A record another workstation deleted: told, and the card shown again as typed, which
+            // only its Annulla throws away.
+            if (hr == DB_E_DELETEDROW)
+                continue;
             return IDCANCEL;
         }
         // Never lost either: No shows the card again as typed.
