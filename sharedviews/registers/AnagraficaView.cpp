@@ -11,6 +11,7 @@
 #include "data/FornitoriSet.h"
 #include "registers/CardDraft.h"
 #include "registers/CardPage.h"
+#include "registers/CardReads.h"
 #include "registers/CardChoices.h"
 #include "registers/CardSnapshot.h"
 
@@ -27,7 +28,6 @@
 
 #include <cstring>
 #include <cwchar>
-#include <map>
 
 namespace {
 
@@ -385,30 +385,17 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<TSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::vector<std::uint8_t>> read;
-    // Each record as the card first read it, before it wrote it: what the card's earlier writes,
-    // once dropped, leave it to compare with.
-    std::map<long, std::vector<std::vector<std::uint8_t>>> firstRead;
+    registers::CardReads reads;
+    std::vector<std::vector<std::uint8_t>>& read = reads.read;
     CardSteps steps;
-    steps.read = [this, &set, &read, &firstRead](long id) {
+    steps.read = [this, &set, &reads](long id) {
         if (!(set = ReadRecord(id, true)))
             return false;
-        read = registers::CardColumnList(*set);
-        firstRead.emplace(id, read);
+        reads.Read(*set, id);
         return true;
     };
-    m_cardMoved = [this, &set, &read, &firstRead] {
-        read = registers::CardColumnList(*set);
-        firstRead.emplace(static_cast<long>((*set).*m_ana.key), read);
-    };
-    m_cardDropped = [this, &set, &read, &firstRead] {
-        const long shown = static_cast<long>((*set).*m_ana.key);
-        if (const auto first = firstRead.find(shown); first != firstRead.end())
-            read = first->second;
-        // The records the card moved through hold what is stored now: read again as they are shown.
-        firstRead.clear();
-        firstRead.emplace(shown, read);
-    };
+    m_cardMoved = [this, &set, &reads] { reads.Read(*set, static_cast<long>((*set).*m_ana.key)); };
+    m_cardDropped = [this, &set, &reads] { reads.Dropped(static_cast<long>((*set).*m_ana.key)); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
     m_cardWritten = [this, &set, &read, &left] {

@@ -16,6 +16,7 @@
 #include "articles/ArticleRules.h"
 #include "registers/CardDraft.h"
 #include "registers/CardChoices.h"
+#include "registers/CardReads.h"
 #include "registers/CardSnapshot.h"
 
 #include "utl/Filter.h"
@@ -428,6 +429,7 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
         page->m_recordWritten = m_cardWritten;
+        page->m_workDropped = m_cardDropped;
         sheet.AddPage(page);
     }
     // A card that keeps its work in a draft runs no transaction: its pages' last checks at OK
@@ -490,16 +492,18 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::vector<std::uint8_t>> read;
+    registers::CardReads reads;
+    std::vector<std::vector<std::uint8_t>>& read = reads.read;
     CardSteps steps;
-    steps.read = [this, &set, &read](long id) {
+    steps.read = [this, &set, &reads](long id) {
         m_visited = {id};
         if (!(set = ReadArticle(id)))
             return false; // an article that cannot be read shows nothing
-        read = registers::CardColumnList(*set);
+        reads.Read(*set, id);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    m_cardMoved = [&set, &reads] { reads.Read(*set, set->m_IDArticolo); };
+    m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDArticolo); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
     m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDArticolo, left); };
@@ -541,6 +545,7 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
     m_cardWritten = nullptr;
+    m_cardDropped = nullptr;
     return result;
 }
 

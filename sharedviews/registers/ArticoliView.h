@@ -97,6 +97,8 @@ private:
     std::function<void()> m_cardMoved;
     // ... and once they wrote the record they leave.
     std::function<void()> m_cardWritten;
+    // ... and once the card's earlier writes were dropped (CCardPage::m_workDropped).
+    std::function<void()> m_cardDropped;
 
     wxDECLARE_DYNAMIC_CLASS(CArticoliView);
 };

@@ -6,6 +6,7 @@
 #include "data/CespitiSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/CardDraft.h"
+#include "registers/CardReads.h"
 #include "registers/CardSnapshot.h"
 #include "registers/DepreciationPlan.h"
 #include "registers/FirstCesp.h"
@@ -209,6 +210,7 @@ int CCespitiView::RunSheet(ANAGRAFICHE::CCespitiSet& set, bool wizard, bool navi
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
+        page->m_workDropped = m_cardDropped;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -279,19 +281,21 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
     std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
     std::set<long> touched;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::vector<std::uint8_t>> read;
+    registers::CardReads reads;
+    std::vector<std::vector<std::uint8_t>>& read = reads.read;
     CardSteps steps;
-    steps.read = [this, &set, &touched, &read](long id) {
+    steps.read = [this, &set, &touched, &reads](long id) {
         HRESULT hr = S_OK;
         if (!(set = ReadAsset(id, hr))) {
             GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
             return false;
         }
         touched = {id};
-        read = registers::CardColumnList(*set);
+        reads.Read(*set, id);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    m_cardMoved = [&set, &reads] { reads.Read(*set, set->m_IDCespite); };
+    m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDCespite); };
     const std::function<std::unique_ptr<ANAGRAFICHE::CCespitiSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadAsset(set->m_IDCespite, hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CCespitiSet>(read, set, storedNow);
@@ -305,6 +309,7 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
     steps.table = "Cespiti";
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
+    m_cardDropped = nullptr;
     return result;
 }
 

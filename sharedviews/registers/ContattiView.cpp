@@ -11,6 +11,7 @@
 #include "map/ItalyFigures.h"
 #include "registers/CardDraft.h"
 #include "registers/CardChoices.h"
+#include "registers/CardReads.h"
 #include "registers/CardSnapshot.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCont.h"
@@ -496,6 +497,7 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
         page->m_recordWritten = m_cardWritten;
+        page->m_workDropped = m_cardDropped;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -505,15 +507,17 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::vector<std::uint8_t>> read;
+    registers::CardReads reads;
+    std::vector<std::vector<std::uint8_t>>& read = reads.read;
     CardSteps steps;
-    steps.read = [this, &set, &read](long id) {
+    steps.read = [this, &set, &reads](long id) {
         if (!(set = ReadContact(id, true)))
             return false;
-        read = registers::CardColumnList(*set);
+        reads.Read(*set, id);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    m_cardMoved = [&set, &reads] { reads.Read(*set, set->m_IDContatto); };
+    m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDContatto); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
     m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDContatto, left); };
@@ -539,6 +543,7 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     const LRESULT result = OpenCard(lParam, steps, true);
     m_cardMoved = nullptr;
     m_cardWritten = nullptr;
+    m_cardDropped = nullptr;
     return result;
 }
 
