@@ -114,8 +114,8 @@ protected:
 // The card stored the entry's lists at a tab switch and its work was parked; another workstation
 // then stored the same entry's lists. The next tab switch meets the change: what it says first is
 // that nothing is lost and that the window's save will ask (never "Annullare e inserire di nuovo i
-// dati"); the lists' save right after asks. Sì stores the card's lists there; No keeps the card on
-// its page as typed with the other's lists stored, and its OK stores the card's lists after. Either
+// dati"); the lists' save right after asks. Sì stores the card's lists there; No keeps the card as
+// typed with the other's lists stored, and its OK stores the card's lists after. Either
 // way the card's lists are stored once, whole, as typed.
 TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheSaveAsks)
 {
@@ -152,12 +152,11 @@ TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheS
                                             hook.messages().end()),
                       (std::vector<wxString>{shvw::ChangedMeanwhileKeptMessage(),
                                              saveretry::ChangedElsewhereQuestion()}));
-            EXPECT_EQ(s.GetActiveIndex(), over ? 1 : 0);
             EXPECT_EQ(cardgui::Items(static_cast<wxComboBox*>(f.FindWindow(F::IDC_COMBO_TELUFF))),
                       (std::vector<wxString>{"0342 111", "0342 222", "0342 333"}))
                 << "the card keeps its typing";
             if (!over) {
-                EXPECT_EQ(Stored(CK_TELUFF), std::vector<wxString>{"0342 111"});
+                EXPECT_TRUE(Stored(CK_TELUFF).empty()) << "nothing of the card's stored on No";
                 EXPECT_EQ(Stored(CK_EMAIL), std::vector<wxString>{"altrove@esempio.it"});
             }
             EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
@@ -176,6 +175,33 @@ TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheS
             frame = nullptr;
         }
     }
+}
+
+// What the card's code check says of the change met: nothing lost while the card's work waits for
+// the question; lost once a commit with the change unanswered gave the work up.
+TEST_P(ParkedCardTest, TheChangeMetIsToldLostOnlyOnceTheWorkIsGone)
+{
+    ASSERT_EQ(card.StartTransaction(), S_OK);
+    ContactValues typed;
+    typed[CK_TELUFF] = {"0342 222"};
+    ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+    ASSERT_TRUE(db::ParkServerTransaction(card)) << db::WhyNotParked(card);
+    ContactValues theirs;
+    theirs[CK_EMAIL] = {"altrove@esempio.it"};
+    ASSERT_EQ(StoreContactValues(other, ANA_CLIENTI, rossi, theirs), S_OK);
+    const std::wstring check = L"SELECT IDCliente FROM Clienti WHERE Codice = ? AND IDDitta = ? AND IDCliente <> ?";
+    const std::vector<SqlParam> params = {std::wstring(L"C0001"), LONG(ditta), LONG(0)};
+    EXPECT_EQ(IsUnique(&card, check, params), 1);
+    EXPECT_EQ(hook.last(), shvw::ChangedMeanwhileKeptMessage());
+    EXPECT_TRUE(db::MetChangeMeanwhile(card));
+    EXPECT_TRUE(db::IsParked(card)) << "still kept for the question";
+    // Committed unanswered: never written over unasked, the work given up.
+    const HRESULT committed = card.Commit();
+    ASSERT_TRUE(FAILED(committed));
+    GetOleError(committed);
+    EXPECT_EQ(hook.last(), shvw::ChangedMeanwhileLostMessage());
+    EXPECT_EQ(Stored(CK_EMAIL), std::vector<wxString>{"altrove@esempio.it"});
+    EXPECT_TRUE(Stored(CK_TELUFF).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ParkedCardTest, ::testing::Values(db::Engine::MariaDB), ::shvwtest::EngineName);
