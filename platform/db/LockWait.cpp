@@ -77,6 +77,28 @@ int ServerDeadLinkSeconds(const CSession& session)
     return static_cast<int>(std::min<std::int64_t>(seconds, 1 << 30));
 }
 
+bool IsParked(const CSession& session)
+{
+    const auto* maria = dynamic_cast<const MariaConnection*>(session.GetConnection().get());
+    return maria && maria->Parked();
+}
+
+std::string WhyNotParked(const CSession& session)
+{
+    const auto* maria = dynamic_cast<const MariaConnection*>(session.GetConnection().get());
+    if (!maria)
+        return {};
+    switch (maria->WhyUnparked()) {
+    case MariaConnection::Unparked::None: return {};
+    case MariaConnection::Unparked::Claim: return "claim: a row taken for editing (NOWAIT) is held";
+    case MariaConnection::Unparked::Bound: return "bound: more kept updates than parking reads";
+    case MariaConnection::Unparked::Lost: return "lost: the connection or the transaction was lost";
+    case MariaConnection::Unparked::NotKept: return "a statement that cannot be run again";
+    case MariaConnection::Unparked::Unknown: break;
+    }
+    return "not parked";
+}
+
 bool IsLockWaitFailure(const ErrorRecords& records)
 {
     for (const ErrorRecord& record : records) {

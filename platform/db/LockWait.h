@@ -52,8 +52,15 @@ void KeepServerSessionsAlive();
 constexpr int kServerParkIdleMs = 5000;
 void SetServerParkIdleMs(int milliseconds);
 // Parks the session's MariaDB transaction at once where it can be, before the program waits for
-// its user (a question on the screen). Nothing on the other engines.
-void ParkServerTransaction(const CSession& session);
+// its user (a question on the screen): true when it is parked now. Nothing on the other engines
+// (false).
+bool ParkServerTransaction(const CSession& session);
+// Whether the session's MariaDB transaction is parked now (false on the other engines), and when
+// one runs unparked, why it could not be: a claim held, more kept updates than parking reads, the
+// connection or the transaction lost, a statement that cannot be run again (empty when it is
+// parked, none runs or the engine parks nothing).
+bool IsParked(const CSession& session);
+std::string WhyNotParked(const CSession& session);
 // Runs a parked MariaDB transaction's work again now, before a window reads or writes anything
 // after its user came back, so that what that meets (another workstation's lock, or change, told
 // as by the next command) is met before the window's own commands: S_OK when nothing is parked.
@@ -72,6 +79,9 @@ bool MetChangeMeanwhile(const CSession& session);
 void WriteOverChangeMeanwhile(const CSession& session);
 void DropChangedWork(const CSession& session);
 bool DroppedChangedWork(const CSession& session);
+// A connection this thread opened waits for such an answer now: its work is still kept, and the
+// next save of its window asks the question.
+bool ChangeMeanwhileAwaitsAnswer();
 
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or

@@ -526,10 +526,18 @@ MariaConnection* MariaOf(const CSession& session)
 }
 } // namespace
 
-void ParkServerTransaction(const CSession& session)
+bool ParkServerTransaction(const CSession& session)
 {
-    if (MariaConnection* maria = MariaOf(session))
-        maria->Park();
+    MariaConnection* maria = MariaOf(session);
+    return maria && maria->Park();
+}
+
+bool ChangeMeanwhileAwaitsAnswer()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    return std::any_of(g_live.begin(), g_live.end(),
+                       [&](const MariaConnection* c) { return c->Owner() == self && c->MetChange(); });
 }
 
 bool MetChangeMeanwhile(const CSession& session)
@@ -932,6 +940,22 @@ bool MariaConnection::Park()
     RunParkRolledBackHook();
     m_parked = true;
     return true;
+}
+
+MariaConnection::Unparked MariaConnection::WhyUnparked() const
+{
+    if (m_parked || !m_inTransaction)
+        return Unparked::None;
+    if (m_lost || m_rolledBack)
+        return Unparked::Lost;
+    if (!m_keepable)
+        return Unparked::NotKept;
+    if (HoldsClaim())
+        return Unparked::Claim;
+    if (std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.rowsSql.empty(); }) >
+        static_cast<std::ptrdiff_t>(kMaxParkBases))
+        return Unparked::Bound;
+    return Unparked::Unknown;
 }
 
 bool MariaConnection::DigestRowsMet(const Kept& k, bool lock, std::uint64_t& digest)

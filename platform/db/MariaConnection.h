@@ -162,6 +162,10 @@ public:
     // Sets the running transaction aside (see above) when it can be: true when it is parked now.
     bool Park();
     bool Parked() const { return m_parked; }
+    // Why the running transaction is not parked now, as Park would find it (None: it is parked,
+    // or no transaction runs).
+    enum class Unparked { None, Claim, Bound, Lost, NotKept, Unknown };
+    Unparked WhyUnparked() const;
     // When the last command ran: a transaction idle for a moment is parked by the main window's timer.
     std::chrono::steady_clock::time_point LastCommand() const { return m_lastCommand; }
     // Before each command: a parked transaction run again first. Fails as a lock wait or as

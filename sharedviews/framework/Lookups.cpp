@@ -49,6 +49,21 @@ wxString OutdatedDatabaseMessage()
                               "abbia i permessi di modificarne le tabelle.");
 }
 
+wxString ChangedMeanwhileKeptMessage()
+{
+    return wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati che "
+                              "questa finestra aveva già scritto o letto: l'operazione non è stata eseguita. I dati "
+                              "inseriti non sono andati persi: quando la finestra salverà di nuovo (per esempio con "
+                              "OK) verrà chiesto se salvarli al posto di quelli dell'altra postazione.");
+}
+
+wxString ChangedMeanwhileLostMessage()
+{
+    return wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati che "
+                              "questa finestra aveva già scritto o letto: il lavoro non ancora salvato della finestra "
+                              "non può essere salvato così com'era. Annullare e inserire di nuovo i dati.");
+}
+
 } // namespace shvw
 
 void GetOleError(HRESULT hr)
@@ -77,10 +92,9 @@ void GetOleError(HRESULT hr)
         text = shvw::OutdatedDatabaseMessage();
     else if (db::IsChangedMeanwhile(records))
         // The window's work set aside on the server while it waited for the user could not be taken
-        // up again as it was.
-        text = wxString::FromUTF8("Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato dati "
-                                  "che questa finestra aveva già scritto o letto: il lavoro non ancora salvato della "
-                                  "finestra non può essere salvato così com'era. Annullare e inserire di nuovo i dati.");
+        // up again as it was: still kept until the window's next save asks about it, or lost.
+        text = db::ChangeMeanwhileAwaitsAnswer() ? shvw::ChangedMeanwhileKeptMessage()
+                                                 : shvw::ChangedMeanwhileLostMessage();
     else if (records.back().sqlState == "40000" && records.back().nativeError == 0)
         // A transaction the server undid whole, which the provider could not run again (its own record).
         text = wxString::FromUTF8("Il server ha annullato il lavoro non ancora salvato di questa finestra per "

@@ -34,6 +34,10 @@ wxString LockWaitMessage();
 wxString ConnectionLostMessage();
 wxString CommitUnknownMessage(); // the connection lost between a commit and its answer
 wxString OutdatedDatabaseMessage();
+// ... and of a window's work set aside on a server that met another workstation's change: still
+// kept, the window's next save asking whether to write over it; or lost.
+wxString ChangedMeanwhileKeptMessage();
+wxString ChangedMeanwhileLostMessage();
 } // namespace shvw
 
 // A value for a '?' marker: an integer, a real, a text or a date.

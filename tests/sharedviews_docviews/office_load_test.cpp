@@ -5,7 +5,9 @@
 // transaction that holds the document's customer and codes, then takes its number. Some numbers
 // are typed by hand and already used: the OK is refused, the attempt undone, and after a while
 // (the user looks the number up, the sheet open) the user takes the proposed number; meanwhile
-// the refused attempt holds nothing the others wait for. A wait for another workstation's lock, a
+// the refused attempt holds nothing the others wait for. On MariaDB each sheet the program sets
+// aside while its user types or reads (parks) must then be parked, holding nothing on the server;
+// one that cannot be fails the day, saying why. A wait for another workstation's lock, a
 // deadlock included, is offered "Riprova" (the user tries again) and ends within its bound;
 // anything else would be told as the server said it, and fails the day. At the end no document is
 // lost, doubled or written over (each stored under the number its workstation confirmed), no
@@ -256,7 +258,7 @@ protected:
             // main window's timer parks the sheet's work on MariaDB (nothing on PostgreSQL).
             std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
             if (round % 2 == 0)
-                db::ParkServerTransaction(session);
+                Park(session, kind, "after typing", day);
             // A number typed by hand, one the series already used, until the OK refuses it.
             bool typed = kind < 2 && round % 3 == 1;
             bool stored = false;
@@ -299,7 +301,7 @@ protected:
                     ++day.refused;
                     typed = false;
                     // Parked before the refusal is shown, as the save loop does.
-                    db::ParkServerTransaction(session);
+                    Park(session, kind, "after a refusal", day);
                     // The user reads the message and looks the number up, the sheet open.
                     std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 2500));
                     continue;
@@ -325,6 +327,15 @@ protected:
                     session.Abort();
             }
         }
+    }
+
+    // Parks the sheet's work as the program does; on MariaDB it must then hold nothing on the
+    // server, or the other workstations would wait for a user reading or typing.
+    static void Park(db::CSession& session, int kind, const char* when, Day& day)
+    {
+        if (!db::ParkServerTransaction(session) && session.GetEngine() == db::Engine::MariaDB)
+            day.failures.push_back("kind " + std::to_string(kind) + ": not parked " + when + ": " +
+                                   db::WhyNotParked(session));
     }
 
     static std::string Said(db::CSession& session)
