@@ -94,6 +94,7 @@ std::string WhyNotParked(const CSession& session)
     case MariaConnection::Unparked::Bound: return "bound: more kept updates than parking reads";
     case MariaConnection::Unparked::Lost: return "lost: the connection or the transaction was lost";
     case MariaConnection::Unparked::NotKept: return "a statement that cannot be run again";
+    case MariaConnection::Unparked::Unread: return "unread: the second session could not read the rows held";
     case MariaConnection::Unparked::Unknown: break;
     }
     return "not parked";

@@ -918,17 +918,13 @@ bool MariaConnection::Park()
 {
     if (m_parked)
         return true;
-    if (!m_inTransaction || !m_keepable || m_rolledBack || m_lost || m_replaying)
-        return false;
-    // A claim is held for as long as its window is open, not given back while the user types.
-    if (HoldsClaim())
-        return false;
-    if (std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.rowsSql.empty(); }) >
-        static_cast<std::ptrdiff_t>(kMaxParkBases))
+    // A reading that failed at the last parking is tried again.
+    if (const Unparked why = WhyUnparked(); m_replaying || (why != Unparked::Unknown && why != Unparked::Unread))
         return false;
     // Read before the ROLLBACK: a workstation waiting for the rows takes them at the ROLLBACK and may
     // commit before any read after it, and its change would be taken for this transaction's base.
-    if (!TakeBases(m_kept.size()))
+    m_unreadBases = !TakeBases(m_kept.size());
+    if (m_unreadBases)
         return false;
     if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
         // Not parked: a failure here is the next command's to meet.
@@ -950,11 +946,14 @@ MariaConnection::Unparked MariaConnection::WhyUnparked() const
         return Unparked::Lost;
     if (!m_keepable)
         return Unparked::NotKept;
+    // A claim is held for as long as its window is open, not given back while the user types.
     if (HoldsClaim())
         return Unparked::Claim;
     if (std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.rowsSql.empty(); }) >
         static_cast<std::ptrdiff_t>(kMaxParkBases))
         return Unparked::Bound;
+    if (m_unreadBases)
+        return Unparked::Unread;
     return Unparked::Unknown;
 }
 
@@ -1227,6 +1226,7 @@ HRESULT MariaConnection::BeginTransaction(Isolation isolation)
     ClearAnswer();
     ForgetKept();
     m_keepable = true;
+    m_unreadBases = false;
     const HRESULT hr = ExecuteRaw("START TRANSACTION");
     if (SUCCEEDED(hr))
         m_inTransaction = true;

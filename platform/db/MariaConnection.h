@@ -163,8 +163,9 @@ public:
     bool Park();
     bool Parked() const { return m_parked; }
     // Why the running transaction is not parked now, as Park would find it (None: it is parked,
-    // or no transaction runs).
-    enum class Unparked { None, Claim, Bound, Lost, NotKept, Unknown };
+    // or no transaction runs; Unread: the last parking could not read what its rows held; Unknown:
+    // nothing keeps it from being parked).
+    enum class Unparked { None, Claim, Bound, Lost, NotKept, Unread, Unknown };
     Unparked WhyUnparked() const;
     // When the last command ran: a transaction idle for a moment is parked by the main window's timer.
     std::chrono::steady_clock::time_point LastCommand() const { return m_lastCommand; }
@@ -279,6 +280,7 @@ private:
     // rows as committed. Opened at the first parking that needs it, kept until this one closes or
     // is lost; its statements and errors are its own.
     std::shared_ptr<MariaConnection> m_reader;
+    bool m_unreadBases = false; // the last parking of the running transaction could not read its rows
     bool m_listed = true;
 };
 

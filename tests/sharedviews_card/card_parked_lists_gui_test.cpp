@@ -112,12 +112,12 @@ protected:
 };
 
 // The card stored the entry's lists at a tab switch and its work was parked; another workstation
-// then stored the same entry's lists. The next tab switch meets the change: what it says first is
-// that nothing is lost and that the window's save will ask (never "Annullare e inserire di nuovo i
-// dati"); the lists' save right after asks. Sì stores the card's lists there; No keeps the card as
-// typed with the other's lists stored, and its OK stores the card's lists after. Either
-// way the card's lists are stored once, whole, as typed.
-TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheSaveAsks)
+// then stored the same entry's lists. The next tab switch takes the card's work up before its page
+// reads anything, meets the change and asks at once (never "Annullare e inserire di nuovo i
+// dati"). Sì stores the card's lists there; No keeps the card as typed with the other's lists
+// stored, and its OK stores the card's lists after. Either way the card's lists are stored once,
+// whole, as typed.
+TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileAsksAndKeepsTheTyping)
 {
     for (const bool over : {true, false}) {
         SCOPED_TRACE(over ? "Sì" : "No");
@@ -150,8 +150,7 @@ TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheS
             s.SetActivePage(1);
             EXPECT_EQ(std::vector<wxString>(hook.messages().begin() + static_cast<std::ptrdiff_t>(before),
                                             hook.messages().end()),
-                      (std::vector<wxString>{shvw::ChangedMeanwhileKeptMessage(),
-                                             saveretry::ChangedElsewhereQuestion()}));
+                      std::vector<wxString>{saveretry::ChangedElsewhereQuestion()});
             EXPECT_EQ(cardgui::Items(static_cast<wxComboBox*>(f.FindWindow(F::IDC_COMBO_TELUFF))),
                       (std::vector<wxString>{"0342 111", "0342 222", "0342 333"}))
                 << "the card keeps its typing";
@@ -161,7 +160,7 @@ TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileSaysNothingIsLostAndTheS
             }
             EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
         }), IDOK) << hook.last();
-        EXPECT_EQ(hook.messages().size(), before + 2) << hook.last();
+        EXPECT_EQ(hook.messages().size(), before + 1) << hook.last();
         ASSERT_EQ(card.Commit(), S_OK);
         EXPECT_EQ(Stored(CK_TELUFF), (std::vector<wxString>{"0342 111", "0342 222", "0342 333"}));
         EXPECT_TRUE(Stored(CK_EMAIL).empty()) << "the card's lists stored whole, as it shows them";
