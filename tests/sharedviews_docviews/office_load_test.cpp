@@ -225,6 +225,7 @@ protected:
     struct Day {
         int stored[3] = {0, 0, 0};
         int refused = 0, waits = 0;
+        std::vector<std::string> waited; // what each wait was, as the server said it
         std::vector<std::string> failures;
         std::vector<std::pair<bool, std::pair<long, std::string>>> documents; // invoice?, key, number
     };
@@ -315,6 +316,7 @@ protected:
                     break;
                 }
                 ++day.waits; // "Riprova"
+                day.waited.push_back("kind " + std::to_string(kind) + " after " + std::to_string(took) + " ms: " + why);
                 if (took > kAttemptBoundMs)
                     day.failures.push_back("kind " + std::to_string(kind) + ": a wait of " + std::to_string(took) +
                                            " ms");
@@ -365,6 +367,8 @@ protected:
                     << "refused " << day.refused << "\nwaits " << day.waits << "\n";
                 for (const auto& d : day.documents)
                     out << "doc " << d.first << " " << d.second.first << " " << d.second.second << "\n";
+                for (const std::string& w : day.waited)
+                    out << "waited " << w << "\n";
                 for (const std::string& f : day.failures)
                     out << "fail " << f << "\n";
                 const std::string text = out.str();
@@ -406,7 +410,9 @@ protected:
                     std::string numero;
                     words >> invoice >> key >> numero;
                     day.documents.push_back({invoice, {key, numero}});
-                } else if (what == "fail")
+                } else if (what == "waited")
+                    day.waited.push_back(line.substr(7));
+                else if (what == "fail")
                     day.failures.push_back(line.substr(5));
             }
             if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -443,6 +449,7 @@ TEST_P(OfficeLoadTest, WorkstationsFinishingAtOnceKeepNumbersBalancesAndStockRig
     const testenv::LockWaitForTest shortWait(kWaitMs);
     const std::vector<Day> days = Office();
     int stored[3] = {0, 0, 0}, refused = 0, waits = 0;
+    std::string waited;
     std::map<std::pair<bool, long>, std::string> documents;
     for (std::size_t which = 0; which < days.size(); ++which) {
         const Day& day = days[which];
@@ -452,6 +459,8 @@ TEST_P(OfficeLoadTest, WorkstationsFinishingAtOnceKeepNumbersBalancesAndStockRig
             stored[kind] += day.stored[kind];
         refused += day.refused;
         waits += day.waits;
+        for (const std::string& w : day.waited)
+            waited += "\n  workstation " + std::to_string(which) + ", " + w;
         for (const auto& d : day.documents)
             EXPECT_TRUE(documents.insert({{d.first, d.second.first}, d.second.second}).second)
                 << "document " << d.second.first << " stored twice";
@@ -462,7 +471,7 @@ TEST_P(OfficeLoadTest, WorkstationsFinishingAtOnceKeepNumbersBalancesAndStockRig
     EXPECT_GT(refused, 0);
     // An OK holds its rows for a few milliseconds, a refused one nothing while its user looks the
     // number up: no workstation waits the program's whole wait.
-    EXPECT_EQ(waits, 0) << "a refused or finished attempt held its rows on";
+    EXPECT_EQ(waits, 0) << "a refused or finished attempt held its rows on:" << waited;
     // Each document stored under the number its workstation confirmed, and no other stored.
     for (const auto& [doc, numero] : documents) {
         const wchar_t* sql = doc.first ? L"SELECT Numero FROM Fatture WHERE IDFattura = ?"
