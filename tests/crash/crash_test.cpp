@@ -236,6 +236,28 @@ struct ScratchDatabase {
         return false;
     }
 
+    // On a server, until the killed writer's session has ended there: the server notices a dead
+    // client only once it next reads from it, and until then its session holds what it locked
+    // (the next start, which takes nothing without waiting, would leave its work for the one after).
+    // False when it outlives a bound far above any statement of the writer's.
+    bool OthersGone() const
+    {
+        if (!pg)
+            return true;
+        db::CDataSource ds;
+        db::CSession s;
+        if (!fixtures::Open(ds, s, connection).empty())
+            return false;
+        for (int tries = 0; tries < 200; ++tries) {
+            const auto others = upgradetest::Query(s, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                      "current_database() AND pid <> pg_backend_pid()");
+            if (!others.empty() && !others[0].empty() && others[0][0] == "0")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     std::unique_ptr<testenv::TempDir> dir;
     std::unique_ptr<testenv::ScratchPgDatabase> pg;
     fs::path file;
@@ -1428,7 +1450,9 @@ TEST_P(CrashMend, OpeningMendOfRepeatedDocumentation)
         CheckWriter(tally, o);
         if (const std::string now = state(); now != "whole" && now != "mended")
             tally.Fault(tally.corrupt, now);
-        if (RunToTheEnd(tally, open, "the opening"))
+        if (!scratch.OthersGone())
+            tally.Fault(tally.stuck, "the killed opening's session outlived the bound on the server");
+        else if (RunToTheEnd(tally, open, "the opening"))
             if (const std::string after = state(); after != "mended")
                 tally.Fault(tally.stuck, "the next opening left: " + after);
         tally.Count(o, before);
