@@ -151,13 +151,7 @@ public:
         return at;
     }
 
-private:
-    static constexpr int kPage = 64;
-    std::string Select(const listquery::Query& query) const
-    {
-        return std::string("SELECT ") + m_def.key + " FROM " + m_def.from + query.where + query.orderBy;
-    }
-    // The statement of `sql`, prepared at its first use, with `params` bound.
+    // The statement of `sql`, prepared at its first use, reset, with `params` bound.
     sqlite3_stmt* Bound(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
         sqlite3_stmt*& st = m_prepared[sql];
@@ -167,6 +161,13 @@ private:
             sqlite3_clear_bindings(st);
         RawSqlite::Bind(st, params);
         return st;
+    }
+
+private:
+    static constexpr int kPage = 64;
+    std::string Select(const listquery::Query& query) const
+    {
+        return std::string("SELECT ") + m_def.key + " FROM " + m_def.from + query.where + query.orderBy;
     }
 
     const RawSqlite& m_raw;
