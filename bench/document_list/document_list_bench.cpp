@@ -142,17 +142,18 @@ struct Statement {
 
 // ---- the list against the same statements straight on the engine ---------------------------
 
-// The first screen by its place (LIMIT/OFFSET), straight on the file.
-std::size_t PlacedScreen(const bench::RawSqlite& db, const std::string& placed, const listquery::Query& query)
+// The first screen by its place (LIMIT/OFFSET), straight on the file, the statement prepared
+// once as the program keeps its own.
+std::size_t PlacedScreen(const bench::RawList& raw, const std::string& placed, const listquery::Query& query)
 {
-    sqlite3_stmt* st = db.Prepare(placed, query.params);
+    sqlite3_stmt* st = raw.Bound(placed, query.params);
     sqlite3_bind_int64(st, static_cast<int>(query.params.size()) + 1, 0);
     std::size_t work = 0;
     for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
         for (int col = 1; col < sqlite3_column_count(st); ++col)
             if (const unsigned char* t = sqlite3_column_text(st, col))
                 work += std::strlen(reinterpret_cast<const char*>(t));
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return work;
 }
 
@@ -306,7 +307,7 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
         // work on both sides.
         const bench::RawSqlite db(d.path, true);
         bench::RawList raw(db, def);
-        SidesOf(state, d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); }, go);
+        SidesOf(state, d, statement, raw, [&] { return PlacedScreen(raw, placed, statement.query); }, go);
         return;
     }
     if (state.range(0) == 2) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct RawSqlite {
     {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        Bind(st, params);
+        return st;
+    }
+
+    static void Bind(sqlite3_stmt* st, const std::vector<listquery::Param>& params)
+    {
         int i = 0;
         for (const listquery::Param& p : params) {
             ++i;
@@ -54,7 +61,6 @@ struct RawSqlite {
             default: sqlite3_bind_int64(st, i, p.number); break;
             }
         }
-        return st;
     }
 
     // The first column of every row, as integers: a list's ordered keys.
@@ -86,46 +92,54 @@ inline std::string PageByKey(const registers::ListDef& def)
 }
 
 // A register list's own statements run straight: its count, its ordered keys, a screenful of
-// rows read by key, and the first key a search finds.
+// rows read by key, and the first key a search finds. Each statement is prepared once a list
+// and reset and bound again at each use, as the program keeps its statements prepared.
 class RawList {
 public:
     RawList(const RawSqlite& raw, const registers::ListDef& def) : m_raw(raw), m_def(def), m_page(PageByKey(def)) {}
+    ~RawList()
+    {
+        for (auto& [sql, st] : m_prepared)
+            sqlite3_finalize(st);
+    }
+    RawList(const RawList&) = delete;
+    RawList& operator=(const RawList&) = delete;
 
     std::int64_t Count(const listquery::Query& query) const
     {
-        sqlite3_stmt* st = m_raw.Prepare(std::string("SELECT COUNT(") + m_def.key + ") FROM " + m_def.from + query.where,
-                                         query.params);
+        sqlite3_stmt* st =
+            Bound(std::string("SELECT COUNT(") + m_def.key + ") FROM " + m_def.from + query.where, query.params);
         const std::int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return n;
     }
     void ReadKeys(const listquery::Query& query, std::vector<std::int64_t>& keys) const
     {
         keys.clear();
-        sqlite3_stmt* st = m_raw.Prepare(Select(query), query.params);
+        sqlite3_stmt* st = Bound(Select(query), query.params);
         while (sqlite3_step(st) == SQLITE_ROW)
             keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
     }
     // The characters of `rows` rows from `top`, read as one page by key.
     std::size_t Screen(const std::vector<std::int64_t>& keys, int top, int rows) const
     {
         std::size_t work = 0;
         top = std::max(0, top);
-        sqlite3_stmt* st = m_raw.Prepare(m_page, {});
+        sqlite3_stmt* st = Bound(m_page, {});
         for (int i = 0; i < kPage; ++i)
             sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
         for (int r = 0; r < rows && sqlite3_step(st) == SQLITE_ROW; ++r)
             for (int col = 1; col < sqlite3_column_count(st); ++col)
                 if (const unsigned char* t = sqlite3_column_text(st, col))
                     work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return work;
     }
     // The position among the keys of the first row the search finds, -1 none.
     std::int64_t Find(const listquery::Query& search, const std::vector<std::int64_t>& keys) const
     {
-        sqlite3_stmt* st = m_raw.Prepare(Select(search), search.params);
+        sqlite3_stmt* st = Bound(Select(search), search.params);
         std::int64_t at = -1;
         if (sqlite3_step(st) == SQLITE_ROW) {
             const std::int64_t id = sqlite3_column_int64(st, 0);
@@ -133,8 +147,20 @@ public:
                 if (keys[r] == id)
                     at = static_cast<std::int64_t>(r);
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
         return at;
+    }
+
+    // The statement of `sql`, prepared at its first use, reset, with `params` bound.
+    sqlite3_stmt* Bound(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        sqlite3_stmt*& st = m_prepared[sql];
+        if (!st)
+            sqlite3_prepare_v2(m_raw.db, sql.c_str(), -1, &st, nullptr);
+        else
+            sqlite3_clear_bindings(st);
+        RawSqlite::Bind(st, params);
+        return st;
     }
 
 private:
@@ -147,6 +173,7 @@ private:
     const RawSqlite& m_raw;
     const registers::ListDef& m_def;
     std::string m_page;
+    mutable std::map<std::string, sqlite3_stmt*> m_prepared;
 };
 
 } // namespace bench

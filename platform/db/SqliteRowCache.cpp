@@ -76,27 +76,30 @@ void SqliteRowCache::AppendRow(sqlite3_stmt* stmt, int columns)
     // Each value asked of the engine once: a large rowset is read whole into the cache, and the
     // engine's calls cost as much as the copying. The values first, with the row's size, so
     // that the row goes whole into one block. A text or blob stays where the engine has it until
-    // the statement steps on.
+    // the statement steps on. The column's value is fetched once and its type, text and size
+    // read from it: the connections are opened without the engine's mutex, one thread each, so
+    // the value needs no protection, and each column call costs the engine's checks again.
     m_values.resize(static_cast<std::size_t>(columns));
     std::size_t size = 0;
     for (int c = 0; c < columns; ++c) {
         Cell& cell = m_values[static_cast<std::size_t>(c)];
-        cell.type = sqlite3_column_type(stmt, c);
+        sqlite3_value* value = sqlite3_column_value(stmt, c);
+        cell.type = sqlite3_value_type(value);
         switch (cell.type) {
         case SQLITE_INTEGER:
-            cell.i = sqlite3_column_int64(stmt, c);
+            cell.i = sqlite3_value_int64(value);
             size += 1 + 8;
             break;
         case SQLITE_FLOAT:
-            cell.d = sqlite3_column_double(stmt, c);
+            cell.d = sqlite3_value_double(value);
             size += 1 + 8;
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB:
             // The text form first, so that the byte count is the text's.
-            cell.p = cell.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))
-                                              : static_cast<const char*>(sqlite3_column_blob(stmt, c));
-            cell.n = static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, c));
+            cell.p = cell.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(value))
+                                              : static_cast<const char*>(sqlite3_value_blob(value));
+            cell.n = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
             size += 1 + 4 + cell.n;
             break;
         default:

@@ -20,19 +20,6 @@ bool IsDigit(wxUniChar c)
     return c >= '0' && c <= '9';
 }
 
-// "1234567" -> "1.234.567"
-std::string GroupThousands(const std::string& digits)
-{
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += '.';
-        out += digits[i];
-    }
-    return out;
-}
-
 // A fixed-point ASCII text ("-1234.5000") in the Italian form, trailing zeros dropped unless
 // the decimals are kept, then `suffix`. Written straight into the wide text, one allocation: a
 // list formats a number in every row it shows.
@@ -294,18 +281,30 @@ wxString FormatCurrency(const COleCurrency& amount, const wxString& symbol)
     // Magnitude in unsigned arithmetic so that the most negative amount does not overflow.
     const std::uint64_t mag = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     const std::uint64_t cents = mag / 100 + (mag % 100 >= 50 ? 1 : 0);
-    std::array<char, 32> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), cents / 100);
-    std::string text = GroupThousands(std::string(buf.data(), res.ptr));
-    const unsigned frac = static_cast<unsigned>(cents % 100);
-    text += ',';
-    text += static_cast<char>('0' + frac / 10);
-    text += static_cast<char>('0' + frac % 10);
+    // Written backward straight into a wide buffer: a list formats an amount in every row it
+    // shows, and a narrow text widened afterwards cost an allocation and a conversion each.
+    wchar_t text[40];
+    wchar_t* const end = text + std::size(text);
+    wchar_t* p = end;
+    *--p = static_cast<wchar_t>(L'0' + cents % 10);
+    *--p = static_cast<wchar_t>(L'0' + cents / 10 % 10);
+    *--p = L',';
+    std::uint64_t whole = cents / 100;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            *--p = L'.';
+        *--p = static_cast<wchar_t>(L'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
     if (scaled < 0 && cents != 0)
-        text.insert(text.begin(), '-');
-    wxString out = wxString::FromAscii(text.c_str());
-    if (!symbol.empty())
-        out = symbol + " " + out;
+        *--p = L'-';
+    if (symbol.empty())
+        return wxString(p, static_cast<size_t>(end - p));
+    wxString out = symbol;
+    out += L' ';
+    out.append(p, static_cast<size_t>(end - p));
     return out;
 }
 

@@ -184,19 +184,30 @@ namespace {
 // A stored text as wxString::FromUTF8 makes it. A list reads thousands of cells a screen, most
 // of them plain ASCII: those are widened here byte by byte, without the toolkit's two passes of
 // its converter; any other byte, or a text too long for the buffer, goes to the toolkit.
-wxString StoredText(std::string_view v)
+void AssignStoredText(std::string_view v, wxString& out)
 {
     constexpr std::size_t kShort = 256;
-    if (v.size() > kShort)
-        return wxString::FromUTF8(v.data(), v.size());
+    if (v.size() > kShort) {
+        out = wxString::FromUTF8(v.data(), v.size());
+        return;
+    }
     wchar_t wide[kShort];
     for (std::size_t i = 0; i < v.size(); ++i) {
         const auto b = static_cast<unsigned char>(v[i]);
-        if (b == 0 || b >= 0x80)
-            return wxString::FromUTF8(v.data(), v.size());
+        if (b == 0 || b >= 0x80) {
+            out = wxString::FromUTF8(v.data(), v.size());
+            return;
+        }
         wide[i] = static_cast<wchar_t>(b);
     }
-    return wxString(wide, v.size());
+    out.assign(wide, v.size());
+}
+
+wxString StoredText(std::string_view v)
+{
+    wxString text;
+    AssignStoredText(v, text);
+    return text;
 }
 
 } // namespace
@@ -322,11 +333,21 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
     }
     int col = 1;
     for (int i = 0; i < ColumnCount(); ++i) {
-        // Swapped in: the toolkit's string has no move assignment, and a copy costs an
-        // allocation a cell.
-        wxString cell = Cell(st, col, i);
-        row.text[static_cast<size_t>(i)].swap(cell);
-        col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
+        const ListColumn& column = m_def.columns[static_cast<size_t>(i)];
+        wxString& text = row.text[static_cast<size_t>(i)];
+        // A stored text goes straight into the row's string, the commonest cell of all; the
+        // others are swapped in: the toolkit's string has no move assignment, and a copy costs
+        // an allocation a cell.
+        if (!m_def.cell && !column.pairText && column.format == CellFormat::ByFilter && column.filterType == FILTER_TEXT) {
+            if (st.IsNull(col))
+                text = m_emptyText;
+            else
+                AssignStoredText(st.GetText(col), text);
+        } else {
+            wxString cell = Cell(st, col, i);
+            text.swap(cell);
+        }
+        col += column.alsoSelect ? 2 : 1;
     }
     if (m_def.rowImage)
         row.image = m_def.rowImage(st, ColumnCount());
