@@ -259,19 +259,27 @@ const std::wstring& FindSql(bool invoice, std::size_t spellings)
 
 } // namespace
 
-NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
-                        const wxString& numero)
+const std::wstring& FindDocNumberSql(bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
+                                     const wxString& numero, std::vector<SqlParam>& values)
 {
     // The number's index finds the few documents of the company with one of its spellings in the
     // year by themselves (the index holds the date too); their series and key are checked on
     // those. With the year's range on the outer documents, the file engine read every document
     // of the year from the company-and-date index once per causal instead (a third of a second
     // at a million documents a year).
-    std::vector<SqlParam> values{idDitta};
+    values = {idDitta};
     const std::size_t spellings = AppendSpellings(CleanDocNumber(numero).Left(kNumberChars), values);
     values.insert(values.end(), {YearStart(year), YearEnd(year), idDoc, LONG{numerazione}});
+    return FindSql(invoice, spellings);
+}
+
+NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
+                        const wxString& numero)
+{
+    std::vector<SqlParam> values;
+    const std::wstring& sql = FindDocNumberSql(invoice, idDitta, idDoc, year, numerazione, numero, values);
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, FindSql(invoice, spellings).c_str(), values) != S_OK)
+    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return NumberUse::Unknown;
     const HRESULT hr = query.MoveFirst();
     if (hr == S_OK)
