@@ -226,7 +226,7 @@ wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int ye
 namespace {
 
 // The documents of the company with the number in one of `spellings` spellings (its markers:
-// the company, the spellings, the document left out, the year's first and last instants, the
+// the company, the spellings, the year's first and last instants, the document left out, the
 // series).
 std::wstring FindDocNumberSql(bool invoice, std::size_t spellings)
 {
@@ -238,8 +238,8 @@ std::wstring FindDocNumberSql(bool invoice, std::size_t spellings)
         markers += i ? L", ?" : L"?";
     return L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
            L".IDCausale = Causali.IDCausale WHERE " + key + L" IN (SELECT " + keyName + L" FROM " + table +
-           L" WHERE IDDitta = ? AND Numero IN (" + markers + L")) AND " + key + L" <> ? AND (" + table +
-           L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
+           L" WHERE IDDitta = ? AND Numero IN (" + markers + L") AND Data BETWEEN ? AND ?) AND " + key +
+           L" <> ? AND Causali.Numerazione = ?";
 }
 
 // Made once for each table and count of spellings (one to the column's size plus one), as the
@@ -259,18 +259,27 @@ const std::wstring& FindSql(bool invoice, std::size_t spellings)
 
 } // namespace
 
+const std::wstring& FindDocNumberSql(bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
+                                     const wxString& numero, std::vector<SqlParam>& values)
+{
+    // The number's index finds the few documents of the company with one of its spellings in the
+    // year by themselves (the index holds the date too); their series and key are checked on
+    // those. With the year's range on the outer documents, the file engine read every document
+    // of the year from the company-and-date index once per causal instead (a third of a second
+    // at a million documents a year).
+    values = {idDitta};
+    const std::size_t spellings = AppendSpellings(CleanDocNumber(numero).Left(kNumberChars), values);
+    values.insert(values.end(), {YearStart(year), YearEnd(year), idDoc, LONG{numerazione}});
+    return FindSql(invoice, spellings);
+}
+
 NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
                         const wxString& numero)
 {
-    // The number's index finds the few documents of the company with one of its spellings, in
-    // every year, by themselves; their year, series and key are checked on those. Joined with the
-    // series' causals in one condition, the file engine read every document of the company from
-    // the company-and-date index instead (a third of a second at a million documents a year).
-    std::vector<SqlParam> values{idDitta};
-    const std::size_t spellings = AppendSpellings(CleanDocNumber(numero).Left(kNumberChars), values);
-    values.insert(values.end(), {idDoc, YearStart(year), YearEnd(year), LONG{numerazione}});
+    std::vector<SqlParam> values;
+    const std::wstring& sql = FindDocNumberSql(invoice, idDitta, idDoc, year, numerazione, numero, values);
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, FindSql(invoice, spellings).c_str(), values) != S_OK)
+    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return NumberUse::Unknown;
     const HRESULT hr = query.MoveFirst();
     if (hr == S_OK)

@@ -45,6 +45,9 @@ enum class NumberUse { Free, Taken, Unknown };
 // (cleaned), compared as SameNumberCondition says. Unknown when the check cannot run.
 NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
                         const wxString& numero);
+// The statement FindDocNumber runs, with its values put in `values`.
+const std::wstring& FindDocNumberSql(bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
+                                     const wxString& numero, std::vector<SqlParam>& values);
 
 // The document being saved, as the confirmation needs it.
 struct DocNumberToConfirm {

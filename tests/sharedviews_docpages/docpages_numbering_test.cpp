@@ -249,6 +249,32 @@ TEST_P(DocNumberingTest, DuplicateIsTheSameNumberInTheSameCompanySeriesAndYear)
         << "a delivery note's number";
 }
 
+// A year of a firm's documents on the file, its statistics taken: the duplicate check finds the
+// documents of the number from the index of numbers (which holds their date too), not every
+// document of the year from the index of dates once per causal.
+TEST_P(DocNumberingTest, DuplicateCheckOnTheFileReadsTheNumbersIndexAlone)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the file engine's plan";
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    for (bool invoice : {false, true})
+        for (int n = 1; n <= 1000; ++n)
+            Store(invoice, fx.ditta, n % 2 ? completa : serie7, 2026, std::to_wstring(n).c_str());
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    ASSERT_EQ(m_session.Execute(L"ANALYZE"), S_OK);
+    for (bool invoice : {false, true}) {
+        SCOPED_TRACE(invoice ? "fattura" : "bolla");
+        std::vector<SqlParam> values;
+        const std::wstring& sql = docpages::FindDocNumberSql(invoice, fx.ditta, 0, 2026, 0, L"501", values);
+        const std::string plan = Plan(sql, values);
+        EXPECT_NE(plan.find(invoice ? "Fatture_IDDitta_Numero" : "Bolle_IDDitta_Numero"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find(invoice ? "Fatture_IDDitta_Data" : "Bolle_IDDitta_Data"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SCAN " + std::string(invoice ? "Fatture" : "Bolle")), std::string::npos) << plan;
+        EXPECT_EQ(docpages::FindDocNumber(m_session, invoice, fx.ditta, 0, 2026, 0, L"0501"), NumberUse::Taken);
+        EXPECT_EQ(docpages::FindDocNumber(m_session, invoice, fx.ditta, 0, 2026, 7, L"501"), NumberUse::Free);
+    }
+}
+
 TEST(DocNumberText, CleanDropsTheSpacesAroundAndTheDotsAfterDigits)
 {
     const struct {
