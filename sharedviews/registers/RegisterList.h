@@ -157,7 +157,7 @@ public:
     long KeyOf(int row) const { return KeyAt(row); }
     int RowOf(long id) const { return FindKey(id); }
     // A cell, the empty-cell text when the row cannot be read; the row's own image, -1 none.
-    wxString CellText(int row, int index);
+    const wxString& CellText(int row, int index);
     int ImageOf(int row);
 
 protected:
