@@ -429,19 +429,23 @@ bool CKeyedRows::ReadByKeys(const std::int32_t* keys, int count, const std::func
         return false;
     db::Statement& st = *m_pageStatement;
     // One statement for every read: the places past the rows asked for are bound to 0.
-    std::unordered_map<std::int32_t, int> at;
-    for (int i = 0; i < kPageRows; ++i) {
-        const std::int32_t key = i < count ? keys[i] : 0;
-        st.BindInt(i + 1, key);
-        if (i < count)
-            at.emplace(key, i);
+    for (int i = 0; i < kPageRows; ++i)
+        st.BindInt(i + 1, i < count ? keys[i] : 0);
+    // The place of each key among them, sorted by key; kept while the same keys are read again.
+    if (!std::equal(keys, keys + count, m_pageKeys.begin(), m_pageKeys.end())) {
+        m_pageKeys.assign(keys, keys + count);
+        m_pageAt.clear();
+        for (int i = 0; i < count; ++i)
+            m_pageAt.emplace_back(keys[i], i);
+        std::sort(m_pageAt.begin(), m_pageAt.end());
     }
     if (FAILED(st.Execute()))
         return false;
     HRESULT hr;
     while ((hr = st.MoveNext()) == S_OK) {
-        const auto it = at.find(static_cast<std::int32_t>(st.GetInt(0)));
-        if (it != at.end())
+        const std::int32_t key = static_cast<std::int32_t>(st.GetInt(0));
+        const auto it = std::lower_bound(m_pageAt.begin(), m_pageAt.end(), std::pair<std::int32_t, int>(key, -1));
+        if (it != m_pageAt.end() && it->first == key)
             read(it->second, st);
     }
     st.Close();

@@ -151,6 +151,9 @@ private:
     std::unique_ptr<db::Statement> m_mergedPlacedStatement; // far down, or led by a joined column
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
+    // The keys of the last read by key and their places there, sorted by key.
+    std::vector<std::int32_t> m_pageKeys;
+    std::vector<std::pair<std::int32_t, int>> m_pageAt;
     // The search of a column: its rows read so far, in list order, with their texts in lower
     // case one after another in m_foundText (a row's text ends where the next one's starts),
     // and the statement that reads on, so that typing reads only as far as the first match.
@@ -176,17 +179,22 @@ class CPagedRows : public CKeyedRows {
 public:
     static constexpr int kColumns = static_cast<int>(std::tuple_size_v<decltype(Row::text)>);
 
-    // A cell: " " when the row cannot be read.
-    wxString GetCellText(int row, int index)
+    // A cell: " " when the row cannot be read. Valid until the next row is asked for.
+    const wxString& GetCellText(int row, int index)
     {
-        const Row* r = index >= 0 && index < kColumns ? RowAt(row) : nullptr;
-        return r ? r->text[static_cast<size_t>(index)] : wxString(" ");
+        const Row* r = index >= 0 && index < m_shown ? RowAt(row) : nullptr;
+        return r ? r->text[static_cast<size_t>(index)] : m_blank;
     }
 
 protected:
-    CPagedRows(const char* table, const char* key) : CKeyedRows(table, key, kColumns) {}
+    // `shown`: the columns the list shows, the first ones of Row::text (all of them by default).
+    CPagedRows(const char* table, const char* key, int shown = kColumns)
+        : CKeyedRows(table, key, std::clamp(shown, 0, kColumns)), m_shown(std::clamp(shown, 0, kColumns))
+    {
+    }
 
-    // Fills a row from the page statement's current row.
+    // Fills a row from the page statement's current row: every cell shown and whatever else
+    // Row holds, since the row may be one read before for another record.
     virtual void ReadRow(db::Statement& st, Row& row) = 0;
 
     // A row of the list; null off the rows or when it cannot be read.
@@ -203,6 +211,12 @@ private:
     // A few screens' worth is plenty; scrolling far away starts afresh.
     static constexpr size_t kKeptRows = 64 * kPageRows;
 
+    // The rows of one read; `rows` may hold more, left from an earlier read.
+    struct Block {
+        std::vector<Row> rows;
+        size_t count = 0;
+    };
+
     const Row* Kept(int row) const
     {
         auto it = m_blocks.upper_bound(row);
@@ -210,7 +224,7 @@ private:
             return nullptr;
         --it;
         const size_t at = static_cast<size_t>(row - it->first);
-        return at < it->second.size() ? &it->second[at] : nullptr;
+        return at < it->second.count ? &it->second.rows[at] : nullptr;
     }
 
     bool ReadAround(int row)
@@ -218,16 +232,49 @@ private:
         if (m_keptRows >= kKeptRows)
             ForgetPages();
         const auto [first, count] = RangeAround(row);
-        std::vector<Row> block(static_cast<size_t>(count));
-        // A record deleted since the load shows blank cells.
-        const wxString blank(L" ");
-        for (Row& r : block)
-            r.text.fill(blank);
-        if (!ReadRows(first, count, [&](int at, db::Statement& st) { ReadRow(st, block[static_cast<size_t>(at)]); }))
+        const size_t n = static_cast<size_t>(count);
+        // The rows of a read forgotten are read into again: a screen read afresh (a refresh, a
+        // scroll away and back) then makes no string anew for a cell no longer than before.
+        Block block;
+        block.rows = SpareRows(n);
+        block.count = n;
+        m_read.assign(n, false);
+        const bool read = ReadRows(first, count, [&](int at, db::Statement& st) {
+            ReadRow(st, block.rows[static_cast<size_t>(at)]);
+            m_read[static_cast<size_t>(at)] = true;
+        });
+        if (!read) {
+            m_spare.push_back(std::move(block.rows));
             return false;
+        }
+        // A record deleted since the load shows blank cells.
+        for (size_t i = 0; i < n; ++i)
+            if (!m_read[i]) {
+                Row& r = block.rows[i];
+                r = Row{};
+                std::fill_n(r.text.begin(), m_shown, m_blank);
+            }
+        // Counted as held, so that the rows kept aside never outgrow what a list may keep.
+        m_keptRows += block.rows.size();
         m_blocks.emplace(first, std::move(block));
-        m_keptRows += static_cast<size_t>(count);
         return true;
+    }
+
+    // At least `n` rows to read into: the fewest kept aside that hold them, else new ones.
+    std::vector<Row> SpareRows(size_t n)
+    {
+        auto best = m_spare.end();
+        for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+            if (it->size() >= n && (best == m_spare.end() || it->size() < best->size()))
+                best = it;
+        std::vector<Row> rows;
+        if (best != m_spare.end()) {
+            rows.swap(*best);
+            m_spare.erase(best);
+        } else {
+            rows.resize(n);
+        }
+        return rows;
     }
 
     // The rows read with a missing one. The list paints a screen from its top down, so on from
@@ -249,13 +296,28 @@ private:
 
     void ForgetPages() override
     {
+        // No more rows kept aside than a list may keep.
+        size_t spare = 0;
+        for (const std::vector<Row>& rows : m_spare)
+            spare += rows.size();
+        for (auto& [first, block] : m_blocks)
+            if (spare + block.rows.size() <= kKeptRows) {
+                spare += block.rows.size();
+                m_spare.push_back(std::move(block.rows));
+            }
         m_blocks.clear();
         m_keptRows = 0;
     }
 
+    const int m_shown;
+    const wxString m_blank{L" "};
     // The rows read, by the first row of each read; the reads never overlap.
-    std::map<int, std::vector<Row>> m_blocks;
+    std::map<int, Block> m_blocks;
     size_t m_keptRows = 0;
+    // The rows of the reads forgotten, to be read into again.
+    std::vector<std::vector<Row>> m_spare;
+    // Which rows of the read in progress were found.
+    std::vector<bool> m_read;
 };
 
 } // namespace listquery

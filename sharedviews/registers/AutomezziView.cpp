@@ -76,29 +76,20 @@ using registers::DatePair;
 using registers::IntParam;
 using registers::OpenDay;
 
-wxString CellText(db::Statement& st, int col, int index)
+// The cells the register list does not make itself: its texts and dates are its own.
+wxString KmText(db::Statement& st, int col)
 {
     if (st.IsNull(col))
         return " ";
-    if (IsDateColumn(index)) {
-        DBTIMESTAMP stamp{};
-        DATE date = 0;
-        if (!st.GetDate(col, stamp) || !db::TimestampToOleDate(stamp, date))
-            return " ";
-        return FormatDate(date);
-    }
-    switch (index) {
-    case CAutomezziView::COL_OLIO:
-    case CAutomezziView::COL_TOTKM: return L"KM. " + FormatNumber(st.GetDouble(col), 0); // wide: no conversion
-    case CAutomezziView::COL_TIPO: {
-        const std::int64_t tipo = st.GetInt(col);
-        return tipo >= 0 && tipo <= 9 ? wxString(CAutomezziView::kTipi[tipo]) : wxString(" ");
-    }
-    default: {
-        const std::string_view v = st.GetText(col);
-        return wxString::FromUTF8(v.data(), v.size());
-    }
-    }
+    return L"KM. " + FormatNumber(st.GetDouble(col), 0); // wide: no conversion
+}
+
+wxString KindText(db::Statement& st, int col)
+{
+    if (st.IsNull(col))
+        return " ";
+    const std::int64_t tipo = st.GetInt(col);
+    return tipo >= 0 && tipo <= 9 ? wxString(CAutomezziView::kTipi[tipo]) : wxString(" ");
 }
 
 DATE PeriodStart(const SYSTEMTIME& day)
@@ -191,16 +182,15 @@ const registers::ListDef& CAutomezziView::ListDefinition()
          {"Automezzi.DataImm", FILTER_DATE},
          {"AutoGiac.DataBollo", FILTER_DATE},
          {"AutoGiac.DataAss", FILTER_DATE},
-         {"AutoGiac.Olio", FILTER_REAL},
+         {.name = "AutoGiac.Olio", .filterType = FILTER_REAL, .pairText = &KmText},
          {"AutoGiac.DataRev", FILTER_DATE},
-         {"AutoGiac.TotKM", FILTER_REAL},
-         {"Automezzi.Tipo", FILTER_TEXT}},
+         {.name = "AutoGiac.TotKM", .filterType = FILTER_REAL, .pairText = &KmText},
+         {.name = "Automezzi.Tipo", .filterType = FILTER_TEXT, .pairText = &KindText}},
         .viewKind = VIEW_KIND_AUTOMEZZI,
         .profileValue = "LastAuto",
         .title = "Macchine",
         .mapKind = 0, // vehicles have no map
         .makeFilter = &CAutomezziView::ListFilter,
-        .cell = &CellText,
         .printEntity = VIEW_KIND_AUTOMEZZI,
     };
     return def;

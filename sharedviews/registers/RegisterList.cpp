@@ -229,7 +229,7 @@ wxString ColumnDate(db::Statement& st, int col)
 }
 
 CRegisterRows::CRegisterRows(const ListDef& def)
-    : CPagedRows(def.from, def.key), m_def(def), m_emptyText(def.emptyText)
+    : CPagedRows(def.from, def.key, static_cast<int>(def.columns.size())), m_def(def), m_emptyText(def.emptyText)
 {
     if (def.joinedOnKey)
         SetJoinedOnKey(def.joinedOnKey, def.joinedKey);
@@ -313,7 +313,7 @@ wxString CRegisterRows::FoundText(db::Statement& st, int index)
     return Cell(st, 1, index);
 }
 
-wxString CRegisterRows::CellText(int row, int index)
+const wxString& CRegisterRows::CellText(int row, int index)
 {
     const Row* r = index >= 0 && index < ColumnCount() ? RowAt(row) : nullptr;
     return r ? r->text[static_cast<size_t>(index)] : m_emptyText;

@@ -156,8 +156,9 @@ public:
 
     long KeyOf(int row) const { return KeyAt(row); }
     int RowOf(long id) const { return FindKey(id); }
-    // A cell, the empty-cell text when the row cannot be read; the row's own image, -1 none.
-    wxString CellText(int row, int index);
+    // A cell, the empty-cell text when the row cannot be read (valid until the next row is
+    // asked for); the row's own image, -1 none.
+    const wxString& CellText(int row, int index);
     int ImageOf(int row);
 
 protected:

@@ -12,19 +12,25 @@
 
 #include <array>
 #include <fstream>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
+// Its second text is not shown, and `key` is what a row holds besides its cells.
 struct Row {
-    std::array<wxString, 1> text;
+    std::array<wxString, 2> text;
+    long key = 0;
 };
 
 // Righe(IDRiga, Testo); the search reads Testo but fails at the row IDRiga = Guasto.Da.
 class CTestRows : public listquery::CPagedRows<Row> {
 public:
-    CTestRows() : CPagedRows("Righe", "IDRiga") {}
+    CTestRows() : CPagedRows("Righe", "IDRiga", 1) {}
     using CPagedRows::FindKey;
     using CPagedRows::KeyAt;
+    using CPagedRows::RowAt;
     bool readStored = true;
 
 private:
@@ -44,7 +50,11 @@ private:
         text = st.GetText(1);
         return true;
     }
-    void ReadRow(db::Statement& st, Row& row) override { row.text[0] = Text(st); }
+    void ReadRow(db::Statement& st, Row& row) override
+    {
+        row.text[0] = Text(st);
+        row.key = static_cast<long>(st.GetInt(0));
+    }
     static wxString Text(db::Statement& st)
     {
         const std::string_view v = st.GetText(1);
@@ -214,6 +224,48 @@ TEST_F(PagedRows, CellsFollowTheRowsWhicheverWayTheListScrolls)
     EXPECT_EQ(rows.GetCellText(150, 0), " ");
     EXPECT_EQ(rows.GetCellText(149, 0), expected(149));
     EXPECT_EQ(rows.GetCellText(151, 0), expected(151));
+}
+
+// A screen read again goes into the rows of reads forgotten, of whatever size: each cell, and
+// whatever else a row holds, is its own record's as the table has it now, longer or shorter than
+// the text the row held before, and a record deleted since leaves a row blank and keyless.
+TEST_F(PagedRows, RowsReadAgainHoldTheirOwnRecordsOnly)
+{
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) || substr('+++++++++++', 1, i % 11) FROM n"));
+    Load(" ORDER BY IDRiga ASC");
+    const auto check = [&](int row, const char* when) {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_TRUE(SUCCEEDED(session.GetConnection()->Prepare("SELECT Testo FROM Righe WHERE IDRiga = ?", st)));
+        ASSERT_TRUE(SUCCEEDED(st->BindInt(1, row + 1)) && SUCCEEDED(st->Execute()));
+        const bool listed = st->MoveNext() == S_OK;
+        const std::string_view text = listed ? st->GetText(0) : std::string_view(" ");
+        ASSERT_EQ(rows.GetCellText(row, 0), wxString::FromUTF8(text.data(), text.size())) << when << " " << row;
+        ASSERT_NE(rows.RowAt(row), nullptr);
+        EXPECT_EQ(rows.RowAt(row)->key, listed ? row + 1 : 0) << when << " " << row;
+    };
+    const struct {
+        const char* sql; // run before the rows are read again
+        std::vector<int> visits;
+    } rounds[] = {
+        {"UPDATE Righe SET Testo = Testo WHERE IDRiga < 0", {0, 64, 128, 192, 256}},
+        {"UPDATE Righe SET Testo = Testo || ' più lungo di prima' WHERE IDRiga % 2 = 0", {260, 0, 64}},
+        {"UPDATE Righe SET Testo = 'c' WHERE IDRiga % 3 = 0", {299, 259, 150, 10}},
+        {"DELETE FROM Righe WHERE IDRiga IN (2, 151, 280)", {0, 150, 260, 279}},
+        {"INSERT INTO Righe VALUES (2, 'di nuovo')", {1, 64, 280}},
+    };
+    for (const auto& round : rounds) {
+        ASSERT_TRUE(Exec(round.sql));
+        rows.DropPages();
+        for (int row : round.visits)
+            check(row, round.sql);
+        for (int row = 0; row < 300; ++row)
+            check(row, round.sql);
+    }
+    // Only the columns shown have cells; the search takes no other.
+    EXPECT_EQ(rows.GetCellText(0, 1), " ");
+    EXPECT_EQ(rows.FindText(1, "riga"), -1);
+    EXPECT_EQ(rows.FindText(0, "riga004"), 3);
 }
 
 // A counted query: the first pages come by their place, the rows further down and the lookups
