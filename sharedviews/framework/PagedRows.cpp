@@ -156,6 +156,11 @@ int CKeyedRows::FindKey(long id) const
     return it == m_rowOfKey.end() ? -1 : it->second;
 }
 
+bool CKeyedRows::OrderedByKey() const
+{
+    return !m_query.order.empty() && m_query.order.front().expression == m_key;
+}
+
 bool CKeyedRows::OnServer() const
 {
     return m_session.IsOpen() && m_session.GetConnection()->engine() != db::Engine::SQLite;
@@ -410,8 +415,10 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         // Further down the rows come whole by their place as well, in one statement. Reading
         // only their keys so would look cheaper to the server's planner, which then sorts every
         // row's text rather than walking the sorted column's index: on a case-insensitive code
-        // that sort took seven times as long as the index.
-        if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
+        // that sort took seven times as long as the index. In the key's own order the keys come
+        // by the key's index, and a place far down would make the server walk every row before
+        // it whole: the keys are read, as on the file.
+        if (m_placedReadsFurther < kPlacedReadsFurther && OnServer() && !OrderedByKey()) {
             ++m_placedReadsFurther;
             return ReadPlacedRows(first, count, read);
         }

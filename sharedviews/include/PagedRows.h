@@ -107,6 +107,8 @@ private:
     bool ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read);
     // The server's keys cross the network: a counted query there reads them as late as it can.
     bool OnServer() const;
+    // Whether the query's order leads with the key itself.
+    bool OrderedByKey() const;
     // "SELECT COUNT(...) ..." of the rows a query selects, `also` (" AND ...") one more condition.
     std::string CountSql(const Query& query, const std::string& also = {}) const;
     // Whether the server reads the rows of a query from the key's own table first, merged with

@@ -384,6 +384,18 @@ TEST_P(PNLongJournalTest, CellsFarDownAndTheSelectionKeptBetweenOpenings)
     EXPECT_EQ(Selected(), (std::vector<long>{ids[kEntries - 1]}));
 }
 
+// In the key's own order the rows far down come by the keys on a server too: the same cells.
+TEST_P(PNLongJournalTest, CellsFarDownInTheKeysOrder)
+{
+    LongJournal();
+    Show();
+    ASSERT_EQ(List().GetItemCount(), kEntries);
+    for (int row : {250, 140, kEntries - 1, 0}) {
+        EXPECT_EQ(view->GetCellText(row, CPNView::kNumero), wxString(std::to_string(row + 1))) << row;
+        EXPECT_EQ(view->GetRowData(row), ids[static_cast<size_t>(row)]) << row;
+    }
+}
+
 SHVW_ENGINES(PNViewTest);
 SHVW_ENGINES(PNLongJournalTest);
 
