@@ -93,8 +93,9 @@ protected:
 private:
     // Pages of a counted query read by their place, before its keys are read: the first ones,
     // and on a server a few reads further down (the screen of the selected row, a jump of the
-    // scroll bar). Each read far down costs a walk to its place, so scrolling on reads the
-    // keys; on the file the keys come from the engine in the process, and are read at once.
+    // scroll bar) unless the order is the key's own. Each read far down costs a walk to its
+    // place, so scrolling on reads the keys; on the file the keys come from the engine in the
+    // process, and are read at once.
     static constexpr int kPlacedPages = 2;
     static constexpr int kPlacedReadsFurther = 4;
 
