@@ -9,74 +9,14 @@
 
 namespace savedrows {
 
-namespace {
-
-// The lock that keeps a row read in a transaction as it is until the end: the file's write lock
-// already does on SQLite.
-const char* LockClause(const db::CSession& session, bool exclusive)
-{
-    switch (session.GetEngine()) {
-    case db::Engine::PostgreSQL:
-        return exclusive ? " FOR UPDATE" : " FOR SHARE";
-    case db::Engine::MariaDB:
-        return exclusive ? " FOR UPDATE" : " LOCK IN SHARE MODE";
-    default:
-        return "";
-    }
-}
-
-HRESULT Query(const db::CSession& session, const std::string& sql, LONG id, std::unique_ptr<db::Statement>& st)
-{
-    if (!session.GetConnection())
-        return E_FAIL;
-    HRESULT hr = session.GetConnection()->Prepare(sql, st);
-    if (SUCCEEDED(hr))
-        hr = st->BindInt(1, id);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
-    if (SUCCEEDED(hr))
-        hr = st->MoveNext();
-    return FAILED(hr) ? session.Failed(hr) : (hr == S_OK ? S_OK : S_FALSE);
-}
-
-// The current row's columns from `first` on.
-Row Values(db::Statement& st, int first)
-{
-    Row out;
-    for (int col = first; col < st.ColumnCount(); ++col) {
-        if (st.IsNull(col)) {
-            out.emplace_back();
-        } else if (st.Column(col).type == db::DBTYPE_BYTES) {
-            const auto bytes = st.GetBytes(col);
-            out.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        } else {
-            out.emplace_back(std::string(st.GetText(col)));
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 HRESULT Read(const db::CSession& session, const char* table, const char* key, LONG id, bool lock, Row& out)
 {
-    out.clear();
-    std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT * FROM ") + table + " WHERE " + key + " = ?" +
-                            (lock ? LockClause(session, true) : "");
-    const HRESULT hr = Query(session, sql, id, st);
-    if (hr != S_OK)
-        return hr;
-    out = Values(*st, 0);
-    return S_OK;
+    return db::ReadRow(session, table, key, id, lock ? db::RowLock::Update : db::RowLock::None, out);
 }
 
 HRESULT Exists(const db::CSession& session, const char* table, const char* key, LONG id)
 {
-    std::unique_ptr<db::Statement> st;
-    const std::string sql =
-        std::string("SELECT ") + key + " FROM " + table + " WHERE " + key + " = ?" + LockClause(session, false);
-    return Query(session, sql, id, st);
+    return db::RowExists(session, table, key, id, db::RowLock::Share);
 }
 
 } // namespace savedrows
@@ -108,15 +48,12 @@ void CChildRows::WritesNone()
 HRESULT CChildRows::Read(const db::CSession& session, LONG parentId, bool lock, std::map<LONG, Row>& out) const
 {
     out.clear();
-    std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + ", " + m_table + ".* FROM " + m_table + " WHERE " +
-                            m_parent + " = ?" + (lock ? LockClause(session, true) : "");
-    HRESULT hr = Query(session, sql, parentId, st);
-    if (FAILED(hr))
-        return hr;
-    for (; hr == S_OK; hr = st->MoveNext())
-        out[static_cast<LONG>(st->GetInt(0))] = Values(*st, 1);
-    return FAILED(hr) ? session.Failed(hr) : S_OK;
+    std::map<std::int64_t, Row> rows;
+    const HRESULT hr = db::ReadRowsOf(session, m_table, m_key, m_parent, parentId,
+                                      lock ? db::RowLock::Update : db::RowLock::None, rows);
+    for (auto& [key, row] : rows)
+        out[static_cast<LONG>(key)] = std::move(row);
+    return hr;
 }
 
 HRESULT CChildRows::RememberShown(const db::CSession& session, LONG parentId, const std::function<bool()>& read)

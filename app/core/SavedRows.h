@@ -6,6 +6,7 @@
 #pragma once
 
 #include "db/ColumnMap.h"
+#include "db/RowImage.h"
 #include "db/Session.h"
 #include "win/types.h"
 
@@ -18,7 +19,7 @@
 namespace savedrows {
 
 // A row, column by column as text (bytes as they are), null apart.
-using Row = std::vector<std::optional<std::string>>;
+using Row = db::RowImage;
 
 // The row of `table` whose column `key` is `id` (names of the program's own, never typed):
 // S_OK with the row, S_FALSE when there is none, a failure otherwise. With `lock` it is locked

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "win/msgbox.h"
+#include "db/WorkKeeping.h"
 
 #include <wx/utils.h>
 
@@ -228,7 +229,7 @@ bool TellLostEdit(wxWindow* parent, LostEdit outcome, const wxString& what)
 
 bool EditWatch::Start(db::CSession& session, const db::DraftSetup& documentSetup, bool own)
 {
-    active = own && session.GetEngine() != db::Engine::SQLite;
+    active = own && db::KeepingOf(session) == db::WorkKeeping::ServerTransaction;
     if (!active)
         return true;
     setup = documentSetup;

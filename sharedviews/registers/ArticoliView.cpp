@@ -22,6 +22,7 @@
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
+#include "db/WorkKeeping.h"
 
 
 #include <algorithm>
@@ -437,7 +438,7 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
     // file and writes only the draft, so that no write lock is taken. The code is checked again
     // when the draft is written back.
     sheet.m_onFinish = [this](const std::function<bool()>& finishPages) {
-        const bool own = !m_session.IsTransactionActive() && m_session.GetEngine() == db::Engine::SQLite;
+        const bool own = !m_session.IsTransactionActive() && db::KeepingOf(m_session) == db::WorkKeeping::Draft;
         if (own && FAILED(m_session.Execute(L"SAVEPOINT card_finish")))
             return static_cast<int>(CPropSheetEx::kFinishStay);
         const bool finished = finishPages();

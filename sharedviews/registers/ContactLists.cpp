@@ -7,6 +7,7 @@
 #include "db/NumberingLock.h"
 #include "db/Savepoint.h"
 #include "utl/ControlHelpers.h"
+#include "db/WorkKeeping.h"
 
 #include <wx/combobox.h>
 #include <wx/utils.h>
@@ -88,7 +89,7 @@ HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, c
             return FAILED(hr) ? hr : S_OK;
         });
     };
-    if (session.IsTransactionActive() || session.GetEngine() != db::Engine::SQLite)
+    if (session.IsTransactionActive() || db::KeepingOf(session) != db::WorkKeeping::Draft)
         return store();
     // A card that keeps its work in a draft runs no transaction: the lists go into the draft
     // whole or not at all inside a deferred one of their own, which writes only the connection's
