@@ -306,7 +306,7 @@ void CComuniDialog::OnSalva()
         return;
     }
     const LONG id = GetRowData(row);
-    const HRESULT hr = Write([&] { return SaveComune(id, false); });
+    const HRESULT hr = WriteShown(id, [&] { return SaveComune(id, false); });
     FillData();
     if (hr == S_OK)
         FieldsShown();
@@ -402,7 +402,7 @@ void CComuniDialog::OnOK(wxCommandEvent&)
         m_nIDComune = GetRowData(row);
         // Only what the user typed is written: a town merely chosen stays as stored.
         if (FieldsTyped()) {
-            if (Write([&] { return SaveComune(m_nIDComune, false); }) != S_OK)
+            if (WriteShown(m_nIDComune, [&] { return SaveComune(m_nIDComune, false); }) != S_OK)
                 return;
             FieldsShown();
         }

@@ -100,14 +100,9 @@ std::vector<WritingWindow> LibraryWindows()
                               {{"Magazzini", "IDMagazzino", {}}, {"Reparti", "IDReparto", {}}}),
         Writer<CCategorieDlg>(F::TreeDialog, {{"FamArt", {}}, {"CatInMov", {}}}, {"FamArt"}, {},
                               {{"FamArt", "IDFamArt", {{"Articoli", "IDFamArt", "articoli"}}}}),
-        Writer<CVariantiDlg>(F::TreeDialog, {{"Varianti", {}}}, {"Varianti"}, {},
-                             {{"Varianti",
-                               "IDVariante",
-                               {{"SottoBolle", "IDVariante", "d.d.t."},
-                                {"SottoFatture", "IDVariante", "fatture"},
-                                {"SottoOrdini", "IDVariante", "ordini"},
-                                {"ArtOpe", "IDVariante", "operazioni di magazzino"},
-                                {"ArtInKit", "IDVariante", "kit"}}}}),
+        // The documents' and kits' variant columns name an article's own variants (VarArt), not
+        // these rows: nothing stores a key of a variant, whose text is copied where it is used.
+        Writer<CVariantiDlg>(F::TreeDialog, {{"Varianti", {}}}, {"Varianti"}, {}, {{"Varianti", "IDVariante", {}}}),
         Writer<CKitDlg>(F::TableDialog, {{"ArtInKit", {}}}, {"ArtInKit"},
                         {{"ArtInKit", "IDArticolo", "Articoli"}, {"ArtInKit", "IDUM", "UnMis"}},
                         {{"ArtInKit", "IDArtInKit", {}}}),

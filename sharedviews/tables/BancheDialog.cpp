@@ -255,7 +255,7 @@ std::vector<wxString> CBancheDialog::FieldTexts() const
 
 HRESULT CBancheDialog::SaveBanca(LONG id, bool bNoRefill)
 {
-    const HRESULT hr = Write([&] {
+    const HRESULT hr = WriteShown(id, [&] {
         ANAGRAFICHE::CBancheSet set;
         set.m_IDBancaParam = id;
         HRESULT hr = set.OpenRowset(m_session);

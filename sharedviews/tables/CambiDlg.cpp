@@ -250,7 +250,7 @@ void CCambiDlg::OnSaveCam()
     if (!CheckFields())
         return;
     TABELLE::CCambiSet set;
-    if (Write([&] {
+    if (WriteShown(m_nIDCambio, [&] {
             set.Close();
             set.m_IDCambioParam = m_nIDCambio;
             HRESULT hr = set.OpenRowset(m_session);
@@ -309,20 +309,9 @@ void CCambiDlg::OnHdnItemclickListCambi(wxCommandEvent& event)
 void CCambiDlg::OnOK(wxCommandEvent&)
 {
     SettleRefresh();
-    if (HasDraft()) {
-        // The draft written back; a landing that fails leaves the dialog as the user left it.
-        if (LandChanges() != Landing::Done) {
-            ForgetEndedTransaction();
-            return;
-        }
-        SaveWidths();
-        EndModal(wxID_OK);
-        return;
-    }
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        // The dialog stays open; a transaction the engine has already ended is no longer ours.
+    // The draft written back, or the dialog's transaction committed, with the chosen currency and
+    // the deletes checked again there; a landing that fails leaves the dialog as the user left it.
+    if (LandChanges() != Landing::Done) {
         ForgetEndedTransaction();
         return;
     }

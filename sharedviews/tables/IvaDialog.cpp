@@ -515,7 +515,7 @@ void CIvaDialog::OnSaveIva()
         return;
     }
     TABELLE::CIvaSet set;
-    if (Write([&] {
+    if (WriteShown(m_nIDIva, [&] {
             set.Close();
             set.m_IDDittaParam = m_nIDDitta;
             set.m_IDIvaParam = m_nIDIva;

@@ -516,7 +516,7 @@ void CPagamentiDialog::OnSavePag()
         return;
     }
     TABELLE::CPagamentiSet set;
-    if (Write([&] {
+    if (WriteShown(m_nIDPagamento, [&] {
             set.Close();
             set.m_IDDittaParam = m_nIDDitta;
             set.m_IDPagamentoParam = m_nIDPagamento;

@@ -10,7 +10,9 @@
 #include "ui/ListCtrl.h"
 #include "ui/ToolBarLook.h"
 #include "utl/Color.h"
+#include "WritingWindows.h"
 #include "db/ErrorInfo.h"
+#include "db/WorkKeeping.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -27,6 +29,9 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <deque>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -433,10 +438,38 @@ std::string CTableDialog::ListedTable() const
     return setup.tables.size() == 1 ? setup.tables.front() : std::string();
 }
 
+const char* CTableDialog::ListedKey() const
+{
+    const std::string table = ListedTable();
+    if (table.empty())
+        return nullptr;
+    if (const ChosenRow chosen = Chosen(); chosen.table && chosen.key && wxString(chosen.table) == table) {
+        static std::mutex mutex;
+        static std::map<std::string, std::string> keys;
+        std::lock_guard lock(mutex);
+        return keys.emplace(table, wxString(chosen.key).utf8_string()).first->second.c_str();
+    }
+    if (const shvw::WritingWindow* window = shvw::FindWritingWindow(typeid(*this)))
+        for (const shvw::DeletedTable& deleted : window->deletes)
+            if (deleted.table == table)
+                return deleted.key.c_str();
+    return nullptr;
+}
+
 void CTableDialog::HoldShown(LONG key)
 {
-    if (key <= 0 || !HasDraft())
+    if (key <= 0)
         return;
+    if (!HasDraft()) {
+        // No draft compares at OK: the row is kept as read now, for WriteShown to compare.
+        const std::string table = ListedTable();
+        const char* column = ListedKey();
+        db::RowImage row;
+        if (!table.empty() && column && m_session.IsOpen() &&
+            db::ReadRow(m_session, table.c_str(), column, key, db::RowLock::None, row) == S_OK)
+            m_shownRows[key] = std::move(row);
+        return;
+    }
     const std::string table = ListedTable();
     // A row that cannot be kept aside is compared as the draft takes it over, as before.
     if (!table.empty())
@@ -460,7 +493,8 @@ HRESULT CTableDialog::StartTransaction()
     // Opened from a card that keeps its work in a draft, the dialog's draft is a level of the
     // card's: what it stores lands with the card, or goes with it. Where no draft can be kept
     // (another engine) the dialog works in a transaction of its own.
-    if (const db::DraftSetup setup = DraftSetup(); !setup.tables.empty() && db::CDraftTables::Supported(m_session)) {
+    if (const db::DraftSetup setup = DraftSetup();
+        !setup.tables.empty() && db::KeepingOf(m_session) == db::WorkKeeping::Draft) {
         auto draft = std::make_unique<db::CDraftTables>(m_session);
         if (draft->Open(setup) == S_OK) {
             m_draft = std::move(draft);
@@ -525,6 +559,44 @@ HRESULT CTableDialog::Attempt(const std::function<HRESULT()>& write, bool writes
             return begun;
         }
         again = true;
+    }
+}
+
+HRESULT CTableDialog::WriteShown(LONG key, const std::function<HRESULT()>& write)
+{
+    const auto shown = m_shownRows.find(key);
+    const std::string table = ListedTable();
+    const char* column = ListedKey();
+    if (HasDraft() || shown == m_shownRows.end() || table.empty() || !column)
+        return Write(write);
+    for (;;) {
+        bool changed = false;
+        const HRESULT hr = Write([&] {
+            // Held before it is compared, so that nothing comes between the comparison and the write.
+            db::RowImage now;
+            const HRESULT read = db::ReadRow(m_session, table.c_str(), column, key, db::RowLock::Update, now);
+            if (read != S_OK)
+                return FAILED(read) ? read : DB_E_DELETEDROW;
+            changed = now != shown->second;
+            return changed ? S_FALSE : write();
+        });
+        if (!changed) {
+            if (hr == S_OK) {
+                db::RowImage written;
+                if (db::ReadRow(m_session, table.c_str(), column, key, db::RowLock::None, written) == S_OK)
+                    shown->second = std::move(written);
+            }
+            return hr;
+        }
+        db::DraftOutcome elsewhere;
+        elsewhere.changed[table].insert(key);
+        if (AfxMessageBox(ChangedElsewhereQuestion(elsewhere), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+            return S_FALSE;
+        // Written over: compared from now on with what the other workstation stored.
+        if (db::ReadRow(m_session, table.c_str(), column, key, db::RowLock::None, shown->second) != S_OK) {
+            m_shownRows.erase(shown);
+            return Write(write);
+        }
     }
 }
 
@@ -644,6 +716,52 @@ TableUseRecheck RecheckOf(const TableDelete& what)
     return nullptr;
 }
 
+// The uses the list of writing windows gives for deletes of `table`, as checks with their
+// messages: whatever a dialog's own checks look for, no row may be deleted while another names it.
+// Made once a table and kept for the process, as the checks hold their texts by pointer.
+const std::vector<TableUse>& ListedUses(const wchar_t* table)
+{
+    static std::mutex mutex;
+    static std::map<std::wstring, std::vector<TableUse>> made;
+    static std::deque<std::wstring> texts;
+    std::lock_guard lock(mutex);
+    const auto found = made.find(table);
+    if (found != made.end())
+        return found->second;
+    std::vector<TableUse> uses;
+    for (const shvw::UseOf& use : shvw::UsesAtLanding(wxString(table).utf8_string())) {
+        const std::wstring column = wxString::FromUTF8(use.column).ToStdWstring();
+        texts.push_back(L"SELECT " + column + L" FROM " + wxString::FromUTF8(use.table).ToStdWstring() + L" WHERE " +
+                        column + L" = ?");
+        const wchar_t* sql = texts.back().c_str();
+        texts.push_back(L"%s in uso (" + wxString::FromUTF8(use.what).ToStdWstring() + L"), impossibile continuare!");
+        uses.push_back({sql, texts.back().c_str(), true});
+    }
+    return made.emplace(table, std::move(uses)).first->second;
+}
+
+// A delete's own checks followed by those the list gives for its table, at the click and again
+// where the work lands.
+TableDelete WithListedUses(const TableDelete& what, const db::CSession& session)
+{
+    const std::vector<TableUse>& listed = ListedUses(what.table);
+    if (listed.empty())
+        return what;
+    TableDelete checked = what;
+    TableUseCheck uses{session, 0, listed};
+    checked.findUse = [own = what.findUse, uses](LONG id, const wxString& name, wxString& message) mutable {
+        const HRESULT hr = own ? own(id, name, message) : S_OK;
+        return hr != S_OK ? hr : uses(id, name, message);
+    };
+    checked.recheck = [own = RecheckOf(what), listed = TableUseCheck{db::CSession(), 0, listed}](
+                          db::CSession& on, LONG id, const wxString& name, const db::DraftRows& deleted,
+                          wxString& message) {
+        const HRESULT hr = own ? own(on, id, name, deleted, message) : S_OK;
+        return hr != S_OK ? hr : listed.Find(on, id, name, message);
+    };
+    return checked;
+}
+
 } // namespace
 
 wxString CTableDialog::ChangedElsewhereQuestion(const db::DraftOutcome& landed) const
@@ -740,8 +858,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
     // On a server, a transaction of the dialog's that holds nothing yet is begun with each attempt:
     // one a lost connection took is begun again on the connection opened again (Riprova while the
     // server is away), never told as work lost.
-    const bool fresh =
-        m_bOwnWritesOnly && m_bTransaction && !m_bWritten && m_session.GetEngine() != db::Engine::SQLite;
+    const bool fresh = m_bOwnWritesOnly && m_bTransaction && !m_bWritten &&
+                       db::KeepingOf(m_session) == db::WorkKeeping::ServerTransaction;
     if (fresh) {
         m_bTransaction = false;
         m_session.Abort();
@@ -824,8 +942,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 break; // checked and written with the draft
             const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
-            // the delete; SQLite's transaction already holds the whole file.
-            if (m_session.GetEngine() != db::Engine::SQLite) {
+            // the delete, unless the transaction holds the whole database already.
+            if (!db::TransactionHoldsAll(m_session)) {
                 const std::wstring lock = std::wstring(L"SELECT ") + pending.what.key + L" FROM " + pending.what.table +
                                           L" WHERE " + pending.what.key + L" = ? FOR UPDATE";
                 std::vector<LONG> held;
@@ -995,7 +1113,7 @@ HRESULT TableUseCheck::Find(db::CSession& on, LONG id, const wxString& name, wxS
     for (const TableUse& use : uses) {
         const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
         std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
-        if (company > 0 && !params.empty())
+        if (company > 0 && !params.empty() && !use.keyOnly)
             params.front() = company;
         shvw::CBoundQuery query;
         const HRESULT hr = shvw::OpenBound(query, on, use.sql, params);
@@ -1017,8 +1135,9 @@ TableUseCheck CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses) con
     return TableUseCheck{m_session, company, std::move(uses)};
 }
 
-bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what)
+bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& delete_)
 {
+    const TableDelete what = WithListedUses(delete_, m_session);
     wxString message;
     // A failure is told by Read.
     const HRESULT hr = Read([&] { return what.findUse(id, name, message); });
@@ -1037,6 +1156,8 @@ bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& que
 bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table, const wchar_t* key, LONG id)
 {
     std::unique_ptr<PassedUses> passed = std::move(m_passed);
+    if (!PassListedUses(table, id, passed))
+        return false;
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return false;
     const std::wstring sql = std::wstring(L"DELETE FROM ") + table + L" WHERE " + key + L" = ?";
@@ -1064,6 +1185,28 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table,
                                                                          std::move(deleted)));
             FAILED(added))
             GetOleError(added);
+    return true;
+}
+
+bool CTableDialog::PassListedUses(const wchar_t* table, LONG id, std::unique_ptr<PassedUses>& passed)
+{
+    const std::vector<TableUse>& listed = ListedUses(table);
+    if (listed.empty())
+        return true;
+    if (!passed || passed->id != id) {
+        wxString name = ShownName(id);
+        passed.reset(new PassedUses{id, name.empty() ? RowName(id) : name, UsesOf(0, {})});
+    }
+    TableUseCheck check = UsesOf(0, listed);
+    wxString message;
+    // A failure is told by Read.
+    const HRESULT hr = Read([&] { return check(id, passed->name, message); });
+    if (hr == S_FALSE)
+        AfxMessageBox(message, MB_OK, this);
+    if (hr != S_OK)
+        return false;
+    // Checked again where the work lands, after the dialog's own.
+    passed->uses.uses.insert(passed->uses.uses.end(), listed.begin(), listed.end());
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "HeaderCtrlEx.h"
 #include "db/DraftTables.h"
+#include "db/RowImage.h"
 #include "db/Session.h"
 #include "win/types.h"
 
@@ -46,10 +47,12 @@ struct TableTool {
 };
 
 // A check before a delete: a query whose '?' markers all take the key, and the message (with %s
-// for the row's name) that refuses the delete when it yields a row.
+// for the row's name) that refuses the delete when it yields a row. `keyOnly`: its markers take
+// the key even among checks within a company.
 struct TableUse {
     const wchar_t* sql;
     const wchar_t* message;
+    bool keyOnly = false;
 };
 
 // The in-use checks of a row, held by value with the session they run on, as UsesOf makes them for
@@ -247,6 +250,11 @@ protected:
     // The list's selection does it before each refresh of the fields, with the rows ShownWith names;
     // the rows the refresh reads are kept as it reads them (db::CDraftTables::CShowing).
     void HoldShown(LONG key);
+    // A write of the row `key` of ListedTable, the one the fields show. Where no draft compares
+    // at OK (a server), the row is compared first with what HoldShown kept of it: another
+    // workstation's change since is asked about, naming the row, before it is written over; No
+    // writes nothing and returns S_FALSE, the fields kept as typed. Otherwise as Write.
+    HRESULT WriteShown(LONG key, const std::function<HRESULT()>& write);
     // The rows of other drafted tables that a save of the row `key` rewrites without showing them
     // (conditions as a draft's watches): kept as shown with it. None by default.
     virtual std::vector<db::DraftWatch> ShownWith(LONG) const { return {}; }
@@ -377,6 +385,11 @@ private:
 
     std::vector<TableColumn> m_columns;
     std::vector<wxString> m_shownFields;
+    // On a server: each row of ListedTable as it was read when the fields last showed it.
+    std::map<LONG, db::RowImage> m_shownRows;
+    // The key column of ListedTable (the chosen row's, or the one the list of writing windows
+    // deletes it by); null when neither names it.
+    const char* ListedKey() const;
     // The name each row had when it was first shown: how a question names a row the user renamed
     // since, or deleted.
     std::map<LONG, wxString> m_shownNames;
@@ -417,6 +430,10 @@ private:
     std::vector<DoneDelete> m_doneDeletes;
     std::vector<std::wstring> m_copies;
     HRESULT DeleteKeepingCopy(const wchar_t* table, const wchar_t* key, LONG id, PassedUses& passed);
+    // The uses the list of writing windows gives for `table`, looked for now before a delete of row
+    // `id` (told, false, when one is found or the check fails) and added to the checks that go
+    // with the delete.
+    bool PassListedUses(const wchar_t* table, LONG id, std::unique_ptr<PassedUses>& passed);
     // The done deletes' checks again: S_FALSE with `lines` naming the rows now in use, their keys
     // in `used`; PutBack restores those rows from their copies.
     HRESULT RecheckDoneDeletes(wxString& lines, std::vector<LONG>& used);

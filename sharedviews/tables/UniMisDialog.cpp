@@ -211,7 +211,7 @@ bool CUniMisDialog::SaveData()
     if (row < 0)
         return false;
     const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
-    if (Write([&] {
+    if (WriteShown(id, [&] {
             TABELLE::CUnMisSet set;
             set.m_IDUMParam = id;
             HRESULT hr = set.OpenRowset(m_session);
