@@ -952,6 +952,95 @@ TEST_F(Restore, AYesHoldsOnlyForWhatWasSavedWhenItWasAsked)
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
 }
 
+// Two starts of the same user, each with the question about the same staged restore: the first
+// answers while the second's question waits, and then runs the program with the database open.
+// The second, answered Yes, finds the restore no longer pending: it is told what the first did
+// and goes on with the database as it is, without the refusal that says to close the other
+// clients. What an earlier restore left word of is not taken for this one's end, and a
+// workstation that truly holds the database still refuses the restore.
+struct SecondStartCase {
+    const char* name;
+    // LeavesNoWord: the backup goes without word of how (an earlier version's start).
+    enum First { Restores, Declines, LeavesNoWord, None } first;
+    bool earlierOutcome; // an earlier restore, ended before this one was staged
+    const char* told;    // after the question; null when nothing
+    bool databaseRestored;
+};
+
+const char* const kRestoredElsewhere = "Il ripristino dei dati in attesa è già stato eseguito da un'altra esecuzione di "
+                                       "Brivolta: il programma continua con i dati ripristinati.";
+const char* const kDeclinedElsewhere = "Il ripristino dei dati in attesa non è stato eseguito: è stato rifiutato in "
+                                       "un'altra esecuzione di Brivolta. Il programma continua con i dati attuali.";
+const char* const kRefused = "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che "
+                             "ne fanno uso e riavviare l'applicazione!";
+
+class SecondStart : public Restore, public testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(SecondStart, FindsTheRestoreEndedByTheFirstAndSaysHow)
+{
+    const SecondStartCase& c = GetParam();
+    Prepare();
+    if (c.earlierOutcome) {
+        // The earlier restore brought back what the database holds now, and left word of it.
+        fs::rename(userFolder / "vmrbck11.mdb", userFolder / "attesa.mdb");
+        testenv::WriteFile(userFolder / "vmrbck11.mdb", original);
+        CompletePendingRestore(200);
+        ASSERT_TRUE(hook.messages().empty()) << hook.last();
+        ASSERT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+        ASSERT_EQ(testenv::ReadFile(database), original);
+        fs::rename(userFolder / "attesa.mdb", userFolder / "vmrbck11.mdb");
+        // Staged after the earlier one ended.
+        wxDateTime staged = wxDateTime::Now() + wxTimeSpan::Days(2);
+        ASSERT_TRUE(wxFileName((userFolder / "vmrbck11.mdb").string()).SetTimes(nullptr, &staged, nullptr));
+        RecordBase();
+    }
+    SaveElsewhere(database, 7);
+    const std::string before = testenv::ReadFile(database);
+
+    // The first start runs while the second's question waits, then holds the database open as
+    // the program does; with no first start, another workstation has the database open.
+    db::PresenceLock held;
+    hook.onMessage = [&](const wxString&) {
+        if (hook.messages().size() != 1)
+            return;
+        if (c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines)
+            CompletePendingRestore(200);
+        else if (c.first == SecondStartCase::LeavesNoWord)
+            fs::remove(userFolder / "vmrbck11.mdb");
+        EXPECT_TRUE(held.Acquire(database.string(), db::PresenceLock::Mode::Shared));
+    };
+    if (c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines)
+        hook.Answer(c.first == SecondStartCase::Restores ? wxID_YES : wxID_NO);
+    hook.Answer(wxID_YES);
+
+    CompletePendingRestore(200);
+    const std::size_t questions =
+        c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines ? 2 : 1;
+    ASSERT_EQ(hook.messages().size(), questions + (c.told ? 1 : 0)) << hook.last();
+    EXPECT_EQ(hook.messages()[questions - 1], hook.messages()[0]);
+    if (c.told) {
+        EXPECT_EQ(hook.last().utf8_string(), c.told);
+    }
+    EXPECT_EQ(CRestoreWaitWnd::Current(), nullptr);
+    EXPECT_EQ(testenv::ReadFile(database), c.databaseRestored ? restored : before);
+    EXPECT_EQ(fs::exists(userFolder / "vmrbck11.mdb"), c.first == SecondStartCase::None);
+    held.Release();
+    ExpectNothingBesideTheDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondStart,
+    testing::Values(SecondStartCase{"FirstRestored", SecondStartCase::Restores, false, kRestoredElsewhere, true},
+                    SecondStartCase{"FirstDeclined", SecondStartCase::Declines, false, kDeclinedElsewhere, false},
+                    SecondStartCase{"FirstDeclinedAfterAnEarlierRestore", SecondStartCase::Declines, true,
+                                    kDeclinedElsewhere, false},
+                    SecondStartCase{"GoneWithoutWordAfterAnEarlierRestore", SecondStartCase::LeavesNoWord, true,
+                                    nullptr, false},
+                    SecondStartCase{"HeldByAnotherWorkstation", SecondStartCase::None, false, kRefused, false},
+                    SecondStartCase{"HeldByAnotherWorkstationAfterAnEarlierRestore", SecondStartCase::None, true,
+                                    kRefused, false}),
+    [](const testing::TestParamInfo<SecondStartCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
 {
     Prepare();
