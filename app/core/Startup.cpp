@@ -15,6 +15,7 @@
 #include "win/profile.h"
 
 #include <wx/datetime.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -25,6 +26,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +249,105 @@ void DropStagedRestore(const wxString& backup)
     RemoveDurably(wxFileName(wxFileName(backup).GetPath(), kStagedBase).GetFullPath());
 }
 
+// How the start that ended a staged restore ended it, written beside the backup before it goes:
+// another start of this user's, which asked about the same backup meanwhile, finds the backup
+// gone and tells its user what became of it.
+const char* const kStagedOutcome = "vmrbck11.outcome";
+
+enum class Ended { Unknown, Restored, Declined };
+
+// The staged backup as a start first finds it (its file, size and time): the outcome of an
+// earlier restore, left beside a later one, never stands for this one. Empty when it is gone.
+std::string IdentityOf(const wxString& backup)
+{
+    struct stat st {};
+    if (::stat(Native(backup).c_str(), &st) != 0)
+        return std::string();
+    return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " size " +
+           std::to_string(st.st_size) + " time " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+wxString OutcomePath(const wxString& backup)
+{
+    return wxFileName(wxFileName(backup).GetPath(), kStagedOutcome).GetFullPath();
+}
+
+// Written whole or not at all; a start that cannot write it ends the restore all the same (the
+// other start then only goes on without saying what became of it).
+void RecordOutcome(const wxString& backup, Ended how)
+{
+    const std::string identity = IdentityOf(backup);
+    if (identity.empty())
+        return;
+    const std::string record = identity + "\n" + (how == Ended::Restored ? "restored" : "declined") + "\n";
+    wxString why;
+    if (!DurableWriteFile(OutcomePath(backup), record.data(), record.size(), &why))
+        wxLogDebug("outcome of the restore: %s", why);
+}
+
+// How the staged backup this start found (`identity`) was ended by another start.
+Ended OutcomeOf(const wxString& backup, const std::string& identity)
+{
+    wxLogNull noLog;
+    wxFFile in(OutcomePath(backup), "rb");
+    wxString record;
+    if (identity.empty() || !in.IsOpened() || in.Length() > 4096 || !in.ReadAll(&record, wxConvUTF8))
+        return Ended::Unknown;
+    const std::string text = record.utf8_string();
+    if (text == identity + "\nrestored\n")
+        return Ended::Restored;
+    if (text == identity + "\ndeclined\n")
+        return Ended::Declined;
+    return Ended::Unknown;
+}
+
+// Held while a start ends the staged restore (swaps it in or drops it): of two starts of this
+// user's only one ends it, and the other then finds the backup gone and the outcome written.
+// A lock on the per-user folder, which goes with the descriptor when a process dies.
+class EndingRestore {
+public:
+    explicit EndingRestore(const wxString& backup)
+        : m_fd(::open(Native(wxFileName(backup).GetPath()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~EndingRestore() { Release(); }
+    EndingRestore(const EndingRestore&) = delete;
+    EndingRestore& operator=(const EndingRestore&) = delete;
+
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// What became of the staged backup another start of this user's ended meanwhile; nothing to
+// tell when that start left no word of it.
+Notice EndedElsewhere(Ended how)
+{
+    switch (how) {
+    case Ended::Restored:
+        return {"Il ripristino dei dati in attesa è già stato eseguito da un'altra esecuzione di Brivolta: il "
+                "programma continua con i dati ripristinati.",
+                MB_ICONINFORMATION};
+    case Ended::Declined:
+        return {"Il ripristino dei dati in attesa non è stato eseguito: è stato rifiutato in un'altra esecuzione di "
+                "Brivolta. Il programma continua con i dati attuali.",
+                MB_ICONINFORMATION};
+    case Ended::Unknown:
+        break;
+    }
+    return {};
+}
+
 // The two files hold the same bytes.
 bool SameBytes(const wxString& first, const wxString& second)
 {
@@ -333,6 +436,7 @@ Notice SwapInBackup(const wxString& backup, const wxString& database)
         return refuse();
     }
     // Only once the restored file is in place, and the previous one named where it stays.
+    RecordOutcome(backup, Ended::Restored);
     DropStagedRestore(backup);
     if (check == "ok") {
         if (!previous.empty())
@@ -400,20 +504,35 @@ void CompletePendingRestore(int waitMilliseconds)
         return;
     const wxString resolved = ResolvedPath(database);
 
+    // Another start of this user's may end this very backup meanwhile (restore it or drop it at
+    // the user's word): then the restore is no longer pending, and this start says what became
+    // of it and goes on with the database as it is.
+    const std::string identity = IdentityOf(backup);
+    auto endedElsewhere = [&] { Show(EndedElsewhere(OutcomeOf(backup, identity))); };
+
     // The user is asked before the database is taken from the other workstations, which go on
     // working while the question waits; the database as it was then is what the user agreed to
     // lose, and the answer holds only while it stays so.
     bool asked = false;
     std::string agreed;
     for (;;) {
-        // Another start of this user's may have restored it meanwhile.
         if (!wxFileName::FileExists(backup))
-            return;
+            return endedElsewhere();
         if (!asked && !HasJournal(resolved) && !NothingToLose(backup, resolved)) {
             agreed = DatabaseState(resolved);
-            // Refused, the restore is dropped and the database stays as it is.
-            if (!AskRestore(backup))
+            // Refused, the restore is dropped and the database stays as it is; unless another
+            // start restored it while the question waited, which the user must then hear.
+            if (!AskRestore(backup)) {
+                EndingRestore ending(backup);
+                if (!wxFileName::FileExists(backup)) {
+                    ending.Release();
+                    if (OutcomeOf(backup, identity) == Ended::Restored)
+                        endedElsewhere();
+                    return;
+                }
+                RecordOutcome(backup, Ended::Declined);
                 return DropStagedRestore(backup);
+            }
             asked = true;
         }
 
@@ -432,10 +551,12 @@ void CompletePendingRestore(int waitMilliseconds)
             alone = db::TryExclusivePresence(Native(database), lock);
         }
         CRestoreWaitWnd::CloseWaiting();
-        // Another workstation's start, which held the database meanwhile, may have restored this
-        // very backup: then there is nothing left to do.
-        if (alone && !wxFileName::FileExists(backup))
-            return;
+        // Another start, which held the database meanwhile (and may hold it still, running the
+        // program on it), may have ended this very backup: there is nothing left to refuse.
+        if (!wxFileName::FileExists(backup)) {
+            lock.Release();
+            return endedElsewhere();
+        }
         if (!alone)
             return Show(Refused());
         // What a write cut short left beside the file is played back first, as the next open
@@ -443,7 +564,16 @@ void CompletePendingRestore(int waitMilliseconds)
         if (HasJournal(resolved))
             db::RecoverSqliteFile(Native(resolved));
         if (NothingToLose(backup, resolved) || (asked && !agreed.empty() && DatabaseState(resolved) == agreed)) {
+            // A start of this user's that was refused the restore drops it without the database
+            // lock: the backup is taken only while no such start is dropping it.
+            EndingRestore ending(backup);
+            if (!wxFileName::FileExists(backup)) {
+                ending.Release();
+                lock.Release();
+                return endedElsewhere();
+            }
             const Notice notice = SwapInBackup(backup, resolved);
+            ending.Release();
             lock.Release();
             return Show(notice);
         }

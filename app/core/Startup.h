@@ -50,7 +50,10 @@ bool ImportFromEarlierProduct();
 // is asked first (with the date it was staged), before the lock is taken, so that the other
 // workstations go on while the question waits: No drops the restore and keeps the database;
 // Yes holds while the database stays as it was when asked (saved to meanwhile, it is asked
-// again). No message waits for an answer while the lock is held.
+// again). No message waits for an answer while the lock is held. Another start of the same
+// user's that ends the backup meanwhile (restores it, or drops it at the user's No) leaves word
+// of it beside the backup; this start then tells the user what became of the restore and goes
+// on with the database as it is, refusing nothing that is no longer pending.
 void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Removes what writers killed in an earlier run left (temporary names older than `before`

@@ -952,6 +952,201 @@ TEST_F(Restore, AYesHoldsOnlyForWhatWasSavedWhenItWasAsked)
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
 }
 
+// Two starts of the same user, each with the question about the same staged restore: the first
+// answers while the second's question waits, and then runs the program with the database open.
+// The second finds the restore no longer pending: answered Yes, it is told what the first did
+// and goes on with the database as it is, without the refusal that says to close the other
+// clients; answered No, it is told only when the first restored. What an earlier restore left word of is not taken for this one's end, and a
+// workstation that truly holds the database still refuses the restore.
+struct SecondStartCase {
+    const char* name;
+    // LeavesNoWord: the backup goes without word of how (an earlier version's start).
+    enum First { Restores, Declines, LeavesNoWord, None } first;
+    bool earlierOutcome; // an earlier restore, ended before this one was staged
+    int answer;          // the second start's
+    const char* told;    // after the question; null when nothing
+    bool databaseRestored;
+};
+
+const char* const kRestoredElsewhere = "Il ripristino dei dati in attesa è già stato eseguito da un'altra esecuzione di "
+                                       "Brivolta: il programma continua con i dati ripristinati.";
+const char* const kDeclinedElsewhere = "Il ripristino dei dati in attesa non è stato eseguito: è stato rifiutato in "
+                                       "un'altra esecuzione di Brivolta. Il programma continua con i dati attuali.";
+const char* const kRefused = "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che "
+                             "ne fanno uso e riavviare l'applicazione!";
+
+class SecondStart : public Restore, public testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(SecondStart, FindsTheRestoreEndedByTheFirstAndSaysHow)
+{
+    const SecondStartCase& c = GetParam();
+    Prepare();
+    if (c.earlierOutcome) {
+        // The earlier restore brought back what the database holds now, and left word of it.
+        fs::rename(userFolder / "vmrbck11.mdb", userFolder / "attesa.mdb");
+        testenv::WriteFile(userFolder / "vmrbck11.mdb", original);
+        CompletePendingRestore(200);
+        ASSERT_TRUE(hook.messages().empty()) << hook.last();
+        ASSERT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+        ASSERT_EQ(testenv::ReadFile(database), original);
+        fs::rename(userFolder / "attesa.mdb", userFolder / "vmrbck11.mdb");
+        // Staged after the earlier one ended.
+        wxDateTime staged = wxDateTime::Now() + wxTimeSpan::Days(2);
+        ASSERT_TRUE(wxFileName((userFolder / "vmrbck11.mdb").string()).SetTimes(nullptr, &staged, nullptr));
+        RecordBase();
+    }
+    SaveElsewhere(database, 7);
+    const std::string before = testenv::ReadFile(database);
+
+    // The first start runs while the second's question waits, then holds the database open as
+    // the program does; with no first start, another workstation has the database open.
+    db::PresenceLock held;
+    hook.onMessage = [&](const wxString&) {
+        if (hook.messages().size() != 1)
+            return;
+        if (c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines)
+            CompletePendingRestore(200);
+        else if (c.first == SecondStartCase::LeavesNoWord)
+            fs::remove(userFolder / "vmrbck11.mdb");
+        EXPECT_TRUE(held.Acquire(database.string(), db::PresenceLock::Mode::Shared));
+    };
+    if (c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines)
+        hook.Answer(c.first == SecondStartCase::Restores ? wxID_YES : wxID_NO);
+    hook.Answer(c.answer);
+
+    CompletePendingRestore(200);
+    const std::size_t questions =
+        c.first == SecondStartCase::Restores || c.first == SecondStartCase::Declines ? 2 : 1;
+    ASSERT_EQ(hook.messages().size(), questions + (c.told ? 1 : 0)) << hook.last();
+    EXPECT_EQ(hook.messages()[questions - 1], hook.messages()[0]);
+    if (c.told) {
+        EXPECT_EQ(hook.last().utf8_string(), c.told);
+    }
+    EXPECT_EQ(CRestoreWaitWnd::Current(), nullptr);
+    EXPECT_EQ(testenv::ReadFile(database), c.databaseRestored ? restored : before);
+    EXPECT_EQ(fs::exists(userFolder / "vmrbck11.mdb"), c.first == SecondStartCase::None);
+    held.Release();
+    ExpectNothingBesideTheDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondStart,
+    testing::Values(
+        SecondStartCase{"FirstRestored", SecondStartCase::Restores, false, wxID_YES, kRestoredElsewhere, true},
+        SecondStartCase{"FirstDeclined", SecondStartCase::Declines, false, wxID_YES, kDeclinedElsewhere, false},
+        SecondStartCase{"FirstDeclinedAfterAnEarlierRestore", SecondStartCase::Declines, true, wxID_YES,
+                        kDeclinedElsewhere, false},
+        SecondStartCase{"FirstRestoredSecondDeclines", SecondStartCase::Restores, false, wxID_NO, kRestoredElsewhere,
+                        true},
+        SecondStartCase{"BothDecline", SecondStartCase::Declines, false, wxID_NO, nullptr, false},
+        SecondStartCase{"GoneWithoutWordAfterAnEarlierRestore", SecondStartCase::LeavesNoWord, true, wxID_YES, nullptr,
+                        false},
+        SecondStartCase{"HeldByAnotherWorkstation", SecondStartCase::None, false, wxID_YES, kRefused, false},
+        SecondStartCase{"HeldByAnotherWorkstationAfterAnEarlierRestore", SecondStartCase::None, true, wxID_YES,
+                        kRefused, false}),
+    [](const testing::TestParamInfo<SecondStartCase>& info) { return std::string(info.param.name); });
+
+// The program started a second time by the same user, as a process of its own: its start swaps
+// the staged backup in and goes on running with the database open. The process is ended with
+// the object.
+class SecondRun {
+public:
+    SecondRun()
+    {
+        std::string program = buildpaths::Program();
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+    }
+    ~SecondRun()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    SecondRun(const SecondRun&) = delete;
+    SecondRun& operator=(const SecondRun&) = delete;
+
+    // Waits, up to `limit`, until the program has the database open (its shared presence lock,
+    // looked at without taking it) with the backup gone; false when it ended or never did.
+    bool WaitForTheDatabaseOpen(const fs::path& database, const fs::path& backup, std::chrono::seconds limit)
+    {
+        const std::string lockFile = db::PresenceLock::LockFilePath(database.string());
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                struct flock probe {};
+                probe.l_type = F_WRLCK;
+                probe.l_whence = SEEK_SET;
+                probe.l_start = 0;
+                probe.l_len = 1;
+                const bool shared = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
+                close(fd);
+                if (shared && !fs::exists(backup))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The same, with the program's own start as the first one: it restores while the second start's
+// question waits, and runs on the restored database; the second, answered Yes, is told so.
+TEST_F(Restore, AnotherRunOfTheProgramRestoresWhileTheQuestionWaits)
+{
+    Prepare();
+    Profile().WriteProfileString("Settings", "RagSoc", "Prova");
+    // A backup of the program's own database, so that the first start runs on it as on any.
+    fs::copy_file(database, userFolder / "vmrbck11.mdb", fs::copy_options::overwrite_existing);
+    SaveElsewhere(userFolder / "vmrbck11.mdb", 99);
+    SaveElsewhere(database, 7);
+    auto visits = [&](int plant) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        int n = -1;
+        if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Interventi WHERE IDImpianto = ?", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_int(st, 1, plant) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    };
+    std::optional<SecondRun> first;
+    bool opened = false;
+    hook.onMessage = [&](const wxString&) {
+        if (first)
+            return;
+        // Its user had answered Yes: the first start finds the database as the restore replaces it.
+        RecordBase();
+        first.emplace();
+        opened = first->WaitForTheDatabaseOpen(database, userFolder / "vmrbck11.mdb", std::chrono::seconds(60));
+    };
+    hook.Answer(wxID_YES);
+    CompletePendingRestore(200);
+    ASSERT_TRUE(opened) << "the first start did not restore and open the database";
+    ASSERT_EQ(hook.messages().size(), 2u) << hook.last();
+    EXPECT_EQ(hook.last().utf8_string(), kRestoredElsewhere);
+    EXPECT_EQ(CRestoreWaitWnd::Current(), nullptr);
+    first.reset();
+    EXPECT_EQ(visits(99), 1);
+    EXPECT_EQ(visits(7), 0);
+}
+
 TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
 {
     Prepare();
