@@ -7,6 +7,7 @@
 #include "data/SeedDitta.h"
 #include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardSnapshot.h"
 #include "ui/HeaderCtrl.h"
 #include "ui/ListCtrl.h"
 #include "utl/Color.h"
@@ -16,8 +17,10 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,58 @@ void CDitteDialog::OnBnClickedButtonDelete()
     EnableButtons();
 }
 
+namespace {
+
+// The company's columns the sheet writes, one by one, as last read from the database.
+using ReadColumns = std::vector<std::vector<std::uint8_t>>;
+
+// One attempt at writing the sheet's company over the stored one, all of it or nothing: the
+// columns the user left as read take what is stored now (another workstation's change kept), and
+// `read` follows them. S_OK when written; S_FALSE, nothing written, when a column the user changed
+// was changed otherwise elsewhere meanwhile and `writeOver` is false; DB_E_DELETEDROW when the
+// company is gone; a failure otherwise.
+HRESULT WriteOverStored(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, ReadColumns& read, bool writeOver)
+{
+    db::CSavepoint attempt(session);
+    HRESULT hr = attempt.Start();
+    if (FAILED(hr))
+        return hr;
+    // On a server the row locked until the write, so that no change lands between the comparison
+    // and the write; a SQLite transaction holds the whole file already.
+    if (session.GetEngine() != db::Engine::SQLite) {
+        shvw::CBoundQuery lock;
+        hr = shvw::OpenBound(lock, session, L"SELECT IDDitta FROM Ditte WHERE IDDitta = ? FOR UPDATE",
+                             {SqlParam(ditta.m_IDDitta)});
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+    }
+    {
+        auto stored = std::make_unique<ANAGRAFICHE::CDitteSet>(); // a large record
+        stored->m_IDDittaParam = ditta.m_IDDitta;
+        hr = stored->OpenRowset(session);
+        if (hr == S_OK)
+            hr = stored->MoveFirst();
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_OK)
+            return DB_E_DELETEDROW;
+        const ReadColumns before = registers::CardColumnList(ditta);
+        const bool bothChanged = registers::NotShownChanges(read, ditta, *stored, true);
+        const ReadColumns after = registers::CardColumnList(ditta);
+        for (std::size_t i = 0; i < read.size() && i < before.size() && i < after.size(); ++i)
+            if (after[i] != before[i])
+                read[i] = after[i];
+        if (bothChanged && !writeOver)
+            return S_FALSE;
+    }
+    hr = ditta.SetData(1);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : DB_E_DELETEDROW;
+    return attempt.Release();
+}
+
+} // namespace
+
 void CDitteDialog::OnBnClickedButtonModify()
 {
     const int row = GetSelected();
@@ -183,15 +238,34 @@ void CDitteDialog::OnBnClickedButtonModify()
     auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>(); // logo, holidays, notes: a large record
     ditta->m_IDDittaParam = GetRowData(row);
     if (ditta->OpenRowset(m_session) == S_OK && ditta->MoveFirst() == S_OK) {
-        CDittaSheet sheet(false, *ditta, m_session);
-        // Written once the sheet has closed, what it took kept for Riprova.
-        if (sheet.DoModal() == IDOK && Write([&] {
-                const HRESULT hr = ditta->SetData(1);
-                return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
-            }) == S_OK) {
-            m_pList->SetItemText(row, 0, NameText(*ditta));
-            m_pList->SetItemText(row, 1, FiscalText(*ditta));
-            m_pList->SetItemData(row, ditta->m_IDDitta);
+        // What the sheet showed: OK writes only what the user changed of it, and asks before
+        // writing over what another workstation changed in the same columns meanwhile.
+        ReadColumns read = registers::CardColumnList(*ditta);
+        const wxString question =
+            registers::ChangedElsewhereQuestion(L"la ditta «" + NameText(*ditta) + L"»", L"scheda", true);
+        unsigned page = 0;
+        for (;;) {
+            CDittaSheet sheet(false, *ditta, m_session, page);
+            if (sheet.DoModal() != IDOK || registers::CardColumnList(*ditta) == read)
+                break;
+            // Written once the sheet has closed, what it took kept for Riprova.
+            bool writeOver = false;
+            HRESULT hr = S_FALSE;
+            for (;;) {
+                hr = Write([&] { return WriteOverStored(m_session, *ditta, read, writeOver); });
+                if (hr != S_FALSE || AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+                    break;
+                writeOver = true;
+            }
+            if (hr == S_OK) {
+                m_pList->SetItemText(row, 0, NameText(*ditta));
+                m_pList->SetItemText(row, 1, FiscalText(*ditta));
+                m_pList->SetItemData(row, ditta->m_IDDitta);
+            }
+            // No goes back to the sheet as typed, the other's values in the fields left as read.
+            if (hr != S_FALSE)
+                break;
+            page = static_cast<unsigned>(std::max(sheet.m_sheet.GetActiveIndex(), 0));
         }
     }
     m_bNotify = true;

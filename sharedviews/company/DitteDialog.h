@@ -44,6 +44,9 @@ public:
     static HRESULT InsertNew(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, LONG idDittaAttiva);
 
     void OnBnClickedButtonNew();
+    // The selected company on the sheet. OK writes what the user changed and keeps what another
+    // workstation stored meanwhile in the rest; a column changed on both is asked first (No: the
+    // sheet again as typed). Nothing changed: nothing written.
     void OnBnClickedButtonModify();
     void OnBnClickedButtonDelete();
     void OnBnClickedButtonActive();

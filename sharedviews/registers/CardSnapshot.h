@@ -140,12 +140,15 @@ std::function<void()> TakeTheirs(const std::vector<std::vector<std::uint8_t>>& r
 }
 
 // The question asked then, naming the record as the register does ("il dipendente"); a window
-// other than a card names itself (`window`: "finestra").
-inline wxString ChangedElsewhereQuestion(const wxString& record, const wxString& window = L"scheda")
+// other than a card names itself (`window`: "finestra"). A record named by a feminine noun ("la
+// ditta") is `feminine`: "è stata modificata".
+inline wxString ChangedElsewhereQuestion(const wxString& record, const wxString& window = L"scheda",
+                                         bool feminine = false)
 {
-    return record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della " +
-           window + L". Salvare comunque i dati della " + window + L" al posto di quelli? Scegliere No per tornare alla " +
-           window + L".";
+    return record.Left(1).Upper() + record.Mid(1) +
+           (feminine ? L" è stata modificata" : L" è stato modificato") +
+           L" in un'altra postazione dopo l'apertura della " + window + L". Salvare comunque i dati della " + window +
+           L" al posto di quelli? Scegliere No per tornare alla " + window + L".";
 }
 
 } // namespace registers

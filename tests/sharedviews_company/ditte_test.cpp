@@ -1,10 +1,12 @@
 // The companies dialog under Xvfb on both engines: the rows and their marks, the buttons that
 // follow the selection, activating, the header's sort, deleting (asked, refused, failing),
-// changing on the tabbed sheet and adding through the wizard with the new company seeded.
+// changing on the tabbed sheet and adding through the wizard with the new company seeded; and,
+// on the three engines, a change that meets another workstation's change of the same company.
 #include "SharedSchema.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "OwnServer.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
@@ -12,15 +14,18 @@
 #include "company/FirstDitta.h"
 #include "data/DitteSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardSnapshot.h"
 #include "ui/HeaderCtrl.h"
 #include "ui/ListCtrl.h"
 #include "win/profile.h"
 
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -369,6 +374,168 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
 }
 
 SHVW_ENGINES(DitteDialogTest);
+
+// Another workstation changes the company while this one has it open on the sheet: OK writes
+// what the sheet changed and keeps what the other stored elsewhere in the row, asks before
+// writing over a column both changed, and writes nothing over a company gone meanwhile.
+class DitteChangedElsewhereTest : public DitteDialogTest {
+protected:
+    void SetUp() override
+    {
+        DitteDialogTest::SetUp();
+        id = WizardCompany();
+        ASSERT_GT(id, 0);
+    }
+
+    // A statement of the other workstation, committed: on SQLite a process of its own on the file,
+    // on a server a session of its own.
+    void Elsewhere(const wxString& sql)
+    {
+        if (GetParam() == db::Engine::SQLite) {
+            testenv::OtherWorkstation other(SqliteFile().string());
+            EXPECT_TRUE(other.Run(sql.utf8_string() + ";", std::chrono::seconds(5))) << sql;
+            return;
+        }
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        EXPECT_EQ(other.Execute(sql.wc_str()), S_OK) << sql;
+    }
+    void SetElsewhere(const wchar_t* column, const wchar_t* value)
+    {
+        Elsewhere(wxString::Format(L"UPDATE Ditte SET %s = '%s' WHERE IDDitta = %ld", column, value, id));
+    }
+    // The company's column as stored, "<null>" for NULL, "<none>" without the row.
+    std::string Stored(const wchar_t* column)
+    {
+        shvw::CBoundQuery query;
+        const wxString sql = wxString::Format(L"SELECT %s FROM Ditte WHERE IDDitta = ?", column);
+        if (shvw::OpenBound(query, m_session, sql.wc_str(), {SqlParam(static_cast<LONG>(id))}) != S_OK ||
+            query.MoveFirst() != S_OK)
+            return "<none>";
+        std::wstring value;
+        return query.GetValue(1, value) == DBSTATUS_S_OK ? wxString(value).utf8_string() : "<null>";
+    }
+    // Every column of the stored company as it is read, to compare before and after.
+    std::vector<std::vector<std::uint8_t>> StoredRow()
+    {
+        auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+        ditta->m_IDDittaParam = id;
+        if (ditta->OpenRowset(m_session) != S_OK || ditta->MoveFirst() != S_OK)
+            return {};
+        return registers::CardColumnList(*ditta);
+    }
+    static wxTextCtrl* Edit(CPropSheetEx& s, int id) { return static_cast<wxTextCtrl*>(s.FindWindow(id)); }
+
+    // Modifica on the company: `onSheet` runs on each sheet shown (its 1-based count) and presses
+    // its button. The sheets shown.
+    int Modify(const std::function<void(CPropSheetEx&, int)>& onSheet)
+    {
+        int sheets = 0;
+        LONG active = 0;
+        Run(active, [&](CDitteDialog& d) {
+            Select(d, 0);
+            testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+                testenv::PumpEvents();
+                onSheet(s, ++sheets);
+            });
+            d.OnBnClickedButtonModify();
+        });
+        return sheets;
+    }
+
+    long id = 0;
+};
+
+TEST_P(DitteChangedElsewhereTest, WhatTheOtherStoredInColumnsLeftAsReadIsKeptUnasked)
+{
+    EXPECT_EQ(Modify([&](CPropSheetEx& s, int) {
+                  Edit(s, CFirstDitta::IDC_EDIT_TELEFONO)->SetValue("0551111");
+                  SetElsewhere(L"Fax", L"0552222");
+                  SetElsewhere(L"RagSoc", L"Vecchia & Figli");
+                  EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+              }),
+              1);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Stored(L"TelUff"), "0551111");
+    EXPECT_EQ(Stored(L"Fax"), "0552222");
+    EXPECT_EQ(Stored(L"RagSoc"), "Vecchia & Figli");
+}
+
+TEST_P(DitteChangedElsewhereTest, AColumnChangedOnBothIsAskedNamingTheCompany)
+{
+    const wxString question = L"La ditta «Vecchia» è stata modificata in un'altra postazione dopo l'apertura della "
+                              L"scheda. Salvare comunque i dati della scheda al posto di quelli? Scegliere No per "
+                              L"tornare alla scheda.";
+    const struct {
+        int answer;
+        const char* stored; // the phone afterwards
+        int sheets;            // No shows the sheet again
+    } cases[] = {{wxID_YES, "0551111", 1}, {wxID_NO, "0559999", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == wxID_YES ? "Sì" : "No");
+        ASSERT_EQ(shvw::ExecuteBound(m_session, L"UPDATE Ditte SET TelUff = NULL, Fax = NULL WHERE IDDitta = ?",
+                                     {SqlParam(static_cast<LONG>(id))}),
+                  S_OK);
+        const std::size_t before = hook.messages().size();
+        hook.Answer(c.answer);
+        EXPECT_EQ(Modify([&](CPropSheetEx& s, int sheet) {
+                      if (sheet == 1) {
+                          Edit(s, CFirstDitta::IDC_EDIT_TELEFONO)->SetValue("0551111");
+                          SetElsewhere(L"TelUff", L"0559999");
+                          SetElsewhere(L"Fax", L"0552222");
+                          EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+                          return;
+                      }
+                      // Back on the sheet: the typing kept, the other's change shown where the
+                      // user typed nothing; Annulla leaves the other's.
+                      EXPECT_EQ(Edit(s, CFirstDitta::IDC_EDIT_TELEFONO)->GetValue(), "0551111");
+                      EXPECT_EQ(Edit(s, CFirstDitta::IDC_EDIT_FAX)->GetValue(), "0552222");
+                      EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+                  }),
+                  c.sheets);
+        ASSERT_EQ(hook.messages().size(), before + 1) << hook.last();
+        EXPECT_EQ(hook.last(), question);
+        EXPECT_EQ(Stored(L"TelUff"), c.stored);
+        EXPECT_EQ(Stored(L"Fax"), "0552222");
+    }
+}
+
+TEST_P(DitteChangedElsewhereTest, ACompanyDeletedMeanwhileIsToldAndNotWrittenAgain)
+{
+    EXPECT_EQ(Modify([&](CPropSheetEx& s, int) {
+                  Edit(s, CFirstDitta::IDC_EDIT_TELEFONO)->SetValue("0551111");
+                  Elsewhere(wxString::Format(L"DELETE FROM Ditte WHERE IDDitta = %ld", id));
+                  EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+              }),
+              1);
+    EXPECT_EQ(hook.messages(), (std::vector<wxString>{L"Il dato è stato eliminato in un'altra postazione!"}));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Ditte"), 0);
+}
+
+TEST_P(DitteChangedElsewhereTest, OkWithNothingTypedWritesNothing)
+{
+    EXPECT_EQ(Modify([&](CPropSheetEx& s, int) {
+                  // Every page shown, as a user looking through them would.
+                  for (int page = 1; page < 3; ++page) {
+                      s.SetActivePage(page);
+                      testenv::PumpEvents();
+                  }
+                  SetElsewhere(L"Fax", L"0552222");
+                  EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+              }),
+              1);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Stored(L"Fax"), "0552222");
+    // The row as the other left it, to the byte.
+    const auto other = StoredRow();
+    ASSERT_FALSE(other.empty());
+    Modify([&](CPropSheetEx& s, int) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
+    EXPECT_EQ(StoredRow(), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DitteChangedElsewhereTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
 
 // On a server of the test's own, stopped while a sheet is open: the change or the new company is
 // written once the sheet has closed, which finds the server away. Riprova is offered with what
