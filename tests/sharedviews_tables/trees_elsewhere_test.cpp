@@ -6,6 +6,9 @@
 
 #include "Gui.h"
 #include "TreeCtrlEx.h"
+#include "data/ClientiSet.h"
+#include "db/DraftTables.h"
+#include "registers/CardDraft.h"
 #include "tables/CategorieDlg.h"
 #include "tables/VariantiDlg.h"
 
@@ -143,6 +146,59 @@ TEST_P(TreesElsewhereTest, ARowChosenAndDeletedElsewhereIsNotHandedBack)
         ChosenAndDeletedElsewhere(dialog, &CVariantiDlg::m_nIDVariante, L"Varianti", L"IDVariante", blu, L"Blu");
     }
 }
+
+// Opened from a card that keeps its work in a draft (an SQLite file), the dialog hands its delete
+// to the card's draft; B gives an article the category, or one below it, before the card lands:
+// the card's landing is refused naming the category, and once the delete is withdrawn the card
+// lands with the category and its sub-tree in place.
+class TreesInACardTest : public TreesElsewhereTest {};
+
+TEST_P(TreesInACardTest, ACategoryDeletedInACardIsCheckedAgainWhenTheCardLands)
+{
+    const long customer = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C1', 'Cliente'");
+    for (const bool below : {false, true}) {
+        SCOPED_TRACE(below ? "one below it" : "the category itself");
+        ASSERT_EQ(m_session.Execute(L"DELETE FROM Articoli"), S_OK);
+        ASSERT_EQ(m_session.Execute(L"DELETE FROM FamArt"), S_OK);
+        const long idraulica = Row(L"FamArt", L"IDFamArt", L"Idraulica");
+        const long tubi = Row(L"FamArt", L"IDFamArt", L"Tubi", idraulica);
+        const long rame = Row(L"FamArt", L"IDFamArt", L"Rame", tubi);
+        const long articolo = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, IDFamArt", L"1, 'A1', 0");
+        db::CDraftTables card(m_session);
+        ASSERT_EQ(card.Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", customer)), S_OK);
+        CCategorieDlg dialog;
+        dialog.m_session = m_session;
+        dialog.m_nIDDitta = kDitta;
+        EXPECT_EQ(Run<CCategorieDlg>(dialog,
+                                     [&](CCategorieDlg& d) {
+                                         SelectText(d, L"Tubi");
+                                         hook.Answer(wxID_YES);
+                                         Tool(d, CCategorieDlg::ID_ELIMINA_NODO);
+                                         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                     }),
+                  wxID_OK)
+            << hook.last();
+        const long category = below ? rame : tubi;
+        ASSERT_TRUE(Elsewhere(L"UPDATE Articoli SET IDFamArt = " + std::to_wstring(category)));
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        db::DraftOutcome outcome;
+        EXPECT_EQ(card.WriteBack(outcome), S_FALSE);
+        ASSERT_EQ(m_session.Abort(), S_OK);
+        EXPECT_EQ(outcome.refusal, "Tubi: Impossibile eliminare la categoria in quanto usata negli articoli!");
+        EXPECT_TRUE(outcome.withdrawn);
+        ASSERT_EQ(db::CDraftTables::Withdraw(m_session), S_OK);
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        outcome = {};
+        EXPECT_EQ(card.WriteBack(outcome), S_OK) << outcome.refusal;
+        ASSERT_EQ(m_session.Commit(), S_OK);
+        EXPECT_EQ(Count(L"SELECT COUNT(*) FROM FamArt WHERE IDFamArt IN (" + std::to_wstring(idraulica) + L", " +
+                        std::to_wstring(tubi) + L", " + std::to_wstring(rame) + L")"),
+                  3);
+        EXPECT_EQ(Count(L"SELECT IDFamArt FROM Articoli WHERE IDArticolo = " + std::to_wstring(articolo)), category);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Draft, TreesInACardTest, ::testing::Values(db::Engine::SQLite), ::shvwtest::EngineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, TreesElsewhereTest,
                          ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
