@@ -11,12 +11,69 @@
 
 #include <wx/textctrl.h>
 
+#include <set>
+
 namespace {
 
 const wchar_t* const kPrincipali = L"SELECT Descrizione, IDDitta, IDFamArt, IDParent FROM FamArt WHERE IDDitta = ? "
                                    L"AND IDParent = ? ORDER BY Descrizione";
 const wchar_t* const kFigli = L"SELECT Descrizione, IDDitta, IDFamArt, IDParent FROM FamArt WHERE IDParent = ? AND "
                               L"IDFamArt > ? ORDER BY Descrizione";
+const wchar_t* const kUsata = L"Impossibile eliminare la categoria in quanto usata negli articoli!";
+
+// The category and every category below it as stored now, the category first; each once, also
+// where damaged parent links loop. False when a level cannot be read.
+bool ReadSubTree(db::CSession& session, LONG id, std::vector<LONG>& keys)
+{
+    keys.assign(1, id);
+    std::set<LONG> seen{id};
+    for (std::size_t next = 0; next < keys.size(); ++next) {
+        std::vector<LONG> children;
+        if (!shvw::ReadIds(session, L"SELECT IDFamArt FROM FamArt WHERE IDParent = ? AND IDFamArt > ?",
+                           {keys[next], LONG{0}}, children))
+            return false;
+        for (LONG child : children)
+            if (seen.insert(child).second)
+                keys.push_back(child);
+    }
+    return true;
+}
+
+// Whether an article of the company names one of the categories: S_FALSE with the message, S_OK
+// when none does, the failure of a query that cannot run.
+HRESULT FindArticle(db::CSession& session, LONG ditta, const std::vector<LONG>& keys, wxString& message)
+{
+    for (LONG key : keys) {
+        shvw::CBoundQuery query;
+        const HRESULT hr = shvw::OpenBound(query, session,
+                                           L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND IDFamArt = ?",
+                                           {ditta, key});
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+        if (query.MoveFirst() == S_OK) {
+            message = kUsata;
+            return S_FALSE;
+        }
+    }
+    return S_OK;
+}
+
+// The category with its whole sub-tree as stored when the delete runs (a category added below it
+// meanwhile goes too), in one statement: a failure takes back every row of it.
+HRESULT DeleteSubTree(db::CSession& session, LONG id)
+{
+    std::vector<LONG> keys;
+    if (!ReadSubTree(session, id, keys))
+        return session.Failed(E_FAIL);
+    wxString sql = L"DELETE FROM FamArt WHERE IDFamArt IN (";
+    std::vector<SqlParam> values;
+    for (LONG key : keys) {
+        sql += values.empty() ? L"?" : L", ?";
+        values.emplace_back(key);
+    }
+    sql += L")";
+    return shvw::ExecuteBound(session, sql.wc_str(), values);
+}
 
 } // namespace
 
@@ -60,6 +117,9 @@ void CCategorieDlg::FillTree()
             // A category without a description is left out with its sub-tree.
             if (query.GetValue(1, text) != DBSTATUS_S_OK || query.GetValue(3, id) != DBSTATUS_S_OK)
                 continue;
+            // One whose delete waits for OK stays out, with its sub-tree.
+            if (IsDeletePending(id))
+                continue;
             const wxTreeItemId item = AddItem(wxTreeItemId(), text, id, kImageMain, true);
             if (id == wanted)
                 chosen = item;
@@ -78,7 +138,7 @@ void CCategorieDlg::InsertChildren(const wxTreeItemId& item, wxTreeItemId& chose
     for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
         std::wstring text;
         LONG id = 0;
-        if (query.GetValue(1, text) != DBSTATUS_S_OK || query.GetValue(3, id) != DBSTATUS_S_OK)
+        if (query.GetValue(1, text) != DBSTATUS_S_OK || query.GetValue(3, id) != DBSTATUS_S_OK || IsDeletePending(id))
             continue;
         const wxTreeItemId child = AddItem(item, text, id, kImageSecondary, true);
         if (id == m_nIDFamArt) {
@@ -162,34 +222,6 @@ HRESULT CCategorieDlg::WriteRow(LONG key, const wxString& text)
     return RenameRow<TABELLE::CFamArtSet>(m_nIDDitta, key, text);
 }
 
-bool CCategorieDlg::IsUsed(LONG id, bool& used)
-{
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND IDFamArt = ?",
-                        {m_nIDDitta, id}) != S_OK)
-        return false;
-    used = used || query.MoveFirst() == S_OK;
-    return true;
-}
-
-bool CCategorieDlg::VerifyChildren(LONG id, std::vector<LONG>& keys, bool& used)
-{
-    if (keys.empty()) {
-        keys.push_back(id);
-        if (!IsUsed(id, used))
-            return false;
-    }
-    std::vector<LONG> children;
-    if (!shvw::ReadIds(m_session, L"SELECT IDFamArt FROM FamArt WHERE IDParent = ? AND IDFamArt > ?", {id, LONG{0}},
-                       children))
-        return false;
-    keys.insert(keys.end(), children.begin(), children.end());
-    for (LONG child : children)
-        if (!IsUsed(child, used) || !VerifyChildren(child, keys, used))
-            return false;
-    return true;
-}
-
 void CCategorieDlg::OnDelCat()
 {
     const wxTreeItemId item = GetSelectedItem();
@@ -197,39 +229,45 @@ void CCategorieDlg::OnDelCat()
         RefuseToTree(L"Selezionare una categoria valida!");
         return;
     }
-    std::vector<LONG> keys;
-    bool used = false;
+    // The checks hold the company, not the dialog: at OK they run again over the sub-tree as it is
+    // then, and inside a card's draft again when the card lands, the sub-tree gone by then.
+    const TableUseRecheck uses = [ditta = m_nIDDitta](db::CSession& session, LONG id, const wxString&,
+                                                      const db::DraftRows& deleted, wxString& message) -> HRESULT {
+        std::vector<LONG> keys;
+        if (!ReadSubTree(session, id, keys))
+            return session.Failed(E_FAIL);
+        if (const auto gone = deleted.find("FamArt"); gone != deleted.end())
+            for (const std::int64_t key : gone->second)
+                keys.push_back(static_cast<LONG>(key));
+        return FindArticle(session, ditta, keys, message);
+    };
+    const TableDelete what{
+        L"FamArt", L"IDFamArt",
+        [this, uses](LONG id, const wxString& name, wxString& message) { return uses(m_session, id, name, {}, message); },
+        [this](LONG id) { return DeleteSubTree(m_session, id); }, uses};
+    const wxString name = m_pTree->GetItemText(item);
     {
         shvw::CWaitCursor wait;
-        // A check that cannot run is told by Read and refuses.
-        const HRESULT hr = Read([&] {
-            keys.clear();
-            used = false;
-            return VerifyChildren(GetItemKey(item), keys, used) ? S_OK : m_session.Failed(E_FAIL);
-        });
-        if (hr != S_OK)
+        // A use found is told; the delete waits for OK.
+        if (!DeleteAtOk(GetItemKey(item), name,
+                        wxString::Format(L"Eliminare definitivamente '%s' e tutte le sue categorie secondarie?", name),
+                        what))
             return;
     }
-    if (used) {
-        AfxMessageBox(L"Impossibile eliminare la categoria in quanto usata negli articoli!", MB_OK, this);
-        return;
-    }
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente '%s' e tutte le sue categorie secondarie?",
-                                       m_pTree->GetItemText(item)),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
-        return;
-    // One statement for the whole sub-tree: a failure takes back every row of it.
-    wxString sql = L"DELETE FROM FamArt WHERE IDFamArt IN (";
-    std::vector<SqlParam> values;
-    for (LONG key : keys) {
-        sql += values.empty() ? L"?" : L", ?";
-        values.emplace_back(key);
-    }
-    sql += L")";
-    if (Write([&] { return shvw::ExecuteBound(m_session, sql.wc_str(), values); }) != S_OK)
-        return;
     m_pTree->DeleteItemEx(item);
     FollowSelection();
+}
+
+void CCategorieDlg::OnDeletesRefused()
+{
+    // The tree as stored again: a category whose delete was refused comes back, one chosen and
+    // deleted elsewhere goes.
+    const LONG selected = m_nIDFamArt;
+    m_pTree->DeleteAllItemsEx();
+    m_pTree->AddRoot(wxString());
+    m_nIDFamArt = selected;
+    const db::CDraftTables::CShowing showing(m_session);
+    FillTree();
 }
 
 db::DraftSetup CCategorieDlg::DraftSetup() const

@@ -1,7 +1,8 @@
 // "Gestione Categorie Articoli": the article categories of a company as a tree of any depth, main
 // categories at the root. A new category can at once be accepted in the company's warehouse
-// causals; a category that an article uses, itself or below it, cannot be deleted. Every change
-// runs in the dialog's transaction, which OK commits and "Annulla" takes back.
+// causals; a category that an article uses, itself or below it, cannot be deleted, neither when asked nor
+// at OK, where the delete lands. Every change runs in the dialog's transaction, which OK commits
+// and "Annulla" takes back.
 #pragma once
 
 #include "tables/TreeTableDialog.h"
@@ -27,10 +28,6 @@ public:
     LONG m_nIDDitta = 0;
     LONG m_nIDFamArt = 0;
 
-    // The category and every category below it, the category first; false when one level cannot
-    // be read. `used` tells whether an article of the company uses any of them.
-    bool VerifyChildren(LONG id, std::vector<LONG>& keys, bool& used);
-
 private:
     void OnInitDialog(wxInitDialogEvent& event);
     void FillTree();
@@ -45,6 +42,9 @@ private:
     db::DraftSetup DraftSetup() const override;
     std::string ListedTable() const override { return "FamArt"; }
     void OnLanded() override;
+    // The category handed back at OK: refused when another workstation deleted it.
+    ChosenRow Chosen() const override { return {L"FamArt", L"IDFamArt", m_nIDFamArt}; }
+    void OnDeletesRefused() override;
+    // The delete of the category with its sub-tree waits for OK, where the use check runs again.
     void OnDelCat();
-    bool IsUsed(LONG id, bool& used);
 };

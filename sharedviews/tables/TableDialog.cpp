@@ -982,24 +982,33 @@ CTableDialog::Landing CTableDialog::LandChanges()
             if (!deleted.empty())
                 atCardLanding.push_back(UseCheckAtLanding(std::move(recheck), key, pending.name, std::move(deleted)));
         }
-        // The chosen row, read with the file held: one deleted elsewhere is never handed back.
+        // The chosen rows, read with the file held: one deleted elsewhere is never handed back.
         chosenGone = false;
-        if (const ChosenRow chosen = Chosen(); chosen.table && chosen.key && chosen.id > 0) {
+        // Chosen's row is named as the list showed it, the other by the name the dialog gives.
+        const auto gone = [&](const ChosenRow& chosen, wxString name, bool listed) -> HRESULT {
+            if (!chosen.table || !chosen.key || chosen.id <= 0)
+                return S_OK;
             const LONG key = StoredKey(wxString(chosen.table).utf8_string().c_str(), chosen.id);
             const std::wstring sql = std::wstring(L"SELECT ") + chosen.key + L" FROM " + chosen.table + L" WHERE " +
                                      chosen.key + L" = ?";
             std::vector<LONG> found;
             if (!shvw::ReadIds(m_session, sql.c_str(), {key}, found))
                 return m_session.Failed(E_FAIL);
-            if (found.empty()) {
-                chosenGone = true;
-                const wxString name = ShownName(chosen.id);
-                refusal = (name.empty() ? wxString(L"Il dato scelto") : L"Il dato «" + name + L"»") +
-                          L" è stato eliminato in un'altra postazione dopo l'apertura della finestra: sceglierne un "
-                          L"altro.";
-                return S_FALSE;
-            }
-        }
+            if (!found.empty())
+                return S_OK;
+            chosenGone = true;
+            if (listed)
+                name = ShownName(chosen.id);
+            refusal = (name.empty() ? wxString(L"Il dato scelto") : L"Il dato «" + name + L"»") +
+                      L" è stato eliminato in un'altra postazione dopo l'apertura della finestra: sceglierne un altro.";
+            return S_FALSE;
+        };
+        if (const HRESULT hr = gone(Chosen(), wxString(), true); hr != S_OK)
+            return hr;
+        wxString alsoName;
+        const ChosenRow also = AlsoChosen(alsoName);
+        if (const HRESULT hr = gone(also, alsoName, false); hr != S_OK)
+            return hr;
         return S_OK;
     };
     steps.refused = [&] {

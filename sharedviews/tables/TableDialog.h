@@ -292,6 +292,9 @@ protected:
         LONG id = 0;
     };
     virtual ChosenRow Chosen() const { return {}; }
+    // A second row handed back with that one (a part of it: a warehouse's department), refused the
+    // same way and named by `name`; none by default.
+    virtual ChosenRow AlsoChosen(wxString& name) const { return {}; }
 
     // How OK's landing of the dialog's work ended.
     enum class Landing {

@@ -171,14 +171,24 @@ void CVariantiDlg::OnOK(wxCommandEvent&)
         CommitAndClose(); // the draft written back, or the dialog stays as the user left it
         return;
     }
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
+    // The variant handed back is read again before the commit: one deleted elsewhere is refused.
+    if (LandChanges() != Landing::Done) {
         // The dialog stays open; a transaction the engine has already ended is no longer ours.
         ForgetEndedTransaction();
         return;
     }
     EndModal(wxID_OK);
+}
+
+void CVariantiDlg::OnDeletesRefused()
+{
+    // The tree as stored again: a variant chosen and deleted elsewhere goes.
+    const LONG selected = m_nIDVariante;
+    m_pTree->DeleteAllItemsEx();
+    m_pTree->AddRoot(wxString());
+    m_nIDVariante = selected;
+    const db::CDraftTables::CShowing showing(m_session);
+    FillTree();
 }
 
 db::DraftSetup CVariantiDlg::DraftSetup() const

@@ -38,6 +38,9 @@ private:
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;
+    // The variant handed back at OK: refused when another workstation deleted it.
+    ChosenRow Chosen() const override { return {L"Varianti", L"IDVariante", m_nIDVariante}; }
+    void OnDeletesRefused() override;
     void OnDelVar();
     void OnOK(wxCommandEvent& event);
 };

@@ -769,6 +769,13 @@ void CMagazziniDlg::OnLanded()
     m_nIDReparto = StoredKey("Reparti", m_nIDReparto);
 }
 
+CTableDialog::ChosenRow CMagazziniDlg::AlsoChosen(wxString& name) const
+{
+    const wxTreeItemId item = m_nIDReparto > 0 ? FindReparto(m_nIDReparto, m_pTree->GetRootItem()) : wxTreeItemId();
+    name = item.IsOk() ? m_pTree->GetItemText(item) : wxString();
+    return {L"Reparti", L"IDReparto", m_nIDReparto};
+}
+
 void CMagazziniDlg::OnCancelled()
 {
     m_nIDMagazzino = 0;

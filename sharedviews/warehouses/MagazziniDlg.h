@@ -100,6 +100,10 @@ protected:
     db::DraftSetup DraftSetup() const override;
     std::string ListedTable() const override { return "Magazzini"; }
     void OnLanded() override;
+    // The pair handed back at OK: refused when another workstation deleted the warehouse or the
+    // department.
+    ChosenRow Chosen() const override { return {L"Magazzini", L"IDMagazzino", m_nIDMagazzino}; }
+    ChosenRow AlsoChosen(wxString& name) const override;
 
 private:
     void CreateControls();

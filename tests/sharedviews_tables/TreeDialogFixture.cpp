@@ -1,6 +1,7 @@
 #include "TreeDialogFixture.h"
 
 #include "Gui.h"
+#include "OtherWorkstation.h"
 #include "TreeCtrlEx.h"
 #include "framework/BoundQuery.h"
 
@@ -122,6 +123,20 @@ std::wstring TreeDialogTest::Sorted(std::vector<std::wstring> rows)
     }
     if (m_session.Execute(trigger.c_str()) != S_OK)
         return ::testing::AssertionFailure() << "trigger";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TreeDialogTest::Elsewhere(const std::wstring& sql)
+{
+    if (GetParam() == db::Engine::SQLite) {
+        testenv::OtherWorkstation other(SqliteFile().string());
+        if (!other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5)))
+            return ::testing::AssertionFailure() << wxString(sql);
+        return ::testing::AssertionSuccess();
+    }
+    db::CSession other;
+    if (other.Open(m_dataSource) != S_OK || other.Execute(sql.c_str()) != S_OK)
+        return ::testing::AssertionFailure() << wxString(sql);
     return ::testing::AssertionSuccess();
 }
 

@@ -26,6 +26,9 @@ protected:
     static std::wstring Sorted(std::vector<std::wstring> rows);
     // A trigger that refuses to delete the row of `table` whose Descrizione is `text`.
     ::testing::AssertionResult RefuseDelete(const wchar_t* table, const wchar_t* text);
+    // Another workstation's statement, committed at once: on SQLite a process of its own on the
+    // file, on a server a session of its own.
+    ::testing::AssertionResult Elsewhere(const std::wstring& sql);
 };
 
 } // namespace tablestest

@@ -190,7 +190,8 @@ TEST_P(CategorieDlgTest, DeleteIsRefusedWhenAnArticleUsesTheSubTreeElseTakesItWh
             EXPECT_EQ(hook.last(), L"Impossibile eliminare la categoria in quanto usata negli articoli!");
         }
         EXPECT_EQ(TreeText(d), L"Caldaie,idraulica[Raccordi,Tubi[Rame]]");
-        ASSERT_EQ(m_session.Execute(L"UPDATE Articoli SET IDFamArt = 0"), S_OK);
+        // Another workstation takes the category off the article.
+        ASSERT_TRUE(Elsewhere(L"UPDATE Articoli SET IDFamArt = 0"));
         SelectText(d, L"idraulica");
         hook.Answer(wxID_YES);
         Tool(d, CCategorieDlg::ID_ELIMINA_NODO);
@@ -259,37 +260,26 @@ TEST_P(CategorieDlgTest, AnnullaTakesBackEveryChangeAndACallersTransactionIsLeft
 TEST_P(CategorieDlgTest, ADeleteRefusedHalfWayLeavesTableAndTreeAsTheyWere)
 {
     Fill();
-    // The sub-tree's rows go in the order collected; the last one refuses.
+    // The sub-tree's rows go in one statement; the row of Rame refuses.
     ASSERT_TRUE(RefuseDelete(L"FamArt", L"Rame"));
     const std::wstring before = Table();
     CCategorieDlg dialog;
     Open(dialog, idraulica);
-    bool drafted = false;
     const int result = Run<CCategorieDlg>(dialog, [&](CCategorieDlg& d) {
         hook.Answer(wxID_YES);
         Tool(d, CCategorieDlg::ID_ELIMINA_NODO);
-        drafted = d.HasDraft();
-        if (drafted) {
-            // The draft takes the whole delete; the file refuses it at OK, when the draft is
-            // written back: the refusal is told and the dialog stays with the user's work, and
-            // Annulla leaves the sub-tree in place.
-            EXPECT_EQ(hook.messages().size(), 1u);
-            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
-            EXPECT_TRUE(d.IsModal());
-            EXPECT_EQ(hook.messages().size(), 2u);
-            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
-            return;
-        }
-        EXPECT_EQ(hook.messages().size(), 2u); // the question, then the error
-        EXPECT_EQ(TreeText(d), L"Caldaie,idraulica[Raccordi,Tubi[Rame]]");
+        // The delete waits for OK, where the database refuses it: the refusal is told and the
+        // dialog stays with the user's work, and Annulla leaves the sub-tree in place.
+        EXPECT_EQ(hook.messages().size(), 1u);
         EXPECT_EQ(Table(), before);
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(hook.messages().size(), 2u);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
     });
-    if (drafted) {
-        EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_EQ(hook.messages().size(), 2u); // the question, then the refusal at OK
-        EXPECT_FALSE(m_session.IsTransactionActive());
-    }
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(hook.messages().size(), 2u); // the question, then the refusal at OK
+    EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(Table(), before);
 }
 

@@ -108,8 +108,8 @@ const std::map<std::string, Driver>& Drivers()
 // Listed dialogs whose two-workstation cases run in a suite of their own, where their windows'
 // ways (a tree, a second list, a sheet opened from the dialog) are driven.
 const std::map<std::string, const char*> kDrivenElsewhere{
-    {"CCategorieDlg", "tests/sharedviews_tables/tree_elsewhere_test.cpp"},
-    {"CVariantiDlg", "tests/sharedviews_tables/tree_elsewhere_test.cpp"},
+    {"CCategorieDlg", "tests/sharedviews_tables/trees_elsewhere_test.cpp"},
+    {"CVariantiDlg", "tests/sharedviews_tables/trees_elsewhere_test.cpp"},
     {"CMagazziniDlg", "tests/sharedviews_warehouses"},
     {"CCausaliDialog", "tests/sharedviews_causals"},
     {"CKitDlg", "tests/sharedviews_articles"},
