@@ -5,7 +5,9 @@
 #include "company/DittaSheet.h"
 #include "data/DitteSet.h"
 #include "data/SeedDitta.h"
+#include "db/RowImage.h"
 #include "db/Savepoint.h"
+#include "db/WorkKeeping.h"
 #include "framework/BoundQuery.h"
 #include "registers/CardSnapshot.h"
 #include "ui/HeaderCtrl.h"
@@ -193,14 +195,12 @@ HRESULT WriteOverStored(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, Re
     HRESULT hr = attempt.Start();
     if (FAILED(hr))
         return hr;
-    // On a server the row locked until the write, so that no change lands between the comparison
-    // and the write; a SQLite transaction holds the whole file already.
-    if (session.GetEngine() != db::Engine::SQLite) {
-        shvw::CBoundQuery lock;
-        hr = shvw::OpenBound(lock, session, L"SELECT IDDitta FROM Ditte WHERE IDDitta = ? FOR UPDATE",
-                             {SqlParam(ditta.m_IDDitta)});
+    // The row held until the write, so that no change lands between the comparison and the write
+    // (nothing to hold where the transaction holds the whole database).
+    if (!db::TransactionHoldsAll(session)) {
+        hr = db::RowExists(session, "Ditte", "IDDitta", ditta.m_IDDitta, db::RowLock::Update);
         if (hr != S_OK)
-            return FAILED(hr) ? hr : E_FAIL;
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
     }
     {
         auto stored = std::make_unique<ANAGRAFICHE::CDitteSet>(); // a large record
