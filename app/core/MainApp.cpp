@@ -7,6 +7,7 @@
 #include "core/options/OptionsSheet.h"
 #include "core/SplashWnd.h"
 #include "core/Startup.h"
+#include "core/WritingWindows.h"
 #include "plants/InfoDlg.h"
 #include "plants/MainDoc.h"
 #include "plants/MainFrame.h"
@@ -253,6 +254,7 @@ void CMainApp::PlaceMainWindow()
 
 bool CMainApp::InitInstance()
 {
+    RegisterProgramWritingWindows();
     if (!InitPlatform())
         return false;
     SetRegistryProfile("Velmora", "Brivolta");

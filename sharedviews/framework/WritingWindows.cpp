@@ -1,12 +1,57 @@
 #include "WritingWindows.h"
 
 #include "ComuniDialog.h"
+#include "accounting/AssContiDlg.h"
 #include "accounting/CentriDlg.h"
+#include "accounting/ContiDialog.h"
+#include "accounting/ContiView.h"
+#include "accounting/PNDlg.h"
+#include "accounting/PNView.h"
+#include "articles/FirstArt.h"
 #include "articles/KitDlg.h"
+#include "articles/SecondArt.h"
+#include "articles/ThirdArt.h"
 #include "company/DitteDialog.h"
+#include "company/FirstDitta.h"
+#include "company/SecondDitta.h"
+#include "company/ThirdDitta.h"
+#include "docpages/FifthMov.h"
+#include "docpages/ForthMov.h"
+#include "docpages/SecondMov.h"
+#include "docpages/ThirdMov.h"
+#include "docviews/BolleView.h"
+#include "docviews/FattureView.h"
+#include "docviews/FirstOrd.h"
+#include "docviews/OrdiniView.h"
+#include "docviews/SecondOrd.h"
+#include "registers/ArticoliView.h"
+#include "registers/AutomezziView.h"
+#include "registers/CespitiView.h"
+#include "registers/ClientiView.h"
+#include "registers/ContattiView.h"
+#include "registers/DipendentiView.h"
+#include "registers/FirstAuto.h"
+#include "registers/FirstCesp.h"
+#include "registers/FirstCli.h"
+#include "registers/FirstCont.h"
+#include "registers/FirstDip.h"
+#include "registers/FirstFor.h"
+#include "registers/FornitoriView.h"
+#include "registers/ForthCli.h"
+#include "registers/SecondAuto.h"
+#include "registers/SecondCesp.h"
+#include "registers/SecondCli.h"
+#include "registers/SecondCont.h"
+#include "registers/SecondDip.h"
+#include "registers/SecondFor.h"
+#include "registers/ThirdCli.h"
+#include "registers/ThirdFor.h"
 #include "tables/BancheDialog.h"
 #include "tables/CambiDlg.h"
 #include "tables/CategorieDlg.h"
+#include "tables/CauAutoDlg.h"
+#include "tables/CauFattDlg.h"
+#include "tables/CauMagDlg.h"
 #include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
 #include "tables/PagamentiDialog.h"
@@ -34,7 +79,8 @@ using F = WindowFamily;
 std::vector<WritingWindow> LibraryWindows()
 {
     return {
-        Writer<CBancheDialog>(F::TableDialog, {{"Banche", {}}}, {"Banche"}, {{"Banche", "IDComune", "Comuni"}},
+        // The bank's town is its own text (Banche.Comune), no key of a town.
+        Writer<CBancheDialog>(F::TableDialog, {{"Banche", {}}}, {"Banche"}, {},
                               {{"Banche",
                                 "IDBanca",
                                 {{"Clienti", "IDBanca", "clienti"},
@@ -110,6 +156,171 @@ std::vector<WritingWindow> LibraryWindows()
         Writer<CDitteDialog>(F::CompanyDialog, {{"Ditte", {}}}, {"Ditte"},
                              {{"Ditte", "IDBanca", "Banche"}, {"Ditte", "IDComune", "Comuni"}},
                              {{"Ditte", "IDDitta", {}}}),
+
+        // ---- Register cards: the views store the card's record at OK (or as a navigating card
+        // moves); the pages fill its columns. Their deletes name the uses their own checks read.
+        Writer<CClientiView>(F::View, {{"Clienti", {}}, {"AnaData", {}}}, {"Clienti"}, {},
+                             {{"Clienti",
+                               "IDCliente",
+                               // Ordini.IDCliFor names a customer only when CliFor says so.
+                               {{"Cantieri", "IDCliente", "cantieri"}}},
+                              {"AnaData", "IDAnaData", {}}}),
+        Writer<CFornitoriView>(F::View, {{"Fornitori", {}}}, {"Fornitori"}, {},
+                               // Ordini.IDCliFor, Bolle/Fatture.IDVettore1/2 and Automezzi.IDAssicuratore
+                               // name a supplier among other parties: only the view's checks tell.
+                               {{"Fornitori", "IDFornitore", {}}}),
+        Writer<CContattiView>(F::View, {{"Contatti", {}}, {"AnaData", {}}, {"Clienti", {}}}, {"Contatti"}, {},
+                              {{"Contatti", "IDContatto", {}}, {"AnaData", "IDAnaData", {}}}),
+        Writer<CDipendentiView>(F::View, {{"Dipendenti", {}}}, {"Dipendenti"}, {},
+                                {{"Dipendenti", "IDDipendente", {{"SottoPiani", "IDDipendente", "piani di lavoro"}}}}),
+        Writer<CAutomezziView>(F::View, {{"Automezzi", {}}, {"AutoGiac", {}}, {"Scadenze", {}}}, {"Automezzi"}, {},
+                               {{"Automezzi",
+                                 "IDAutomezzo",
+                                 {{"AutoOpe", "IDAutomezzo", "operazioni"},
+                                  {"SottoFatture", "IDAutomezzo", "fatture"},
+                                  {"SottoPiani", "IDAutomezzo", "piani di lavoro"}}},
+                                {"AutoGiac", "IDAutomezzo", {}}}),
+        Writer<CCespitiView>(F::View, {{"Cespiti", {}}, {"AppCespiti", {}}, {"MovCesp", {}}}, {"Cespiti"}, {},
+                             {{"Cespiti", "IDCespite", {}}, {"AppCespiti", "IDCespite", {}}, {"MovCesp", "IDMovCes", {}}}),
+        Writer<CArticoliView>(F::View,
+                              {{"Articoli", {}}, {"VarArt", {}}, {"Listini", {}}, {"Giacenze", {}}, {"ArtInKit", {}}},
+                              {"Articoli"}, {},
+                              {{"Articoli",
+                                "IDArticolo",
+                                {{"ArtOpe", "IDArticolo", "operazioni di magazzino"},
+                                 {"SottoBolle", "IDArticolo", "d.d.t."},
+                                 {"SottoFatture", "IDArticolo", "fatture"},
+                                 {"SottoOrdini", "IDArticolo", "ordini"}}},
+                               {"VarArt", "IDVarArt", {}},
+                               {"Listini", "IDListino", {}},
+                               {"Giacenze", "IDArticolo", {}},
+                               {"ArtInKit", "IDArtInKit", {}}}),
+        Writer<CFirstCli>(F::Card, {{"Clienti", {}}}, {"Clienti"}, {{"Clienti", "IDComune", "Comuni"}}),
+        Writer<CSecondCli>(F::Card, {{"Clienti", {}}}, {"Clienti"},
+                           {{"Clienti", "IDComDest", "Comuni"}, {"Clienti", "IDComFatt", "Comuni"}}),
+        Writer<CThirdCli>(F::Card, {{"Clienti", {}}}, {"Clienti"},
+                          {{"Clienti", "IDPagamento", "Pagamenti"},
+                           {"Clienti", "IDIva", "Iva"},
+                           {"Clienti", "IDBanca", "Banche"},
+                           {"Clienti", "IDValuta", "Cambi"}}),
+        Writer<CForthCli>(F::Card, {{"Clienti", {}}}, {"Clienti"}),
+        Writer<CFirstFor>(F::Card, {{"Fornitori", {}}}, {"Fornitori"}, {{"Fornitori", "IDComune", "Comuni"}}),
+        Writer<CSecondFor>(F::Card, {{"Fornitori", {}}}, {"Fornitori"},
+                           {{"Fornitori", "IDPagamento", "Pagamenti"},
+                            {"Fornitori", "IDIva", "Iva"},
+                            {"Fornitori", "IDBanca", "Banche"},
+                            {"Fornitori", "IDValuta", "Cambi"}}),
+        Writer<CThirdFor>(F::Card, {{"Fornitori", {}}}, {"Fornitori"}),
+        Writer<CFirstCont>(F::Card, {{"Contatti", {}}}, {"Contatti"}, {{"Contatti", "IDComune", "Comuni"}}),
+        Writer<CSecondCont>(F::Card, {{"Contatti", {}}}, {"Contatti"}, {{"Contatti", "IDValuta", "Cambi"}}),
+        Writer<CFirstDip>(F::Card, {{"Dipendenti", {}}}, {"Dipendenti"},
+                          {{"Dipendenti", "IDComune", "Comuni"}, {"Dipendenti", "IDComNasc", "Comuni"}}),
+        Writer<CSecondDip>(F::Card, {{"Dipendenti", {}}}, {"Dipendenti"}),
+        Writer<CFirstAuto>(F::Card, {{"Automezzi", {}}}, {"Automezzi"},
+                           {{"Automezzi", "IDAssicuratore", "Fornitori"}}),
+        Writer<CSecondAuto>(F::Card, {{"Automezzi", {}}}, {"Automezzi"}),
+        Writer<CFirstCesp>(F::Card, {{"Cespiti", {}}}, {"Cespiti"}),
+        Writer<CSecondCesp>(F::Card, {{"Cespiti", {}}, {"MovCesp", {}}, {"AppCespiti", {}}}, {"Cespiti", "MovCesp"}),
+        // ---- Article card pages.
+        Writer<CFirstArt>(F::Card, {{"Articoli", {}}, {"ArtInKit", {}}}, {"Articoli"},
+                          {{"Articoli", "IDFamArt", "FamArt"},
+                           {"Articoli", "IDIva", "Iva"},
+                           {"Articoli", "IDUMBase", "UnMis"},
+                           {"Articoli", "IDUMSecondo", "UnMis"},
+                           {"Articoli", "IDFornitore", "Fornitori"}},
+                          {{"ArtInKit", "IDArtInKit", {}}}),
+        Writer<CSecondArt>(F::Card, {{"Articoli", {}}, {"VarArt", {}}}, {"Articoli", "VarArt"}, {},
+                           {{"VarArt", "IDVarArt", {}}}),
+        Writer<CThirdArt>(F::Card, {{"Listini", {}}}, {"Listini"},
+                          {{"Listini", "IDStato", "Cambi"}, {"Listini", "IDVariante", "VarArt"}},
+                          {{"Listini", "IDListino", {}}}),
+        // ---- The company sheet's pages (the companies dialog stores the record).
+        Writer<CFirstDitta>(F::CompanyDialog, {{"Ditte", {}}}, {"Ditte"},
+                            {{"Ditte", "IDComune", "Comuni"}, {"Ditte", "IDComNasc", "Comuni"}}),
+        Writer<CSecondDitta>(F::CompanyDialog, {{"Ditte", {}}}, {"Ditte"}, {{"Ditte", "IDBanca", "Banche"}}),
+        Writer<CThirdDitta>(F::CompanyDialog, {{"Ditte", {}}}, {"Ditte"}),
+        // ---- Documents: the views store the sheet's header and rows; the pages fill them.
+        Writer<CBolleView>(F::View, {{"Bolle", {}}, {"SottoBolle", {}}, {"Giacenze", {}}}, {"Bolle", "SottoBolle"}, {},
+                           {{"Bolle", "IDBolla", {}}, {"SottoBolle", "IDSottoBolla", {}}}),
+        Writer<CFattureView>(F::View, {{"Fatture", {}}, {"SottoFatture", {}}, {"Scadenze", {}}, {"Giacenze", {}}},
+                             {"Fatture", "SottoFatture"}, {},
+                             {{"Fatture", "IDFattura", {}}, {"SottoFatture", "IDSottoFattura", {}}}),
+        Writer<COrdiniView>(F::View, {{"Ordini", {}}, {"SottoOrdini", {}}, {"AppOrd", {}}}, {"Ordini", "SottoOrdini"}, {},
+                            {{"Ordini", "IDOrdine", {}}, {"SottoOrdini", "IDSottoOrdine", {}}}),
+        Writer<CSecondMov>(F::DocumentSheet,
+                           {{"SottoBolle", {}}, {"SottoFatture", {}}, {"AssMov", {}}, {"ReordMag", {}}},
+                           {"SottoBolle", "SottoFatture"},
+                           // Bolle/Fatture.IDCliFor names a customer or a supplier by the causal.
+                           {{"Bolle", "IDCausale", "Causali"}, {"Fatture", "IDCausale", "Causali"}},
+                           {{"SottoBolle", "IDSottoBolla", {}}, {"SottoFatture", "IDSottoFattura", {}}}),
+        Writer<CThirdMov>(F::DocumentSheet,
+                          {{"SottoBolle", {}}, {"SottoFatture", {}}, {"AssMov", {}}, {"ReordMag", {}}},
+                          {"SottoBolle", "SottoFatture"},
+                          {{"SottoBolle", "IDArticolo", "Articoli"},
+                           {"SottoFatture", "IDArticolo", "Articoli"},
+                           {"SottoBolle", "IDIva", "Iva"},
+                           {"SottoFatture", "IDIva", "Iva"},
+                           {"SottoBolle", "IDVariante", "Varianti"},
+                           {"SottoFatture", "IDVariante", "Varianti"}},
+                          {{"SottoBolle", "IDSottoBolla", {}}, {"SottoFatture", "IDSottoFattura", {}}}),
+        Writer<CForthMov>(F::DocumentSheet, {{"Bolle", {}}, {"Fatture", {}}}, {"Bolle", "Fatture"},
+                          {{"Bolle", "IDComDest", "Comuni"}, {"Fatture", "IDComDest", "Comuni"}}),
+        Writer<CFifthMov>(F::DocumentSheet, {{"Bolle", {}}, {"Fatture", {}}}, {"Bolle", "Fatture"},
+                          {{"Bolle", "IDPagamento", "Pagamenti"},
+                           {"Fatture", "IDPagamento", "Pagamenti"},
+                           {"Bolle", "IDBancaApp", "Banche"},
+                           {"Fatture", "IDBancaApp", "Banche"}}),
+        Writer<CFirstOrd>(F::DocumentSheet, {{"Ordini", {}}}, {"Ordini"}),
+        Writer<CSecondOrd>(F::DocumentSheet, {{"SottoOrdini", {}}}, {"SottoOrdini"},
+                           {{"SottoOrdini", "IDArticolo", "Articoli"},
+                            {"SottoOrdini", "IDUM", "UnMis"},
+                            {"SottoOrdini", "IDVariante", "Varianti"}},
+                           {{"SottoOrdini", "IDSottoOrdine", {}}}),
+        // ---- Accounting.
+        Writer<CContiView>(F::View, {{"Conti", {}}, {"Associazioni", {}}}, {"Conti"}, {},
+                           {{"Conti",
+                             "IDConto",
+                             {{"Automezzi", "IDConto", "automezzi"},
+                              {"Cantieri", "IDConto", "cantieri"},
+                              {"Clienti", "IDConto", "clienti"},
+                              {"Dipendenti", "IDConto", "dipendenti"},
+                              {"Fornitori", "IDConto", "fornitori"},
+                              {"Iva", "IDConto", "codici iva"},
+                              {"Iva", "IDContoInd", "codici iva"}}},
+                            {"Associazioni", "IDCentro", {}}}),
+        Writer<CContiDialog>(F::LibraryDialog, {{"Conti", {}}}, {"Conti"}),
+        Writer<CAssContiDlg>(F::LibraryDialog,
+                             {{"Clienti", {"IDConto"}},
+                              {"Fornitori", {"IDConto"}},
+                              {"Dipendenti", {"IDConto"}},
+                              {"Automezzi", {"IDConto"}},
+                              {"Cantieri", {"IDConto"}},
+                              {"Iva", {"IDConto", "IDContoInd"}}},
+                             {"Clienti", "Fornitori", "Dipendenti", "Automezzi", "Cantieri", "Iva"},
+                             {{"Clienti", "IDConto", "Conti"},
+                              {"Fornitori", "IDConto", "Conti"},
+                              {"Dipendenti", "IDConto", "Conti"},
+                              {"Automezzi", "IDConto", "Conti"},
+                              {"Cantieri", "IDConto", "Conti"},
+                              {"Iva", "IDConto", "Conti"},
+                              {"Iva", "IDContoInd", "Conti"}}),
+        Writer<CPNView>(F::View, {{"PrimaNota", {}}, {"SottoPrimaNota", {}}}, {"PrimaNota", "SottoPrimaNota"}, {},
+                        {{"PrimaNota", "IDPrimaNota", {}}, {"SottoPrimaNota", "IDSottoPrimaNota", {}}}),
+        Writer<CPNDlg>(F::LibraryDialog, {{"PrimaNota", {}}, {"SottoPrimaNota", {}}}, {"PrimaNota", "SottoPrimaNota"},
+                       {{"SottoPrimaNota", "IDConto", "Conti"}, {"SottoPrimaNota", "IDIva", "Iva"}},
+                       {{"SottoPrimaNota", "IDSottoPrimaNota", {}}}),
+        // ---- The causals' editors, opened from the causals' dialog over one causal.
+        Writer<CCauAutoDlg>(F::LibraryDialog,
+                            {{"Causali", {}}, {"CauAuto", {}}, {"CatInMov", {}}, {"TypeInMov", {}}}, {"Causali", "CauAuto"},
+                            {{"CauAuto", "IDReparto", "Reparti"}},
+                            {{"CatInMov", "IDCatInMov", {}}, {"TypeInMov", "IDTypeInMov", {}}}),
+        Writer<CCauMagDlg>(F::LibraryDialog,
+                           {{"Causali", {}}, {"CauMag", {}}, {"CatInMov", {}}, {"TypeInMov", {}}}, {"Causali", "CauMag"},
+                           {}, {{"CatInMov", "IDCatInMov", {}}, {"TypeInMov", "IDTypeInMov", {}}}),
+        Writer<CCauFattDlg>(F::LibraryDialog, {{"Causali", {}}, {"CauFatt", {}}, {"CauConti", {}}},
+                            {"Causali", "CauFatt", "CauConti"},
+                            {{"CauFatt", "IDCauMag", "CauMag"}, {"CauConti", "IDConto", "Conti"}, {"CauConti", "IDIva", "Iva"}},
+                            {{"CauConti", "IDCauConti", {}}}),
     };
 }
 

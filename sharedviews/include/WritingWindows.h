@@ -33,6 +33,7 @@ enum class WindowFamily {
     ProgramSheet,    // the program's own property sheets (plants, visits)
     ProgramDialog,   // the program's own dialogs (maintainers, warehouse, agenda, templates…)
     View,            // a view that writes from its commands (deletes, moves, marks)
+    LibraryDialog,   // a library dialog over rows of its own (accounts, journal entries, a causal's editors)
 };
 
 // Columns of a table the window writes; none named: the columns of its record.
