@@ -42,9 +42,9 @@ namespace {
 using F = shvw::WindowFamily;
 using shvw::Writer;
 
-// The program's database has tables named like the shared database's (Articoli, UnMis, Comuni):
-// their deletes list no uses here, since the uses run at a table dialog's landing are looked up by
-// the table's name alone and would reach the shared table of that name. The windows' own checks
+// The program's windows write the program's own database, whose tables Articoli, UnMis and Comuni
+// are not the shared database's of the same names: the entries are marked so when registered. The
+// deletes' uses here are those the views' own in-use queries look for; the windows' own checks
 // (Articoli, Scarichi, SottoCarichi naming a unit) stay theirs.
 std::vector<shvw::WritingWindow> ProgramWindows()
 {
@@ -122,5 +122,8 @@ std::vector<shvw::WritingWindow> ProgramWindows()
 
 void RegisterProgramWritingWindows()
 {
-    shvw::RegisterWritingWindows(ProgramWindows());
+    std::vector<shvw::WritingWindow> windows = ProgramWindows();
+    for (shvw::WritingWindow& window : windows)
+        window.database = shvw::WindowDatabase::Program;
+    shvw::RegisterWritingWindows(windows);
 }

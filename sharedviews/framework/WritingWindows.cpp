@@ -376,10 +376,12 @@ const WritingWindow* FindWritingWindow(const std::type_info& type)
     return nullptr;
 }
 
-std::vector<UseOf> UsesAtLanding(const std::string& table)
+std::vector<UseOf> UsesAtLanding(const std::string& table, WindowDatabase database)
 {
     std::vector<UseOf> uses;
-    for (const WritingWindow& window : WritingWindows())
+    for (const WritingWindow& window : WritingWindows()) {
+        if (window.database != database)
+            continue;
         for (const DeletedTable& deleted : window.deletes) {
             if (deleted.table != table)
                 continue;
@@ -389,6 +391,7 @@ std::vector<UseOf> UsesAtLanding(const std::string& table)
                     }))
                     uses.push_back(use);
         }
+    }
     return uses;
 }
 

@@ -66,6 +66,8 @@ private:
     void OnLanded() override;
     void OnDeletesRefused() override;
     ChosenRow Chosen() const override;
+    // The editor deletes a town whoever names it, after its warning.
+    bool ChecksListedUses() const override { return !m_bEditor; }
     std::vector<wxString> FieldTexts() const override;
 
     std::unique_ptr<ListSet> m_list;

@@ -66,6 +66,10 @@ struct DeletedTable {
     std::vector<UseOf> usedBy;
 };
 
+// The database a window writes: the library's shared one, or the program's own, which has tables
+// of the same names (Articoli, UnMis, Comuni).
+enum class WindowDatabase { Shared, Program };
+
 struct WritingWindow {
     std::type_index type = typeid(void);
     WindowFamily family = WindowFamily::ProgramDialog;
@@ -73,6 +77,7 @@ struct WritingWindow {
     std::vector<std::string> shows;
     std::vector<ChosenRow> chooses;
     std::vector<DeletedTable> deletes;
+    WindowDatabase database = WindowDatabase::Shared;
 
     // The class's name as the code spells it ("CCategorieDlg").
     std::string Name() const;
@@ -83,7 +88,8 @@ template <class Window>
 WritingWindow Writer(WindowFamily family, std::vector<WrittenTable> writes, std::vector<std::string> shows = {},
                      std::vector<ChosenRow> chooses = {}, std::vector<DeletedTable> deletes = {})
 {
-    return {typeid(Window), family, std::move(writes), std::move(shows), std::move(chooses), std::move(deletes)};
+    return {typeid(Window), family, std::move(writes), std::move(shows), std::move(chooses), std::move(deletes),
+            WindowDatabase::Shared};
 }
 
 // Every window listed: the library's, then those the program registered.
@@ -93,8 +99,8 @@ const std::vector<WritingWindow>& WritingWindows();
 void RegisterWritingWindows(const std::vector<WritingWindow>& windows);
 // The entry of a window class; null when it is not listed.
 const WritingWindow* FindWritingWindow(const std::type_info& type);
-// The uses listed for deletes of `table` by any window: what must not name a row of it when a
-// delete lands.
-std::vector<UseOf> UsesAtLanding(const std::string& table);
+// The uses listed for deletes of `table` of `database` by any window: what must not name a row of
+// it when a delete lands.
+std::vector<UseOf> UsesAtLanding(const std::string& table, WindowDatabase database = WindowDatabase::Shared);
 
 } // namespace shvw

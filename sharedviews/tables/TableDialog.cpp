@@ -1,6 +1,7 @@
 #include "tables/TableDialog.h"
 
 #include "framework/BoundQuery.h"
+#include "data/schema/SharedSchema.h"
 #include "tables/DeletingInDraft.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
@@ -32,6 +33,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -718,46 +720,73 @@ TableUseRecheck RecheckOf(const TableDelete& what)
 
 // The uses the list of writing windows gives for deletes of `table`, as checks with their
 // messages: whatever a dialog's own checks look for, no row may be deleted while another names it.
-// Made once a table and kept for the process, as the checks hold their texts by pointer.
-const std::vector<TableUse>& ListedUses(const wchar_t* table)
+// `withinCompany`: a use by a table of companies counts only within the company of the row (its
+// first marker takes it), as the dialogs' own checks count them. Made once and kept for the
+// process, as the checks hold their texts by pointer.
+const std::vector<TableUse>& ListedUses(const wchar_t* table, shvw::WindowDatabase database, bool withinCompany)
 {
     static std::mutex mutex;
-    static std::map<std::wstring, std::vector<TableUse>> made;
+    static std::map<std::tuple<std::wstring, shvw::WindowDatabase, bool>, std::vector<TableUse>> made;
     static std::deque<std::wstring> texts;
     std::lock_guard lock(mutex);
-    const auto found = made.find(table);
+    const auto found = made.find({table, database, withinCompany});
     if (found != made.end())
         return found->second;
     std::vector<TableUse> uses;
-    for (const shvw::UseOf& use : shvw::UsesAtLanding(wxString(table).utf8_string())) {
+    for (const shvw::UseOf& use : shvw::UsesAtLanding(wxString(table).utf8_string(), database)) {
         const std::wstring column = wxString::FromUTF8(use.column).ToStdWstring();
+        const db::TableDef* user = shschema::FindTable(use.table);
+        const bool scoped = withinCompany && user && user->Column("IDDitta");
         texts.push_back(L"SELECT " + column + L" FROM " + wxString::FromUTF8(use.table).ToStdWstring() + L" WHERE " +
-                        column + L" = ?");
+                        (scoped ? L"IDDitta = ? AND " : L"") + column + L" = ?");
         const wchar_t* sql = texts.back().c_str();
         texts.push_back(L"%s in uso (" + wxString::FromUTF8(use.what).ToStdWstring() + L"), impossibile continuare!");
-        uses.push_back({sql, texts.back().c_str(), true});
+        uses.push_back({sql, texts.back().c_str(), !scoped});
     }
-    return made.emplace(table, std::move(uses)).first->second;
+    return made.emplace(std::make_tuple(std::wstring(table), database, withinCompany), std::move(uses))
+        .first->second;
+}
+
+// The company row `id` of a shared table belongs to; 0 when the table has none (or the row
+// cannot be read).
+LONG CompanyOf(const db::CSession& session, shvw::WindowDatabase database, const wchar_t* table, const wchar_t* key,
+               LONG id)
+{
+    const db::TableDef* def = shschema::FindTable(wxString(table).utf8_string());
+    if (database != shvw::WindowDatabase::Shared || !def || !def->Column("IDDitta") || !key)
+        return 0;
+    std::vector<LONG> company;
+    const std::wstring sql = std::wstring(L"SELECT IDDitta FROM ") + table + L" WHERE " + key + L" = ?";
+    db::CSession on = session; // a copy shares the connection
+    return shvw::ReadIds(on, sql.c_str(), {id}, company) && !company.empty() ? company.front() : 0;
+}
+
+// The checks the list gives for a delete of row `id` of `table`.
+TableUseCheck ListedUseCheck(const db::CSession& session, shvw::WindowDatabase database, const wchar_t* table,
+                             const wchar_t* key, LONG id)
+{
+    const LONG company = CompanyOf(session, database, table, key, id);
+    return TableUseCheck{session, company, ListedUses(table, database, company > 0)};
 }
 
 // A delete's own checks followed by those the list gives for its table, at the click and again
 // where the work lands.
-TableDelete WithListedUses(const TableDelete& what, const db::CSession& session)
+TableDelete WithListedUses(const TableDelete& what, LONG id, const db::CSession& session,
+                           shvw::WindowDatabase database)
 {
-    const std::vector<TableUse>& listed = ListedUses(what.table);
-    if (listed.empty())
+    TableUseCheck uses = ListedUseCheck(session, database, what.table, what.key, id);
+    if (uses.uses.empty())
         return what;
     TableDelete checked = what;
-    TableUseCheck uses{session, 0, listed};
-    checked.findUse = [own = what.findUse, uses](LONG id, const wxString& name, wxString& message) mutable {
-        const HRESULT hr = own ? own(id, name, message) : S_OK;
-        return hr != S_OK ? hr : uses(id, name, message);
+    checked.findUse = [own = what.findUse, uses](LONG key, const wxString& name, wxString& message) mutable {
+        const HRESULT hr = own ? own(key, name, message) : S_OK;
+        return hr != S_OK ? hr : uses(key, name, message);
     };
-    checked.recheck = [own = RecheckOf(what), listed = TableUseCheck{db::CSession(), 0, listed}](
-                          db::CSession& on, LONG id, const wxString& name, const db::DraftRows& deleted,
+    checked.recheck = [own = RecheckOf(what), listed = TableUseCheck{db::CSession(), uses.company, uses.uses}](
+                          db::CSession& on, LONG key, const wxString& name, const db::DraftRows& deleted,
                           wxString& message) {
-        const HRESULT hr = own ? own(on, id, name, deleted, message) : S_OK;
-        return hr != S_OK ? hr : listed.Find(on, id, name, message);
+        const HRESULT hr = own ? own(on, key, name, deleted, message) : S_OK;
+        return hr != S_OK ? hr : listed.Find(on, key, name, message);
     };
     return checked;
 }
@@ -1146,7 +1175,11 @@ TableUseCheck CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses) con
 
 bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& delete_)
 {
-    const TableDelete what = WithListedUses(delete_, m_session);
+    const shvw::WritingWindow* listed = shvw::FindWritingWindow(typeid(*this));
+    const TableDelete what =
+        ChecksListedUses()
+            ? WithListedUses(delete_, id, m_session, listed ? listed->database : shvw::WindowDatabase::Shared)
+            : delete_;
     wxString message;
     // A failure is told by Read.
     const HRESULT hr = Read([&] { return what.findUse(id, name, message); });
@@ -1165,7 +1198,7 @@ bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& que
 bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table, const wchar_t* key, LONG id)
 {
     std::unique_ptr<PassedUses> passed = std::move(m_passed);
-    if (!PassListedUses(table, id, passed))
+    if (!PassListedUses(table, key, id, passed))
         return false;
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return false;
@@ -1197,16 +1230,20 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table,
     return true;
 }
 
-bool CTableDialog::PassListedUses(const wchar_t* table, LONG id, std::unique_ptr<PassedUses>& passed)
+bool CTableDialog::PassListedUses(const wchar_t* table, const wchar_t* key, LONG id,
+                                  std::unique_ptr<PassedUses>& passed)
 {
-    const std::vector<TableUse>& listed = ListedUses(table);
-    if (listed.empty())
+    if (!ChecksListedUses())
+        return true;
+    const shvw::WritingWindow* window = shvw::FindWritingWindow(typeid(*this));
+    TableUseCheck check =
+        ListedUseCheck(m_session, window ? window->database : shvw::WindowDatabase::Shared, table, key, id);
+    if (check.uses.empty())
         return true;
     if (!passed || passed->id != id) {
         wxString name = ShownName(id);
         passed.reset(new PassedUses{id, name.empty() ? RowName(id) : name, UsesOf(0, {})});
     }
-    TableUseCheck check = UsesOf(0, listed);
     wxString message;
     // A failure is told by Read.
     const HRESULT hr = Read([&] { return check(id, passed->name, message); });
@@ -1214,8 +1251,19 @@ bool CTableDialog::PassListedUses(const wchar_t* table, LONG id, std::unique_ptr
         AfxMessageBox(message, MB_OK, this);
     if (hr != S_OK)
         return false;
-    // Checked again where the work lands, after the dialog's own.
-    passed->uses.uses.insert(passed->uses.uses.end(), listed.begin(), listed.end());
+    // Checked again where the work lands, after the dialog's own, within one company or none.
+    TableUseCheck& uses = passed->uses;
+    if (uses.uses.empty())
+        uses.company = check.company;
+    if (uses.company == check.company) {
+        uses.uses.insert(uses.uses.end(), check.uses.begin(), check.uses.end());
+    } else {
+        // The dialog's own checks count within another company than the row's: the listed ones
+        // go in the form that takes the key alone.
+        const std::vector<TableUse>& global =
+            ListedUses(table, window ? window->database : shvw::WindowDatabase::Shared, false);
+        uses.uses.insert(uses.uses.end(), global.begin(), global.end());
+    }
     return true;
 }
 

@@ -329,6 +329,10 @@ protected:
     // The same for uses within a company: the first marker takes the company, the others the key.
     bool IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses);
 
+    // Whether a delete also waits for no row to name the deleted one, as the list of writing
+    // windows gives the uses of its table (besides the dialog's own checks). A dialog whose delete
+    // is meant to go while rows name the row (the towns' editor) says no.
+    virtual bool ChecksListedUses() const { return true; }
     // A `findUse` of TableDelete over those checks, which a card's draft runs again when it lands.
     TableUseCheck UsesOf(LONG company, std::vector<TableUse> uses) const;
 
@@ -436,7 +440,7 @@ private:
     // The uses the list of writing windows gives for `table`, looked for now before a delete of row
     // `id` (told, false, when one is found or the check fails) and added to the checks that go
     // with the delete.
-    bool PassListedUses(const wchar_t* table, LONG id, std::unique_ptr<PassedUses>& passed);
+    bool PassListedUses(const wchar_t* table, const wchar_t* key, LONG id, std::unique_ptr<PassedUses>& passed);
     // The done deletes' checks again: S_FALSE with `lines` naming the rows now in use, their keys
     // in `used`; PutBack restores those rows from their copies.
     HRESULT RecheckDoneDeletes(wxString& lines, std::vector<LONG>& used);

@@ -11,6 +11,7 @@
 #include "Gui.h"
 #include "OtherWorkstation.h"
 #include "WritingWindows.h"
+#include "data/schema/SharedSchema.h"
 #include "tables/BancheDialog.h"
 #include "tables/CambiDlg.h"
 #include "tables/IvaDialog.h"
@@ -115,6 +116,10 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CKitDlg", "tests/sharedviews_articles"},
     {"CCentriDlg", "tests/sharedviews_accounting"},
     {"CDitteDialog", "tests/sharedviews_company"},
+    // The company's pages are the companies dialog's route: its cases drive them.
+    {"CFirstDitta", "tests/sharedviews_company"},
+    {"CSecondDitta", "tests/sharedviews_company"},
+    {"CThirdDitta", "tests/sharedviews_company"},
 };
 
 bool TableFamily(const shvw::WritingWindow& window)
@@ -266,7 +271,11 @@ TEST_P(WritingWindowsTest, ADeleteLandsOnlyWhileNothingNamesTheRow)
             Run<CTableDialog>(*dialog, [&](CTableDialog& dlg) {
                 Delete(dlg, 0, name);
                 ASSERT_EQ(Row(dlg, 0, name), -1) << "the delete was not taken";
-                Other(L"INSERT INTO " + table + L" (" + column + L") VALUES (" + std::to_wstring(key) + L")");
+                // Within the row's company where the using table has companies: the uses count there.
+                const db::TableDef* user = shschema::FindTable(use.table);
+                const bool company = user && user->Column("IDDitta");
+                Other(L"INSERT INTO " + table + L" (" + (company ? L"IDDitta, " : L"") + column + L") VALUES (" +
+                      (company ? L"1, " : L"") + std::to_wstring(key) + L")");
                 const std::size_t told = hook.messages().size();
                 EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
                 EXPECT_TRUE(dlg.IsModal()) << "the delete landed though another row names it";
