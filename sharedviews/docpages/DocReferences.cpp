@@ -21,7 +21,7 @@ struct Target {
 };
 
 // The tables in the order their rows are locked.
-constexpr int kTables = 12;
+constexpr int kTables = 13;
 const Target kTargets[kTables] = {
     {L"Causali", L"IDCausale", L"la causale", true},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
@@ -35,6 +35,7 @@ const Target kTargets[kTables] = {
     {L"UnMis", L"IDUM", L"l'unità di misura", true},
     {L"Banche", L"IDBanca", L"la banca", true},
     {L"Cambi", L"IDCambio", L"la valuta", true},
+    {L"Comuni", L"IDComune", L"il comune"},
 };
 
 int TableOf(Kind kind)
@@ -53,6 +54,7 @@ int TableOf(Kind kind)
     case Kind::Unit: return 9;
     case Kind::Bank: return 10;
     case Kind::Currency: return 11;
+    case Kind::Town: return 12;
     }
     return 0;
 }
@@ -111,6 +113,9 @@ HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColum
     Add(out, Kind::Payment, header.m_IDPagamento, header.m_IDPagamentoStatus);
     Add(out, Kind::Carrier, header.m_IDVettore1, header.m_IDVettore1Status);
     Add(out, Kind::Carrier, header.m_IDVettore2, header.m_IDVettore2Status);
+    // The bank of the payment and the destination's town, which their deletes look for.
+    Add(out, Kind::Bank, header.m_IDBancaApp, header.m_IDBancaAppStatus);
+    Add(out, Kind::Town, header.m_IDComDest, header.m_IDComDestStatus);
     if (header.m_IDCausaleStatus == DBSTATUS_S_OK) {
         const PartyKinds kinds = ReadPartyKinds(session, header.m_IDCausale, invoice);
         AddParty(out, kinds.tipoDa, true, invoice, header.m_IDDa, header.m_IDDaStatus, header.m_IDDaOther,

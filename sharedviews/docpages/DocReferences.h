@@ -1,5 +1,5 @@
 // What a document refers to in the registers and tables (its parties and carriers, its causal,
-// payment terms, warehouse and department, its rows' articles, VAT codes, units and vehicles),
+// payment terms, bank, destination town, warehouse and department, its rows' articles, VAT codes, units and vehicles),
 // held at Finish or OK until the document's commit. Another workstation may delete any of them while the sheet is
 // open: its delete runs the in-use checks under its own lock, which cannot see a document not yet
 // committed. On the server each referred row is therefore locked (FOR KEY SHARE) before the
@@ -20,7 +20,8 @@ namespace docpages {
 
 struct DocReference {
     enum class Kind {
-        Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit, Bank, Currency
+        Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit, Bank, Currency,
+        Town
     };
     Kind kind = Kind::Causal;
     LONG id = 0;
@@ -33,7 +34,8 @@ struct DocReference {
     bool exclusive = false;
 };
 
-// A delivery note's or an invoice's: the header's causal, payment terms and carriers, the parties
+// A delivery note's or an invoice's: the header's causal, payment terms, carriers, bank and
+// destination town, the parties
 // its causal names (customers, suppliers, warehouses with their department, a delivery note's
 // vehicles), and the articles, VAT codes and units of its stored rows (an invoice's: their
 // vehicles too) with the warehouses of their placements. An invoice's party is exclusive, a

@@ -269,6 +269,7 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
     steps.pages = finishPages;
     steps.store = [this](bool& shown, wxString& refusal) {
         m_rowRefused = false;
+        m_refusedPage = nullptr;
         m_numberRefused = false;
         m_sourceInUse.clear();
         // The rows' sources, locked, before anything of this document is written.
@@ -302,6 +303,11 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
             held = docpages::HoldReferences(m_session, refs, refusal, &missing);
         if (held != S_OK) {
             m_rowRefused = held == S_FALSE && missing.ofRow;
+            // The page whose field chose the missing row: the destination's town, the bank.
+            if (held == S_FALSE && missing.kind == docpages::DocReference::Kind::Town)
+                m_refusedPage = &m_forth;
+            else if (held == S_FALSE && missing.kind == docpages::DocReference::Kind::Bank)
+                m_refusedPage = &m_fifth;
             return held;
         }
         // The number last, just before the document is written: the series' lock, which every
@@ -322,6 +328,8 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
     steps.busyMessage = [this] { return m_sourceInUse; };
     steps.refused = [this] {
         CPropertyPage* page = m_rowRefused ? static_cast<CPropertyPage*>(&m_third) : &m_second;
+        if (m_refusedPage && m_sheet.GetPageIndex(m_refusedPage) >= 0)
+            page = m_refusedPage;
         if (m_sheet.GetPageIndex(page) >= 0)
             m_sheet.SetActivePage(page);
         if (m_numberRefused)

@@ -180,6 +180,8 @@ private:
     bool m_wizard;
     // The last refusal named a code of a row: the rows page is shown, not the header's.
     bool m_rowRefused = false;
+    // The page to show for a refused reference chosen elsewhere than the parties' page (null: none).
+    CPropertyPage* m_refusedPage = nullptr;
     // The last refusal was the number's: the header page is shown with the number selected.
     bool m_numberRefused = false;
     // The last attempt waited for the rows of an order or delivery note that a document open on
