@@ -1,7 +1,10 @@
 // Links the records of one register (customers, suppliers, VAT codes, employees, vehicles or
 // sites) to one account: the records that are free or already linked to it are listed, checked
-// when linked, and OK writes every listed record's link in one transaction (an unchecked one
-// becomes 0). The register follows from the account's association.
+// when linked, and OK writes the links the user changed in one transaction (an unchecked one
+// becomes 0). The register follows from the account's association. Another workstation may link
+// or delete a listed record, or delete the account, while the list is shown: OK compares each
+// changed link with the one shown and asks before writing over another's, and refuses a record or
+// an account gone meanwhile.
 #pragma once
 
 #include "db/Session.h"
@@ -37,5 +40,14 @@ private:
     // told and "Annulla" chosen, the dialog staying as checked).
     bool Save(bool& busy);
 
+    // Refused at OK: the account gone, a listed record gone or linked elsewhere meanwhile.
+    enum class Refusal { None, AccountGone, RecordGone, Changed };
+    // One attempt inside the caller's transaction: S_OK written; S_FALSE refused, with the entries
+    // linked elsewhere meanwhile (`met`, with their links `now`) and those gone (`gone`).
+    HRESULT WriteChanges(Refusal& refusal, std::vector<unsigned>& met, std::vector<long>& now,
+                         std::vector<unsigned>& gone);
+
     std::vector<long> m_ids;
+    // Each entry's account as the list showed it (0: none).
+    std::vector<long> m_shown;
 };

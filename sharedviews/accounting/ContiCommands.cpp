@@ -16,7 +16,9 @@
 #include "ViewProtocol.h"
 #include "data/ContoDraft.h"
 #include "data/ContoTexts.h"
+#include "registers/CardSnapshot.h"
 #include "registers/RegisterDeletion.h"
+#include "db/RowImage.h"
 #include "db/Savepoint.h"
 #include "utl/Format.h"
 #include "win/message.h"
@@ -68,6 +70,17 @@ const LinkTest kLinkTests[] = {
     {L"SELECT IDIva FROM Iva WHERE IDConto = ? OR IDContoInd = ?",
      L"Il conto [%s] %s è associato all'I.V.A., togliere tutte le associazioni al conto e riprovare!"},
 };
+
+// What the account card lets the user change, as the record holds it.
+std::vector<wxString> CardTexts(const ANAGRAFICHE::CContiSet& set)
+{
+    const auto text = [](const wchar_t* value, DBSTATUS status) {
+        return status == DBSTATUS_S_OK ? wxString(value) : wxString();
+    };
+    return {text(set.m_Nome, set.m_NomeStatus), text(set.m_Codice, set.m_CodiceStatus),
+            text(set.m_Descrizione, set.m_DescrizioneStatus),
+            set.m_TipoStatus == DBSTATUS_S_OK ? wxString::Format(L"%ld", static_cast<long>(set.m_Tipo)) : wxString()};
+}
 
 // One item's row of a tree (type: Conti.Type): S_OK when it was read.
 HRESULT ReadConto(db::CSession& session, ANAGRAFICHE::CContiSet& set, long idDitta, long idConto, int type)
@@ -450,23 +463,67 @@ bool CContiView::OpenConto(Item* item, long locks, bool bySelection)
             GetOleError(FAILED(hr) ? hr : E_FAIL);
         return false;
     }
-    CContiDialog dialog(m_pWnd);
-    dialog.m_pConto = &set;
-    dialog.SetLocks(locks);
-    dialog.m_strPrefisso = GetCodix(id);
-    dialog.m_bPunto = false;
-    dialog.m_lIDMastro = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
-    dialog.m_session = m_session;
-    dialog.m_lIDDitta = m_lIDDitta;
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    // Written once the card has closed, through the save loop: Riprova writes what it took.
-    const shvw::StepOutcome outcome = shvw::WriteStep(*m_session, m_pWnd, [&] {
-        const HRESULT written = set.SetData(1);
-        return FAILED(written) ? written : S_OK;
-    });
-    if (outcome != shvw::StepOutcome::Written)
-        return false;
+    // What the card shows: OK compares the stored row with it before writing, so that another
+    // workstation's change since is asked about, never written over in silence.
+    const std::vector<wxString> read = CardTexts(set);
+    std::vector<wxString> shown = read;
+    for (;;) {
+        CContiDialog dialog(m_pWnd);
+        dialog.m_pConto = &set;
+        dialog.SetLocks(locks);
+        dialog.m_strPrefisso = GetCodix(id);
+        dialog.m_bPunto = false;
+        dialog.m_lIDMastro = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
+        dialog.m_session = m_session;
+        dialog.m_lIDDitta = m_lIDDitta;
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        // A plain OK writes nothing: another workstation's change since stays.
+        if (CardTexts(set) == read)
+            return true;
+        // Written once the card has closed, through the save loop: Riprova writes what it took.
+        bool again = false;
+        for (;;) {
+            bool changed = false;
+            const shvw::StepOutcome outcome = shvw::WriteStep(*m_session, m_pWnd, [&] {
+                // Held before it is compared, so that nothing comes between the comparison and the write.
+                HRESULT stored = db::RowExists(*m_session, "Conti", "IDConto", id, db::RowLock::Update);
+                ANAGRAFICHE::CContiSet now;
+                if (stored == S_OK)
+                    stored = ReadConto(*m_session, now, m_lIDDitta, id, 0);
+                if (stored != S_OK)
+                    return FAILED(stored) ? stored : DB_E_DELETEDROW;
+                changed = CardTexts(now) != shown;
+                if (changed)
+                    return S_FALSE;
+                // The totals are the postings' (kept up to date on every workstation), not the card's.
+                set.m_Dare = now.m_Dare;
+                set.m_DareStatus = now.m_DareStatus;
+                set.m_Avere = now.m_Avere;
+                set.m_AvereStatus = now.m_AvereStatus;
+                set.m_Saldo = now.m_Saldo;
+                set.m_SaldoStatus = now.m_SaldoStatus;
+                const HRESULT written = set.SetData(1);
+                return FAILED(written) ? written : S_OK;
+            });
+            if (outcome == shvw::StepOutcome::Written)
+                break;
+            if (!changed)
+                return false;
+            if (AfxMessageBox(registers::ChangedElsewhereQuestion(L"il dato «" + item->GetText(0) + L"»", L"finestra"),
+                              MB_YESNO | MB_ICONQUESTION, m_pWnd) != IDYES) {
+                again = true; // back to the card, with what the user typed
+                break;
+            }
+            // Written over: compared from now on with what the other workstation stored.
+            ANAGRAFICHE::CContiSet now;
+            if (ReadConto(*m_session, now, m_lIDDitta, id, 0) != S_OK)
+                return false;
+            shown = CardTexts(now);
+        }
+        if (!again)
+            break;
+    }
     RefreshTexts(item, set);
     return true;
 }
