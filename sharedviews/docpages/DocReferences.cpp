@@ -21,7 +21,7 @@ struct Target {
 };
 
 // The tables in the order their rows are locked.
-constexpr int kTables = 13;
+constexpr int kTables = 14;
 const Target kTargets[kTables] = {
     {L"Causali", L"IDCausale", L"la causale", true},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
@@ -36,6 +36,7 @@ const Target kTargets[kTables] = {
     {L"Banche", L"IDBanca", L"la banca", true},
     {L"Cambi", L"IDCambio", L"la valuta", true},
     {L"Comuni", L"IDComune", L"il comune"},
+    {L"VarArt", L"IDVarArt", L"la variante", true},
 };
 
 int TableOf(Kind kind)
@@ -55,6 +56,7 @@ int TableOf(Kind kind)
     case Kind::Bank: return 10;
     case Kind::Currency: return 11;
     case Kind::Town: return 12;
+    case Kind::Variant: return 13;
     }
     return 0;
 }
@@ -129,9 +131,9 @@ HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColum
     // An invoice row's vehicle is one its delete looks for; a delivery note row's vehicle or site
     // is not.
     HRESULT hr = shvw::OpenBound(rows, session,
-                                 invoice ? L"SELECT IDArticolo, IDIva, IDUM, Descrizione, IDAutomezzo FROM SottoFatture "
-                                           L"WHERE IDFattura = ? ORDER BY IDSottoFattura"
-                                         : L"SELECT IDArticolo, IDIva, IDUM, Descrizione FROM SottoBolle "
+                                 invoice ? L"SELECT IDArticolo, IDIva, IDUM, Descrizione, IDVariante, IDAutomezzo "
+                                           L"FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura"
+                                         : L"SELECT IDArticolo, IDIva, IDUM, Descrizione, IDVariante FROM SottoBolle "
                                            L"WHERE IDBolla = ? ORDER BY IDSottoBolla",
                                  {idDoc});
     if (hr != S_OK)
@@ -143,8 +145,9 @@ HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColum
         AddRowCode(out, Kind::Article, rows, 1, description);
         AddRowCode(out, Kind::Vat, rows, 2, description);
         AddRowCode(out, Kind::Unit, rows, 3, description);
+        AddRowCode(out, Kind::Variant, rows, 5, description);
         if (invoice)
-            AddRowCode(out, Kind::Vehicle, rows, 5, description);
+            AddRowCode(out, Kind::Vehicle, rows, 6, description);
     }
     if (FAILED(hr))
         return hr;
@@ -174,13 +177,15 @@ HRESULT OrderReferences(db::CSession& session, const MOVIMENTI::_COrdiniSetAcces
         return S_OK;
     shvw::CBoundQuery rows;
     HRESULT hr = shvw::OpenBound(rows, session,
-                                 L"SELECT IDArticolo, IDUM FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                                 L"SELECT IDArticolo, IDUM, IDVariante FROM SottoOrdini WHERE IDOrdine = ? "
+                                 L"ORDER BY IDSottoOrdine",
                                  {order.m_IDOrdine});
     if (hr != S_OK)
         return FAILED(hr) ? hr : E_FAIL;
     for (hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
         AddRowCode(out, Kind::Article, rows, 1, wxString());
         AddRowCode(out, Kind::Unit, rows, 2, wxString());
+        AddRowCode(out, Kind::Variant, rows, 3, wxString());
     }
     return FAILED(hr) ? hr : S_OK;
 }

@@ -21,7 +21,7 @@ namespace docpages {
 struct DocReference {
     enum class Kind {
         Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit, Bank, Currency,
-        Town
+        Town, Variant
     };
     Kind kind = Kind::Causal;
     LONG id = 0;
@@ -37,14 +37,14 @@ struct DocReference {
 // A delivery note's or an invoice's: the header's causal, payment terms, carriers, bank and
 // destination town, the parties
 // its causal names (customers, suppliers, warehouses with their department, a delivery note's
-// vehicles), and the articles, VAT codes and units of its stored rows (an invoice's: their
+// vehicles), and the articles, VAT codes, units and variants of its stored rows (an invoice's: their
 // vehicles too) with the warehouses of their placements. An invoice's party is exclusive, a
 // vehicle included. What no delete looks for in documents (agents, building sites, a delivery
 // note row's vehicle or site) is not held: holding it would not keep it from being deleted.
 HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColumns& header, bool invoice, LONG idDoc,
                            std::vector<DocReference>& out);
 
-// An order's: its customer or supplier, and its rows' articles and units.
+// An order's: its customer or supplier, and its rows' articles, units and variants.
 HRESULT OrderReferences(db::CSession& session, const MOVIMENTI::_COrdiniSetAccessor& order,
                         std::vector<DocReference>& out);
 

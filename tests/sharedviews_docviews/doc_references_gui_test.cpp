@@ -47,6 +47,8 @@ protected:
                      to_wstring(fx.ditta) + L", '4', 'Quattro per cento', 0.04");
         article = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, Descrizione, IDUMBase",
                          to_wstring(fx.ditta) + L", 'CM7', 'Caldaia murale', " + to_wstring(unit));
+        variant = Insert(L"VarArt", L"IDVarArt", L"Codice, Descrizione, IDArticolo",
+                         L"'V" + code + L"', 'Bianca', " + to_wstring(article));
         // A vehicle listed by its register (which shows those with a summary row), and a
         // department of the company's warehouse. The vehicle's key is far from the other
         // registers' keys: its delete looks for it among the notes' parties of any kind.
@@ -71,6 +73,8 @@ protected:
                L", 'Caldaia murale', 1, 900";
     }
     static constexpr const wchar_t* kRowColumns = L"IDBolla, IDArticolo, IDIva, IDUM, Descrizione, Qt, Prezzo";
+    // The same row of the article's variant, as the rows page writes one.
+    std::wstring VariantRowValues(long bolla) const { return RowValues(bolla) + L", " + to_wstring(variant); }
 
     // A register's list of the company on a session of its own, shown in the frame.
     template <class View>
@@ -90,7 +94,7 @@ protected:
     long long Stored(const std::wstring& sql) { return Scalar(sql.c_str()); }
 
     std::vector<std::unique_ptr<CObArray>> columnSets;
-    long verdi = 0, unit = 0, vat = 0, article = 0, vehicle = 0, department = 0;
+    long verdi = 0, unit = 0, vat = 0, article = 0, variant = 0, vehicle = 0, department = 0;
     int vehicles = 0;
 };
 
@@ -217,7 +221,8 @@ TEST_P(DocReferencesTest, ARegisterDeleteWaitsForTheDocumentBeingStoredAndThenRe
 
 // While a new document's sheet is open another workstation deletes what it refers to (nothing of
 // the document is stored yet, so that delete is allowed): Finish refuses naming it, writes
-// nothing, keeps the sheet on the page to change, and Cancel leaves nothing. A sale from a
+// nothing, keeps the sheet on the page to change, and Cancel leaves nothing (a row's article,
+// VAT code, unit or variant included). A sale from a
 // department of the company's warehouse to a customer, a note from a customer to a vehicle, or a
 // refuelling from the department its causal names.
 TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish)
@@ -259,6 +264,9 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
         {"unit", "vendita", toCustomer, To::Customer,
          [&](const MOVIMENTI::CBolleSet&) { return L"DELETE FROM UnMis WHERE IDUM = " + to_wstring(unit); },
          L"l'unità di misura della riga \"Caldaia murale\"", true},
+        {"variant", "vendita", toCustomer, To::Customer,
+         [&](const MOVIMENTI::CBolleSet&) { return L"DELETE FROM VarArt WHERE IDVarArt = " + to_wstring(variant); },
+         L"la variante della riga \"Caldaia murale\"", true},
         {"vehicle", "semplice", toVehicle, To::Vehicle,
          [&](const MOVIMENTI::CBolleSet&) {
              return L"DELETE FROM Automezzi WHERE IDAutomezzo = " + to_wstring(vehicle);
@@ -316,8 +324,8 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
             c.choose(*Second(sheet), code);
             testenv::PumpEvents();
             const long key = First(sheet)->m_pBolla->m_IDBolla;
-            ASSERT_EQ(m_session.Execute((std::wstring(L"INSERT INTO SottoBolle (") + kRowColumns + L") VALUES (" +
-                                         RowValues(key) + L")")
+            ASSERT_EQ(m_session.Execute((std::wstring(L"INSERT INTO SottoBolle (") + kRowColumns + L", IDVariante) VALUES (" +
+                                         VariantRowValues(key) + L")")
                                             .c_str()),
                       S_OK);
             for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
@@ -349,6 +357,8 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
     }
 }
 
-SHVW_ENGINES(DocReferencesTest);
+INSTANTIATE_TEST_SUITE_P(Engines, DocReferencesTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
 
 } // namespace
