@@ -199,8 +199,8 @@ HRESULT CPNView::WriteEntry(const CPNDlg& dialog, const MOVIMENTI::CPNSet* read,
     std::vector<pn::Line> lines = dialog.Lines();
     auto entry = std::make_unique<MOVIMENTI::CPNSet>();
     hr = pn::SaveEntry(m_session, m_nIDDitta, save, lines, *entry, posted.kinds);
-    if (hr == S_FALSE || hr == DB_E_DELETEDROW) {
-        refusal = hr == S_FALSE ? Refusal::Changed : Refusal::Deleted;
+    if (hr == S_FALSE || hr == DB_E_DELETEDROW || hr == pn::kAccountDeleted) {
+        refusal = hr == S_FALSE ? Refusal::Changed : hr == DB_E_DELETEDROW ? Refusal::Deleted : Refusal::AccountDeleted;
         hr = S_FALSE;
     }
     const LONG key = entry->m_IDPrimaNota;
@@ -267,6 +267,10 @@ bool CPNView::SaveFromDialog(CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG
         AfxMessageBox(L"Il movimento è stato modificato da un'altra postazione dopo che è stato aperto: per non "
                       L"sovrascrivere quelle modifiche non è stato salvato. Annullare e riaprire il movimento per "
                       L"vederlo aggiornato.",
+                      MB_OK | MB_ICONEXCLAMATION, &dialog);
+    else if (refusal == Refusal::AccountDeleted)
+        AfxMessageBox(L"Mentre il movimento era aperto, un'altra postazione ha eliminato il conto di una riga. Il "
+                      L"movimento non è stato salvato: sceglierne un altro e salvare di nuovo.",
                       MB_OK | MB_ICONEXCLAMATION, &dialog);
     else if (refusal == Refusal::Deleted)
         AfxMessageBox(L"Il movimento è stato eliminato da un'altra postazione dopo che è stato aperto: non è stato "

@@ -1,5 +1,7 @@
 #include "accounting/PNPosting.h"
 
+#include "db/RowImage.h"
+
 #include "BoundStatement.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
@@ -342,6 +344,18 @@ HRESULT SaveEntry(db::CSession& session, LONG idDitta, const EntryToSave& save, 
     HRESULT hr = LockRegisters(session, {}, named);
     if (FAILED(hr))
         return hr;
+    // The accounts the lines name, looked for: one another workstation deleted while the dialog
+    // was open refuses the entry. Not locked: the chart's totals are rewritten from the postings'
+    // notices before the commit, which a shared lock here would keep waiting.
+    std::set<LONG> accounts;
+    for (const Line& line : lines)
+        if (line.conto > 0)
+            accounts.insert(line.conto);
+    for (const LONG account : accounts) {
+        hr = db::RowExists(session, "Conti", "IDConto", account, db::RowLock::None);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : kAccountDeleted;
+    }
     if (!save.read) {
         hr = InsertEntry(session, *save.values, save.numero, save.protocol, entry);
     } else {

@@ -71,6 +71,9 @@ HRESULT CheckEntryUnchanged(db::CSession& session, const MOVIMENTI::CPNSet& read
 HRESULT WriteEntryLines(db::CSession& session, LONG idPrimaNota, const std::vector<Line>& stored,
                         std::vector<Line>& lines);
 
+// What SaveEntry returns for a line whose account is gone: a success code of its own.
+constexpr HRESULT kAccountDeleted = 0x00040A61;
+
 // An entry as its dialog saves it.
 struct EntryToSave {
     const MOVIMENTI::CPNSet* values = nullptr; // the columns as typed
@@ -85,7 +88,9 @@ struct EntryToSave {
 // (a new one inserted and numbered; a stored one checked unchanged, CheckEntryUnchanged, and
 // rewritten), then its lines (their keys set), its summary and the balances of the records they
 // name (`kinds` as UpdateAna). `entry` is left with the stored values. S_OK; S_FALSE or
-// DB_E_DELETEDROW as CheckEntryUnchanged; a failure otherwise.
+// DB_E_DELETEDROW as CheckEntryUnchanged; kAccountDeleted when an account a line names is gone
+// (another workstation deleted it while the dialog was open: its delete's checks could not see
+// these lines), nothing written; a failure otherwise.
 HRESULT SaveEntry(db::CSession& session, LONG idDitta, const EntryToSave& save, std::vector<Line>& lines,
                   MOVIMENTI::CPNSet& entry, std::vector<int>& kinds);
 

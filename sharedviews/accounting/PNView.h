@@ -75,7 +75,7 @@ private:
         wxString what;
     };
     // Why a stored entry was not saved: another workstation changed or deleted it meanwhile.
-    enum class Refusal { None, Changed, Deleted };
+    enum class Refusal { None, Changed, Deleted, AccountDeleted };
     // The columns of OnNew's entry, which is stored only at OK: dated today (the period's end when
     // today lies outside it), in series 0, its number and protocol given at saving.
     void NewEntryValues(MOVIMENTI::CPNSet& record) const;

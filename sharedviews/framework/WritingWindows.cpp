@@ -309,7 +309,9 @@ std::vector<WritingWindow> LibraryWindows()
         Writer<CPNView>(F::View, {{"PrimaNota", {}}, {"SottoPrimaNota", {}}}, {"PrimaNota", "SottoPrimaNota"}, {},
                         {{"PrimaNota", "IDPrimaNota", {}}, {"SottoPrimaNota", "IDSottoPrimaNota", {}}}),
         Writer<CPNDlg>(F::LibraryDialog, {{"PrimaNota", {}}, {"SottoPrimaNota", {}}}, {"PrimaNota", "SottoPrimaNota"},
-                       {{"SottoPrimaNota", "IDConto", "Conti"}, {"SottoPrimaNota", "IDIva", "Iva"}},
+                       // A line's IDAna names a register record or a VAT code by its account's
+                       // association; its IDIva is the invoice posting's, not the dialog's.
+                       {{"SottoPrimaNota", "IDConto", "Conti"}},
                        {{"SottoPrimaNota", "IDSottoPrimaNota", {}}}),
         // ---- The causals' editors, opened from the causals' dialog over one causal.
         Writer<CCauAutoDlg>(F::LibraryDialog,

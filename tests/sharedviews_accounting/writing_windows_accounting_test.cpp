@@ -12,12 +12,16 @@
 #include "ViewProtocol.h"
 #include "accounting/AssContiDlg.h"
 #include "accounting/ContiDialog.h"
+#include "accounting/PNPosting.h"
+#include "data/PNSet.h"
+#include "win/oledate.h"
 
 #include <wx/checklst.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,48 @@ TEST_P(AccountsElsewhereTest, TheRegisterLinksCompareWithTheListAsShown)
         EXPECT_EQ(linked(customer), first);
         EXPECT_EQ(linked(spare), second);
     }
+}
+
+// ---- the first-note entry (CPNDlg, saved by its view through pn::SaveEntry) ----
+
+// A new entry's lines name two accounts; B deletes one of them before A's OK (nothing names it
+// yet, so B's delete is allowed): the save is refused, nothing of the entry written. With both
+// accounts there, the same save stores the entry.
+TEST_P(AccountsElsewhereTest, AnEntryNamingAnAccountDeletedElsewhereIsRefused)
+{
+    const long ricavi = Conto(L"40", L"RICAVI", 0, 0, 1, 3);
+    const auto save = [&](HRESULT expected) {
+        auto values = std::make_unique<MOVIMENTI::CPNSet>();
+        values->m_IDDitta = 1;
+        values->m_Numerazione = 0;
+        values->m_Data = COleDateTime(2026, 3, 10, 0, 0, 0).m_dt;
+        values->m_IDDittaStatus = values->m_NumerazioneStatus = values->m_DataStatus = DBSTATUS_S_OK;
+        values->m_IDPrimaNotaStatus = values->m_DescrizioneStatus = values->m_IDFatturaStatus =
+            values->m_IDRegIvaStatus = values->m_NotesStatus = values->m_NumeroStatus = values->m_NumProtStatus =
+                DBSTATUS_S_ISNULL;
+        pn::EntryToSave entry;
+        entry.values = values.get();
+        entry.numero = entry.protocol = true;
+        std::vector<pn::Line> lines{pn::Line{0, static_cast<LONG>(conto), true, false, 0, COleCurrency(10, 0)},
+                                    pn::Line{0, static_cast<LONG>(ricavi), false, false, 0, COleCurrency(10, 0)}};
+        entry.totals = pn::LinesTotals(lines);
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        auto stored = std::make_unique<MOVIMENTI::CPNSet>();
+        std::vector<int> kinds;
+        EXPECT_EQ(pn::SaveEntry(m_session, 1, entry, lines, *stored, kinds), expected);
+        stored.reset();
+        ASSERT_EQ(expected == S_OK ? m_session.Commit() : m_session.Abort(), S_OK);
+    };
+    const long long entries = Count(L"SELECT COUNT(*) FROM PrimaNota");
+    save(S_OK);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM PrimaNota"), entries + 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDConto = " + to_wstring(ricavi)), 1);
+    Other(L"DELETE FROM SottoPrimaNota");
+    Other(L"DELETE FROM PrimaNota");
+    Other(L"DELETE FROM Conti WHERE IDConto = " + to_wstring(ricavi));
+    save(pn::kAccountDeleted);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM PrimaNota"), 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM SottoPrimaNota"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccountsElsewhereTest,

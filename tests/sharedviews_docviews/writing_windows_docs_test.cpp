@@ -59,7 +59,8 @@ const std::map<std::string, std::string> kDrivenHere{
 
 // Listed windows of these families whose two-workstation cases run in the suites named.
 const std::map<std::string, const char*> kDrivenElsewhere{
-    // The parties' and rows' choices deleted before Finish; the document changed elsewhere.
+    // The parties' and rows' choices deleted before Finish (doc_references_gui_test.cpp); the
+    // document changed elsewhere meanwhile (bolle_view_gui_test.cpp).
     {"CSecondMov", "tests/sharedviews_docviews/doc_references_gui_test.cpp"},
     {"CThirdMov", "tests/sharedviews_docviews/doc_references_gui_test.cpp"},
     {"CFirstOrd", "tests/sharedviews_docviews/docviews_orders_gui_test.cpp"},
@@ -71,8 +72,9 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CContiView", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
     {"CContiDialog", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
     {"CAssContiDlg", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
-    {"CPNDlg", "tests/sharedviews_accounting/pn_dlg_test.cpp"},
-    {"CPNView", "tests/sharedviews_accounting/pn_dlg_test.cpp"},
+    {"CPNDlg", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
+    // The entry changed or deleted elsewhere while its dialog was open.
+    {"CPNView", "tests/sharedviews_journal"},
     // Opened from the causals' dialog, inside its work: its landing is theirs.
     {"CCauAutoDlg", "tests/sharedviews_causals"},
     {"CCauMagDlg", "tests/sharedviews_causals"},
