@@ -21,7 +21,7 @@ struct Target {
 };
 
 // The tables in the order their rows are locked.
-constexpr int kTables = 14;
+constexpr int kTables = 15;
 const Target kTargets[kTables] = {
     {L"Causali", L"IDCausale", L"la causale", true},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
@@ -37,6 +37,7 @@ const Target kTargets[kTables] = {
     {L"Cambi", L"IDCambio", L"la valuta", true},
     {L"Comuni", L"IDComune", L"il comune"},
     {L"VarArt", L"IDVarArt", L"la variante", true},
+    {L"Conti", L"IDConto", L"il conto"},
 };
 
 int TableOf(Kind kind)
@@ -57,6 +58,7 @@ int TableOf(Kind kind)
     case Kind::Currency: return 11;
     case Kind::Town: return 12;
     case Kind::Variant: return 13;
+    case Kind::Account: return 14;
     }
     return 0;
 }

@@ -21,7 +21,7 @@ namespace docpages {
 struct DocReference {
     enum class Kind {
         Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit, Bank, Currency,
-        Town, Variant
+        Town, Variant, Account
     };
     Kind kind = Kind::Causal;
     LONG id = 0;

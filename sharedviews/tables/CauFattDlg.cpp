@@ -6,6 +6,8 @@
 #include "ViewProtocol.h"
 #include "data/CauContiSet.h"
 #include "data/ContoTexts.h"
+#include "db/DraftTables.h"
+#include "docpages/DocReferences.h"
 #include "framework/BoundQuery.h"
 #include "tables/AccountCard.h"
 #include "tables/AccountChooser.h"
@@ -536,13 +538,92 @@ void CCauFattDlg::OnOK(wxCommandEvent&)
     } else if (!UpdateData(true)) {
         return;
     }
+    wxString refusal;
     const shvw::StepOutcome outcome = shvw::WriteStep(m_session, this, [&] {
-        const HRESULT hr = m_bReadOnly ? m_pCausale->SetData(1) : m_pCauFatt->SetData(1);
+        refusal.clear();
+        if (!m_bReadOnly) {
+            const HRESULT held = HoldLinesCodes(refusal);
+            if (held != S_OK)
+                return held;
+        }
+        HRESULT hr = m_bReadOnly ? m_pCausale->SetData(1) : m_pCauFatt->SetData(1);
+        if (SUCCEEDED(hr) && !m_bReadOnly)
+            hr = HoldLinesCodesAtLanding();
         return FAILED(hr) ? hr : S_OK;
     });
+    if (outcome == shvw::StepOutcome::Refused && !refusal.empty()) {
+        // Told once nothing of the attempt is held; the editor stays for another choice.
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
     // After "Annulla" on a wait the editor stays with what was chosen.
     if (outcome != shvw::StepOutcome::Waited)
         EndModal(outcome == shvw::StepOutcome::Written ? wxID_OK : wxID_CANCEL);
+}
+
+namespace {
+
+// The accounts and VAT codes the lines of `idCauFatt` name, held: S_FALSE with the refusal when
+// one is gone.
+HRESULT HoldCodesOf(db::CSession& session, LONG idCauFatt, wxString& refusal)
+{
+    shvw::CBoundQuery lines;
+    HRESULT hr = shvw::OpenBound(lines, session,
+                                 L"SELECT IDConto, IDIva FROM CauConti WHERE IDCauFatt = ? ORDER BY IDCauConti",
+                                 {idCauFatt});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    std::vector<docpages::DocReference> refs;
+    for (hr = lines.MoveFirst(); hr == S_OK; hr = lines.MoveNext()) {
+        for (const auto& [column, kind] : {std::pair{DBORDINAL(1), docpages::DocReference::Kind::Account},
+                                           std::pair{DBORDINAL(2), docpages::DocReference::Kind::Vat}}) {
+            LONG id = 0;
+            if (lines.GetValue(column, id) != DBSTATUS_S_OK || id <= 0)
+                continue;
+            docpages::DocReference ref;
+            ref.kind = kind;
+            ref.id = id;
+            ref.ofRow = true;
+            refs.push_back(ref);
+        }
+    }
+    if (FAILED(hr))
+        return hr;
+    lines.Close();
+    docpages::DocReference missing;
+    hr = docpages::HoldReferences(session, std::move(refs), refusal, &missing);
+    if (hr == S_FALSE)
+        refusal = wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
+                                   L"è stata salvata: %s e salvare di nuovo.",
+                                   docpages::ReferenceName(missing), docpages::ChooseAnother(missing));
+    return hr;
+}
+
+} // namespace
+
+HRESULT CCauFattDlg::HoldLinesCodes(wxString& refusal)
+{
+    if (m_pCauFatt->m_IDCauFattStatus != DBSTATUS_S_OK)
+        return S_OK;
+    return HoldCodesOf(m_session, m_pCauFatt->m_IDCauFatt, refusal);
+}
+
+HRESULT CCauFattDlg::HoldLinesCodesAtLanding()
+{
+    // Kept in a draft (the causals' on a file), the lines reach the file only when the draft
+    // lands: their codes are held again then, as the stored lines name them.
+    if (!db::CDraftTables::IsOpenOn(m_session) || m_pCauFatt->m_IDCauFattStatus != DBSTATUS_S_OK)
+        return S_OK;
+    db::DraftCheck check;
+    check.run = [idCauFatt = m_pCauFatt->m_IDCauFatt](db::CSession& session, const db::DraftOutcome& outcome,
+                                                       std::string& refusal) {
+        wxString why;
+        const HRESULT hr = HoldCodesOf(session, static_cast<LONG>(outcome.StoredKey("CauFatt", idCauFatt)), why);
+        if (hr == S_FALSE)
+            refusal = why.utf8_string();
+        return hr;
+    };
+    return db::CDraftTables::AddCheck(m_session, std::move(check));
 }
 
 // ---- The accounting lines ----

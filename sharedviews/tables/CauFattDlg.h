@@ -128,6 +128,11 @@ private:
     void AccountCard(bool open);
     bool LinkClosesChain(LONG chosen);
     void OnOK(wxCommandEvent& event);
+    // The accounts and VAT codes of the causal's lines, held until the commit: another
+    // workstation's delete of one cannot see the lines before then. S_FALSE with the refusal when
+    // one is gone already. On a file, held again where the causals' draft lands.
+    HRESULT HoldLinesCodes(wxString& refusal);
+    HRESULT HoldLinesCodesAtLanding();
     wxWindow* Frame() const;
 
     std::unique_ptr<TABELLE::CCauFattSet> m_pCauFatt;

@@ -1,9 +1,11 @@
 // The accounting causal editor and its accounting lines, through the caller's protocol, on both
 // engines.
 #include "CausaliFixture.h"
+#include "ChooseAnother.h"
 
 #include "ComboBoxExExt.h"
 #include "Gui.h"
+#include "OtherWorkstation.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "data/ContoTexts.h"
@@ -19,6 +21,10 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace causalitest {
 namespace {
@@ -396,6 +402,83 @@ TEST_P(CauFattDlgTest, AccountToolsReachTheHostAndReadOnlyWritesCodeAndDescripti
 }
 
 SHVW_ENGINES(CauFattDlgTest);
+
+// On a server the editor works inside a transaction of its own (on a file it holds the whole file:
+// no delete lands while it is open), and another workstation may delete an account or VAT code
+// that a line names meanwhile (its delete's checks cannot see the lines until the commit): OK
+// refuses, naming it, with the editor kept and nothing written; a line's codes still there are
+// held from OK to the commit, so that such a delete waits.
+class CauFattDlgElsewhereTest : public CauFattDlgTest {};
+
+TEST_P(CauFattDlgElsewhereTest, ALinesAccountOrVatCodeDeletedMeanwhileRefusesTheOk)
+{
+    struct Case {
+        const char* name;
+        std::function<std::wstring(long conto, long iva)> remove;
+        const wchar_t* named;
+    };
+    const std::vector<Case> cases{
+        {"account", [](long conto, long) { return L"DELETE FROM Conti WHERE IDConto = " + std::to_wstring(conto); },
+         L"il conto di una riga"},
+        {"VAT code", [](long, long iva) { return L"DELETE FROM Iva WHERE IDIva = " + std::to_wstring(iva); },
+         L"l'aliquota I.V.A. di una riga"},
+    };
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring n = std::to_wstring(++round);
+        const long conto = Insert(L"Conti", L"IDConto", L"Codice, Nome, Tipo, Type, IDMastro, IDDitta",
+                                  wxString::Format(L"'0%s', 'Cassa %s', 1, 0, %ld, 1", n, n, cassa).ToStdWstring());
+        const long iva = Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore",
+                                L"1, 'I" + n + L"', 'Aliquota " + n + L"', 0.22");
+        const long causale = AddCausale(1, (L"M" + n).c_str(), CAUSALE_FATTURA, 0, (L"Movimento " + n).c_str());
+        const long cauFatt = AddCauFatt(causale, FATT_MOVIMENTO);
+        AddLine(cauFatt, conto, 1, L"NULL", std::to_wstring(iva).c_str());
+        const std::wstring before = Everything();
+        CausaleEdit edit;
+        edit.idCausale = causale;
+        bool kept = false;
+        const int refused = Edit<D>(edit, [&](D& d) {
+            ASSERT_EQ(other.Execute(c.remove(conto, iva).c_str()), S_OK);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            kept = d.IsModal();
+        });
+        EXPECT_EQ(refused, wxID_CANCEL);
+        EXPECT_TRUE(kept) << "stored naming a row deleted elsewhere";
+        EXPECT_EQ(hook.last(), wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La "
+                                                L"causale non è stata salvata: %s e salvare di nuovo.",
+                                                c.named, testenv::ChooseAnother(c.named)));
+        EXPECT_EQ(Everything(), before);
+    }
+
+    // Both there: held from OK to the commit of the causals' list.
+    const long conto = Insert(L"Conti", L"IDConto", L"Codice, Nome, Tipo, Type, IDMastro, IDDitta",
+                              wxString::Format(L"'09', 'Cassa 9', 1, 0, %ld, 1", cassa).ToStdWstring());
+    const long causale = AddCausale(1, L"M9", CAUSALE_FATTURA, 0, L"Movimento 9");
+    AddLine(AddCauFatt(causale, FATT_MOVIMENTO), conto, 1);
+    const std::wstring lockConto = L"SELECT IDConto FROM Conti WHERE IDConto = " + std::to_wstring(conto) + L" FOR UPDATE" +
+                                   (GetParam() == db::Engine::PostgreSQL ? L" NOWAIT" : L"");
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK); // the causals list's
+    CausaleEdit edit;
+    edit.idCausale = causale;
+    EXPECT_EQ(Edit<D>(edit, [&](D& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); }), wxID_OK);
+    {
+        testenv::LockWaitForTest shortWait(300);
+        db::CSession waiting; // opened under the shorter wait
+        ASSERT_EQ(waiting.Open(m_dataSource), S_OK);
+        ASSERT_EQ(waiting.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        EXPECT_NE(waiting.Execute(lockConto.c_str()), S_OK);
+        waiting.Abort();
+    }
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    EXPECT_EQ(other.Execute(lockConto.c_str()), S_OK);
+    other.Abort();
+}
+
+SHVW_SERVERS(CauFattDlgElsewhereTest);
 
 } // namespace
 } // namespace causalitest

@@ -75,10 +75,11 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CPNDlg", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
     // The entry changed or deleted elsewhere while its dialog was open.
     {"CPNView", "tests/sharedviews_journal"},
-    // Opened from the causals' dialog, inside its work: its landing is theirs.
-    {"CCauAutoDlg", "tests/sharedviews_causals"},
+    // Opened from the causals' dialog, inside its work: its landing is theirs; a chosen
+    // department or line code deleted meanwhile refuses the editor's OK.
+    {"CCauAutoDlg", "tests/sharedviews_causals/cauautodlg_test.cpp"},
     {"CCauMagDlg", "tests/sharedviews_causals"},
-    {"CCauFattDlg", "tests/sharedviews_causals"},
+    {"CCauFattDlg", "tests/sharedviews_causals/caufattdlg_test.cpp"},
 };
 
 bool OfTheseFamilies(const shvw::WritingWindow& window)
