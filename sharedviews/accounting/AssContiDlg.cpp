@@ -167,7 +167,8 @@ HRESULT CAssContiDlg::WriteChanges(Refusal& refusal, std::vector<unsigned>& met,
     HRESULT step = db::RowExists(session, "Conti", "IDConto", m_lIDConto, db::RowLock::Share);
     if (step == S_FALSE)
         refusal = Refusal::AccountGone;
-    const std::wstring current = std::wstring(reg->current) + wxString::FromUTF8(db::LockClause(session, db::RowLock::Update)).ToStdWstring();
+    const std::wstring current =
+        std::wstring(reg->current) + wxString::FromUTF8(db::LockClause(session, db::RowLock::Update)).ToStdWstring();
     for (unsigned i = 0; i < m_ids.size() && step == S_OK; ++i) {
         const LONG conto = m_lbAnagrafiche->IsChecked(i) ? static_cast<LONG>(m_lIDConto) : 0;
         const bool shownLinked = m_shown[i] == m_lIDConto;

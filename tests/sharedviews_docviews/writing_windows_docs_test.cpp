@@ -69,7 +69,8 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CBolleView", "tests/sharedviews_docviews/doc_deletion_gui_test.cpp"},
     {"CFattureView", "tests/sharedviews_docviews/fatture_edit_gui_test.cpp"},
     // The accounts: the card, the register links, the view's deletes, the first-note entry.
-    {"CContiView", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
+    // The view's deletes, checked again with what was saved while its question was shown.
+    {"CContiView", "tests/sharedviews_accounting/conti_commands_test.cpp"},
     {"CContiDialog", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
     {"CAssContiDlg", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
     {"CPNDlg", "tests/sharedviews_accounting/writing_windows_accounting_test.cpp"},
