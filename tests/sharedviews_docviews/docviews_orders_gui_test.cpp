@@ -285,29 +285,38 @@ TEST_P(OrdersViewTest, APartyOrArticleDeletedMeanwhileRefusesTheFinish)
     Show(COleDateTime::GetCurrentTime().GetYear());
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    enum class Deleted { Supplier, Article, Variant };
     struct Case {
         const char* name;
-        bool article; // else the order's supplier
+        Deleted deleted;
         const wchar_t* named;
     };
-    for (const Case& c : {Case{"supplier", false, L"il fornitore"}, Case{"article", true, L"l'articolo di una riga"}}) {
+    for (const Case& c : {Case{"supplier", Deleted::Supplier, L"il fornitore"},
+                          Case{"article", Deleted::Article, L"l'articolo di una riga"},
+                          Case{"variant", Deleted::Variant, L"la variante di una riga"}}) {
         SCOPED_TRACE(c.name);
         Exec(L"INSERT INTO Articoli (IDDitta, Codice, Descrizione) VALUES (" + std::to_wstring(fx.ditta) +
              L", 'VL9', 'Valvola')");
         const long article = LastKey(L"Articoli", L"IDArticolo");
+        Exec(L"INSERT INTO VarArt (Codice, Descrizione, IDArticolo) VALUES ('VL9R', 'Rossa', " + std::to_wstring(article) +
+             L")");
+        const long variant = LastKey(L"VarArt", L"IDVarArt");
         const long long orders = Count(L"Ordini"), rows = Count(L"SottoOrdini"), summaries = Count(L"AppOrd");
         bool kept = false;
         const LRESULT id = WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
-            Exec(L"INSERT INTO SottoOrdini (IDOrdine, IDArticolo, Qt) VALUES (" +
-                 std::to_wstring(First(sheet).m_pOrdine->m_IDOrdine) + L", " + std::to_wstring(article) + L", 2)");
+            Exec(L"INSERT INTO SottoOrdini (IDOrdine, IDArticolo, IDVariante, Qt) VALUES (" +
+                 std::to_wstring(First(sheet).m_pOrdine->m_IDOrdine) + L", " + std::to_wstring(article) + L", " +
+                 std::to_wstring(variant) + L", 2)");
             ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
             testenv::PumpEvents();
             const MOVIMENTI::COrdiniSet& order = *First(sheet).m_pOrdine;
             ASSERT_EQ(order.m_IDCliForStatus, DBSTATUS_S_OK);
             ASSERT_EQ(order.m_CliFor, 0);
-            const std::wstring remove = c.article ? L"DELETE FROM Articoli WHERE IDArticolo = " + std::to_wstring(article)
-                                                  : L"DELETE FROM Fornitori WHERE IDFornitore = " +
-                                                        std::to_wstring(order.m_IDCliFor);
+            const std::wstring remove =
+                c.deleted == Deleted::Article   ? L"DELETE FROM Articoli WHERE IDArticolo = " + std::to_wstring(article)
+                : c.deleted == Deleted::Variant ? L"DELETE FROM VarArt WHERE IDVarArt = " + std::to_wstring(variant)
+                                                : L"DELETE FROM Fornitori WHERE IDFornitore = " +
+                                                      std::to_wstring(order.m_IDCliFor);
             ASSERT_EQ(other.Execute(remove.c_str()), S_OK);
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
             testenv::PumpEvents();
