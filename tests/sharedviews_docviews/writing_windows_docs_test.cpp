@@ -1,7 +1,7 @@
 // The two-workstation cases over the document sheets and their pages, the library's own dialogs
 // and the documents' and accounts' views, as the list of writing windows names them: every entry
 // of these families is driven here or named with the suite that drives it; here, what a sheet's
-// header chooses on its later pages (the destination's town, the payment's bank) deleted on
+// header chooses on its pages (the payment terms, the destination's town, the bank) deleted on
 // another workstation (a process of its own on the SQLite file, a session of its own on a server)
 // before Finish refuses the Finish, naming it, with the sheet kept as typed on that page and
 // nothing stored.
@@ -12,8 +12,12 @@
 #include "OtherWorkstation.h"
 #include "WritingWindows.h"
 #include "docpages/FifthMov.h"
+#include "docpages/SecondMov.h"
 #include "docpages/ForthMov.h"
 #include "docviews/BolleView.h"
+#include "utl/DdxOleDB.h"
+
+#include <wx/choice.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,12 +31,13 @@ namespace {
 
 using std::to_wstring;
 
-// A header choice of the sheet: the page that makes it, its field, the table and key of the row
-// chosen, how a row of it is added, and how the refusal names it.
+// A header choice of the sheet: the page that makes it and how it is made there and read back,
+// the table and key of the row chosen, how a row of it is added, and how the refusal names it.
 struct HeaderChoice {
     const char* column; // as the list names it (Bolle.<column>)
-    int page;           // 4 or 5
-    int field;
+    int page;           // 2, 4 or 5
+    std::function<void(wxWindow& page, long id)> choose;
+    std::function<long(wxWindow& page)> shown;
     const wchar_t* table;
     const wchar_t* key;
     const wchar_t* columns; // of a new row
@@ -40,19 +45,63 @@ struct HeaderChoice {
     const wchar_t* named;
 };
 
+// A choice made in a found-code field, as the page's chooser leaves it.
+HeaderChoice InField(const char* column, int page, int field, const wchar_t* table, const wchar_t* key,
+                     const wchar_t* columns, const wchar_t* values, const wchar_t* named)
+{
+    return {column,
+            page,
+            [field](wxWindow& p, long id) { dynamic_cast<CEditSel&>(*p.FindWindow(field)).SetFound(id, L"Scelto"); },
+            [field](wxWindow& p) {
+                auto* edit = dynamic_cast<CEditSel*>(p.FindWindow(field));
+                return edit ? static_cast<long>(edit->m_nID) : 0L;
+            },
+            table,
+            key,
+            columns,
+            values,
+            named};
+}
+
 const std::vector<HeaderChoice>& HeaderChoices()
 {
     static const std::vector<HeaderChoice> choices{
-        {"IDComDest", 4, CForthMov::IDC_EDIT_COMUNE, L"Comuni", L"IDComune", L"Comune, CAP, Provincia, Regione",
-         L"'Borgo Scelto', '00100', 'XX', 'Regione'", L"il comune"},
-        {"IDBancaApp", 5, CFifthMov::IDC_EDIT_BANCA, L"Banche", L"IDBanca", L"Banca, Agenzia, Comune",
-         L"'Banca Scelta', 'Sede', 'Roma'", L"la banca"},
+        {"IDPagamento", 2,
+         [](wxWindow& p, long id) {
+             auto* choice = static_cast<wxChoice*>(p.FindWindow(CSecondMov::IDC_COMBO_PAG));
+             for (unsigned i = 0; i < choice->GetCount(); ++i)
+                 if (GetComboItemData(choice, i) == id)
+                     choice->SetSelection(static_cast<int>(i));
+         },
+         [](wxWindow& p) {
+             auto* choice = static_cast<wxChoice*>(p.FindWindow(CSecondMov::IDC_COMBO_PAG));
+             const int selected = choice->GetSelection();
+             return selected == wxNOT_FOUND ? 0L : GetComboItemData(choice, static_cast<unsigned>(selected));
+         },
+         L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione, Riba", L"1, 'PW9', 'A vista', 0",
+         L"il pagamento"},
+        InField("IDComDest", 4, CForthMov::IDC_EDIT_COMUNE, L"Comuni", L"IDComune", L"Comune, CAP, Provincia, Regione",
+                L"'Borgo Scelto', '00100', 'XX', 'Regione'", L"il comune"),
+        InField("IDBancaApp", 5, CFifthMov::IDC_EDIT_BANCA, L"Banche", L"IDBanca", L"Banca, Agenzia, Comune",
+                L"'Banca Scelta', 'Sede', 'Roma'", L"la banca"),
     };
     return choices;
 }
 
+// The page of the sheet a case's number names.
+bool IsPage(wxWindow* page, int number)
+{
+    switch (number) {
+    case 2: return dynamic_cast<CSecondMov*>(page) != nullptr;
+    case 4: return dynamic_cast<CForthMov*>(page) != nullptr;
+    case 5: return dynamic_cast<CFifthMov*>(page) != nullptr;
+    default: return false;
+    }
+}
+
 // The pages whose choices the cases here drive, by the list's class names.
 const std::map<std::string, std::string> kDrivenHere{
+    {"CSecondMov", "the payment terms deleted before Finish"},
     {"CForthMov", "the destination's town deleted before Finish"},
     {"CFifthMov", "the payment's bank deleted before Finish"},
 };
@@ -102,7 +151,7 @@ TEST(WritingWindowsList, EveryListedDocumentSheetAndLibraryDialogIsDriven)
         }
     }
     // Every choice of the pages driven here has its case.
-    for (const char* page : {"CForthMov", "CFifthMov"}) {
+    for (const char* page : {"CForthMov", "CFifthMov"}) { // CSecondMov's parties are driven elsewhere
         const auto listed = std::find_if(shvw::WritingWindows().begin(), shvw::WritingWindows().end(),
                                          [&](const shvw::WritingWindow& w) { return w.Name() == page; });
         ASSERT_NE(listed, shvw::WritingWindows().end()) << page;
@@ -138,6 +187,7 @@ TEST_P(DocsWritingWindowsTest, AHeaderChoiceDeletedElsewhereBeforeFinishRefusesI
     const long customer = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc, PerSoc, Sesso, Nazione",
                                  to_wstring(fx.ditta) + L", 'W9', 'Bianchi', 0, 0, 'IT'");
     ASSERT_GT(customer, 0);
+    ASSERT_EQ(fx.ditta, 1) << "the payment terms added are company 1's";
     CBolleView* view = Show<CBolleView>();
     for (const HeaderChoice& c : HeaderChoices()) {
         SCOPED_TRACE(c.column);
@@ -162,21 +212,17 @@ TEST_P(DocsWritingWindowsTest, AHeaderChoiceDeletedElsewhereBeforeFinishRefusesI
                                          L", 'Caldaia', 1, 900)")
                                             .c_str()),
                       S_OK);
-            CEditSel* field = nullptr;
-            for (int n = 0; n < 6 && !field; ++n) {
-                wxWindow* page = sheet.GetActivePage();
-                const bool onPage = (c.page == 4 && dynamic_cast<CForthMov*>(page)) ||
-                                    (c.page == 5 && dynamic_cast<CFifthMov*>(page));
-                if (onPage)
-                    field = dynamic_cast<CEditSel*>(page->FindWindow(c.field));
-                else {
+            bool chose = false;
+            for (int n = 0; n < 6 && !chose; ++n) {
+                if (wxWindow* page = sheet.GetActivePage(); IsPage(page, c.page)) {
+                    c.choose(*page, chosen);
+                    chose = c.shown(*page) == chosen;
+                } else {
                     testenv::ClickButton(&sheet, ID_WIZNEXT);
                     testenv::PumpEvents();
                 }
             }
-            ASSERT_NE(field, nullptr);
-            // As the page's chooser leaves it.
-            field->SetFound(chosen, L"Scelto");
+            ASSERT_TRUE(chose);
             for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
                 testenv::ClickButton(&sheet, ID_WIZNEXT);
                 testenv::PumpEvents();
@@ -186,9 +232,11 @@ TEST_P(DocsWritingWindowsTest, AHeaderChoiceDeletedElsewhereBeforeFinishRefusesI
             testenv::PumpEvents();
             kept = sheet.IsModal();
             wxWindow* active = sheet.GetActivePage();
-            shownPage = dynamic_cast<CForthMov*>(active) ? 4 : dynamic_cast<CFifthMov*>(active) ? 5 : 0;
-            if (auto* edit = active ? dynamic_cast<CEditSel*>(active->FindWindow(c.field)) : nullptr)
-                stillChosen = edit->m_nID;
+            for (int number : {2, 4, 5})
+                if (IsPage(active, number))
+                    shownPage = number;
+            if (shownPage == c.page)
+                stillChosen = c.shown(*active);
             testenv::ClickButton(&sheet, wxID_CANCEL);
         });
         EXPECT_EQ(result, 0);
