@@ -12,12 +12,14 @@
 #include "tables/CauFattDlg.h"
 #include "tables/CauMagDlg.h"
 #include "tables/CausaleModel.h"
+#include "tables/CausaliDialog.h"
 #include "tables/CollCauDlg.h"
 #include "ui/ListCtrl.h"
 
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -479,6 +481,50 @@ TEST_P(CauFattDlgElsewhereTest, ALinesAccountOrVatCodeDeletedMeanwhileRefusesThe
 }
 
 SHVW_SERVERS(CauFattDlgElsewhereTest);
+
+// On a file the causals' list keeps its work in a draft, and the lines' codes reach the file only
+// with the list's "Chiudi": an account a line names, deleted meanwhile by another workstation
+// (whose checks could not see the lines), refuses the landing with the editor's message and
+// nothing is written; the line removed, the causal lands.
+TEST_P(CauFattDlgTest, ALinesAccountDeletedBeforeTheCausalsLandIsRefusedThere)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server holds the codes from the editor's OK to the causals' commit";
+    const long conto = Insert(L"Conti", L"IDConto", L"Codice, Nome, Tipo, Type, IDMastro, IDDitta",
+                              wxString::Format(L"'05', 'Cassa 5', 1, 0, %ld, 1", cassa).ToStdWstring());
+    const long causale = AddCausale(1, L"M5", CAUSALE_FATTURA, 0, L"Movimento 5");
+    const long cauFatt = AddCauFatt(causale, FATT_MOVIMENTO);
+    AddLine(cauFatt, conto, 1);
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const auto edit = [&](CCausaliDialog& b, bool removeLine) {
+        testenv::DriveNextModal<D>(hook, [&, removeLine](D& d) {
+            if (removeLine) {
+                SelectLine(d, 0);
+                d.OnCommand(D::ID_RIMUOVI);
+            }
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        b.GetCausali()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        b.OnOpen();
+    };
+    testenv::DriveNextModal<CCausaliDialog>(hook, [&](CCausaliDialog& b) {
+        b.OnCategory(CAUSALE_FATTURA);
+        edit(b, false);
+        ASSERT_EQ(other.Execute((L"DELETE FROM Conti WHERE IDConto = " + std::to_wstring(conto)).c_str()), S_OK);
+        b.OnExit();
+        EXPECT_TRUE(b.IsModal());
+        EXPECT_EQ(hook.last(), L"Mentre la causale era aperta, un'altra postazione ha eliminato il conto di una riga. "
+                               L"La causale non è stata salvata: sceglierne un altro e salvare di nuovo.");
+        edit(b, true);
+        b.OnExit();
+    });
+    CCausaliDialog browser;
+    browser.m_session = m_session;
+    browser.m_nIDDitta = 1;
+    EXPECT_EQ(browser.ShowModal(), wxID_OK);
+    EXPECT_EQ(Rows((L"SELECT COUNT(*) FROM CauConti WHERE IDCauFatt = " + std::to_wstring(cauFatt)).c_str()), L"0");
+}
 
 } // namespace
 } // namespace causalitest
