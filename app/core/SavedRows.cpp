@@ -140,9 +140,7 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
         wxString::FromUTF8("\nAnnulla: tornare alla scheda.");
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING, window)) {
     case IDYES:
-        m_read = m_found;
-        for (CChildRows* children : m_children)
-            children->m_read = children->m_found;
+        TakeFound();
         return std::nullopt;
     case IDNO:
         reload = true;
@@ -150,6 +148,13 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
     default:
         return CPropSheetEx::kFinishStay;
     }
+}
+
+void CEditedRow::TakeFound()
+{
+    m_read = m_found;
+    for (CChildRows* children : m_children)
+        children->m_read = children->m_found;
 }
 
 namespace {

@@ -108,6 +108,9 @@ public:
     // was typed onto the rows as stored (KeepTyped), and the question says so.
     std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload,
                                bool keepsTyped = false);
+    // After a Check that found it changed, the user choosing to write over it: the row (and its
+    // children) as found is taken as read, so that the next Check passes unless it changes again.
+    void TakeFound();
 
 private:
     const char* m_table;
