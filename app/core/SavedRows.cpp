@@ -222,6 +222,13 @@ struct ColumnValue {
 
 } // namespace
 
+bool ColumnsTyped(const db::RecordMap& map, const void* probe, const void* read, const void* typed)
+{
+    return std::any_of(map.columns.begin(), map.columns.end(), [&](const db::Binding& b) {
+        return !(ColumnValue{b, probe, typed} == ColumnValue{b, probe, read});
+    });
+}
+
 void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored)
 {
     for (const db::Binding& b : map.columns) {

@@ -128,6 +128,19 @@ private:
 // its BindColumns names).
 void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored);
 
+// Whether `typed` holds a column other than `read` (null, empty text and zero alike).
+bool ColumnsTyped(const db::RecordMap& map, const void* probe, const void* read, const void* typed);
+
+template <class T>
+bool Typed(const T& read, const T& typed)
+{
+    T probe{};
+    db::RecordMap map;
+    db::ColumnMap columns(map);
+    probe.BindColumns(columns);
+    return ColumnsTyped(map, &probe, &read, &typed);
+}
+
 template <class T>
 void KeepTyped(const T& read, const T& typed, T& stored)
 {

@@ -5,12 +5,18 @@
 // written over; a row deleted elsewhere is told and not stored again; a delete lands only while
 // nothing the list names uses the row; a plain OK asks nothing and writes nothing.
 #include "WarehouseFixture.h"
+#include "WarehouseHost.h"
 
 #include "core/ListEditDlg.h"
 #include "core/WritingWindows.h"
 #include "db/Utf8.h"
 #include "interventions/ManutentoriDialog.h"
+#include "plants/ColumnLayouts.h"
 #include "plants/ImpFDialog.h"
+#include "res/resource.h"
+#include "utl/ListObject.h"
+#include "warehouse/ArticoliDialog.h"
+#include "warehouse/MagazzinoView.h"
 #include "warehouse/UnMisDlg.h"
 #include "win/profile.h"
 
@@ -22,6 +28,7 @@
 #include <WritingWindows.h>
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -267,9 +274,10 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CScarichiDlg", "tests/app/sheet/gui_workstations_test.cpp"},
     {"CCaldLomb", "tests/app/sheet/gui_workstations_test.cpp"},
     {"CListOut", "tests/app/sheet/gui_list_test.cpp"},
-    // The warehouse: the articles' dialog from its view, the load documents from their list.
-    {"CMagazzinoView", "tests/app/warehouse/articoli_test.cpp"},
-    {"CArticoliDialog", "tests/app/warehouse/articoli_test.cpp"},
+    // The warehouse: the articles' dialog opened by its view (ArticleDialog below), the load
+    // documents from their list.
+    {"CMagazzinoView", "tests/app/writing_windows/writing_windows_test.cpp"},
+    {"CArticoliDialog", "tests/app/writing_windows/writing_windows_test.cpp"},
     {"CCarichiDlg", "tests/app/warehouse/carichi_test.cpp"},
     {"CListMov", "tests/app/warehouse/carichi_test.cpp"},
     // The agenda's appointments, written from the view's commands.
@@ -406,6 +414,129 @@ TEST_P(WindowsTest, APlainOkAsksNothingAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WindowsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Postgres" : "Sqlite");
+                         });
+
+// "Gestione Articolo" opened by the spare-parts view on an article, which it stores at OK: the
+// same cases, and the unit chosen in it deleted elsewhere before OK.
+class ArticleDialog : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        pz = db->AddUnit("PZ");
+        kg = db->AddUnit("KG");
+        article = db->Add({{"A1", "VALVOLA GAS", pz, 2, 1.5, "ROSSI", {}, 5}})[0];
+        layouts::FillDefaults(layouts::Magazzino, layout);
+        layouts::Complete(layouts::Magazzino, layout);
+        host = new WarehouseHost(db->session);
+        host->OpenView(layout);
+    }
+    void TearDown() override
+    {
+        if (host) {
+            host->Destroy();
+            testenv::PumpEvents();
+        }
+        layouts::Free(layout);
+        WindowsTest::TearDown();
+    }
+    // Opens the article with the view's command and runs `drive` in the dialog.
+    void Open(const std::function<void(CArticoliDialog&)>& drive)
+    {
+        CListCtrl& list = host->view->GetListCtrl();
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (host->view->GetIDArticolo(r) == article)
+                list.SetItemState(r, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        testenv::DriveNextModal<CArticoliDialog>(hook, drive);
+        wxCommandEvent open(wxEVT_MENU, IDCMAG_OPEN);
+        host->view->ProcessEvent(open);
+    }
+    std::string Text(const char* column) { return db->TextOf(article, column); }
+    static wxTextCtrl* Field(CArticoliDialog& d, int id) { return dynamic_cast<wxTextCtrl*>(d.FindWindow(id)); }
+
+    long pz = 0, kg = 0, article = 0;
+    CObArray layout;
+    WarehouseHost* host = nullptr;
+};
+
+// Each case: what B does while the dialog shows the article, what A types (nothing for a plain
+// OK), the answer A gives, and what A is told and finds stored.
+TEST_P(ArticleDialog, TheOtherWorkstationsWorkIsAskedAboutToldOrKept)
+{
+    struct Case {
+        const char* name;
+        std::string theirs;      // B's statement, {id} for the article
+        const char* description; // what A types as the description; null: nothing typed
+        bool chooseKg;           // A chooses the unit KG
+        int answer;
+        const char* told;        // a piece of what A is told; null: nothing
+        bool keptOpen;           // the dialog stays open after OK
+        const char* stored;      // the description stored; null: the article is gone
+        const char* brand;       // the brand stored
+    };
+    const Case cases[] = {
+        {"changed, No", "UPDATE Articoli SET Descrizione = 'VALVOLA B', Marca = 'VERDI' WHERE IDArticolo = {id}",
+         "VALVOLA A", false, wxID_NO, "modificato da un'altra postazione", true, "VALVOLA B", "VERDI"},
+        {"changed, Yes", "UPDATE Articoli SET Descrizione = 'VALVOLA B', Marca = 'VERDI' WHERE IDArticolo = {id}",
+         "VALVOLA A", false, wxID_YES, "modificato da un'altra postazione", false, "VALVOLA A", "VERDI"},
+        {"deleted", "DELETE FROM Articoli WHERE IDArticolo = {id}", "VALVOLA A", false, wxID_OK,
+         "eliminato da un'altra postazione", false, nullptr, nullptr},
+        {"unit deleted", "DELETE FROM UnMis WHERE Sigla = 'KG'", "VALVOLA A", true, wxID_OK,
+         "eliminata da un'altra postazione", true, "VALVOLA GAS", "ROSSI"},
+        {"plain OK", "UPDATE Articoli SET Marca = 'VERDI' WHERE IDArticolo = {id}", nullptr, false, wxID_OK, nullptr,
+         false, "VALVOLA GAS", "VERDI"},
+        {"plain OK, deleted", "DELETE FROM Articoli WHERE IDArticolo = {id}", nullptr, false, wxID_OK, nullptr, false,
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string theirs = c.theirs;
+        if (const auto at = theirs.find("{id}"); at != std::string::npos)
+            theirs.replace(at, 4, std::to_string(article));
+        bool keptOpen = false;
+        std::size_t told = hook.messages().size();
+        Open([&](CArticoliDialog& d) {
+            if (c.description)
+                Field(d, CArticoliDialog::IDC_DESCRIZIONE)->ChangeValue(c.description);
+            if (c.chooseKg)
+                d.m_cbUnMis->SetStringSelection("KG");
+            Other(theirs);
+            told = hook.messages().size();
+            hook.Answer(c.answer);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            testenv::PumpEvents();
+            keptOpen = d.IsModal();
+        });
+        if (c.told) {
+            EXPECT_EQ(hook.messages().size(), told + 1) << "nothing told";
+            EXPECT_TRUE(hook.messages().size() > told && hook.last().Contains(wxString::FromUTF8(c.told)))
+                << hook.last();
+        } else {
+            EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        }
+        EXPECT_EQ(keptOpen, c.keptOpen);
+        if (c.stored) {
+            EXPECT_EQ(Text("Descrizione"), c.stored);
+            EXPECT_EQ(Text("Marca"), c.brand);
+            EXPECT_EQ(Number("SELECT IDUM FROM Articoli WHERE IDArticolo = " + std::to_string(article)), pz);
+        } else {
+            EXPECT_EQ(Number("SELECT COUNT(*) FROM Articoli"), 0) << "stored again";
+        }
+        // The next case starts from the same article and units.
+        Other("DELETE FROM Articoli");
+        Other("DELETE FROM UnMis WHERE IDUM <> " + std::to_string(pz));
+        kg = db->AddUnit("KG");
+        article = db->Add({{"A1", "VALVOLA GAS", pz, 2, 1.5, "ROSSI", {}, 5}})[0];
+        host->view->Requery();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArticleDialog, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Postgres" : "Sqlite");
                          });
