@@ -38,6 +38,9 @@ const wxString kBurnerDeleted = wxString::FromUTF8(
 const wxString kDeletedSparePart =
     wxString::FromUTF8(" da un'altra postazione: l'intervento non è stato salvato. Togliere la riga dalla scheda "
                        "\"Scarico Ricambi\" e salvare di nuovo.");
+const wxString kMaintainerDeleted =
+    wxString::FromUTF8("Il manutentore scelto è stato eliminato da un'altra postazione: l'intervento non è stato "
+                       "salvato. Sceglierne un altro nella scheda \"Manutentore\" e salvare di nuovo.");
 const wxString kInterventionDeleted = wxString::FromUTF8(
     "L'intervento è stato eliminato da un'altra postazione: le modifiche non sono state salvate.");
 const wxString kInterventionChanged = wxString::FromUTF8(
@@ -323,6 +326,11 @@ std::optional<int> CVisitSheet::AnswerFound(int answer)
         AfxMessageBox(m_deletedRow + kDeletedSparePart, MB_ICONWARNING, &m_sheet);
         m_sheet.SetActivePage(&m_pages->scarichi);
         return static_cast<int>(CPropSheetEx::kFinishStay);
+    case Missing::Maintainer:
+        // The sheet stays: another maintainer can be chosen.
+        AfxMessageBox(kMaintainerDeleted, MB_ICONWARNING, &m_sheet);
+        m_sheet.SetActivePage(&m_pages->sixth);
+        return static_cast<int>(CPropSheetEx::kFinishStay);
     default:
         AfxMessageBox(m_missing == Missing::Plant ? kPlantDeleted : kBurnerDeleted, MB_ICONWARNING, &m_sheet);
         return static_cast<int>(CPropSheetEx::kFinishAbandon);
@@ -401,6 +409,10 @@ HRESULT CVisitSheet::Check()
     }
     if (hr == S_OK && (hr = m_pages->scarichi.CheckRows(m_session, m_deletedRow)) == S_FALSE)
         return Refused(Missing::SparePart);
+    // The maintainer chosen on its page, kept from a deletion until the visit is stored.
+    if (hr == S_OK && m_set->m_IDManutentoreStatus == DBSTATUS_S_OK && m_set->m_IDManutentore > 0 &&
+        (hr = savedrows::Exists(m_session, "Manutentori", "IDManutentore", m_set->m_IDManutentore)) == S_FALSE)
+        return Refused(Missing::Maintainer);
     return FAILED(hr) ? hr : S_OK;
 }
 

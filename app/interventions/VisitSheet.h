@@ -82,7 +82,7 @@ public:
 
 private:
     // What a save found that another workstation deleted or changed since the sheet opened.
-    enum class Missing { None, Plant, Burner, SparePart, Intervention, Changed };
+    enum class Missing { None, Plant, Burner, SparePart, Intervention, Changed, Maintainer };
     struct Pages;
 
     // ---- Reading, when the sheet opens

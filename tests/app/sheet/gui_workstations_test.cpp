@@ -9,6 +9,7 @@
 #include "db/ConnectionString.h"
 #include "interventions/CaldLomb.h"
 #include "interventions/ManFifth.h"
+#include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
 
 #include "OtherWorkstation.h"
@@ -183,6 +184,46 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
     EXPECT_EQ(storedMeanwhile, 0);
     ASSERT_GT(id, 0) << hook.last();
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
+}
+
+// The maintainer chosen on the sheet's "Manutentore" page deleted by another workstation before
+// Finish: told, nothing stored, the sheet stays on that page; with another maintainer chosen,
+// Finish stores the visit with it.
+TEST_P(Workstations, AMaintainerDeletedMeanwhileKeepsTheSheetAndStoresNothing)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    Exec(L"INSERT INTO Manutentori (RagSoc) VALUES ('Caldaie Snc')");
+    const long chosen = Number(L"SELECT IDManutentore FROM Manutentori WHERE RagSoc = 'Caldaie Snc'");
+    const long other = Number(L"SELECT IDManutentore FROM Manutentori WHERE RagSoc = 'Termica Srl'");
+    const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
+    bool keptOpen = false;
+    wxString pageAfter;
+    long storedMeanwhile = -1;
+    const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
+        FillNewSheet(sheet);
+        ASSERT_EQ(Page(sheet)->GetCaption(), "Manutentore");
+        ASSERT_EQ(Ctrl<wxChoice>(sheet, CManSixth::IDC_MANUTENTORE)->GetStringSelection(), "Caldaie Snc");
+        Other(L"DELETE FROM Manutentori WHERE IDManutentore = " + std::to_wstring(chosen));
+        Press(sheet, ID_WIZFINISH);
+        keptOpen = sheet.IsModal();
+        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
+        if (!keptOpen)
+            return;
+        pageAfter = Page(sheet)->GetCaption();
+        SetChoice(sheet, CManSixth::IDC_MANUTENTORE, 1);
+        Press(sheet, ID_WIZFINISH);
+    });
+    EXPECT_TRUE(hook.saw(wxString::FromUTF8("Il manutentore scelto è stato eliminato da un'altra postazione: "
+                                            "l'intervento non è stato salvato. Sceglierne un altro nella scheda "
+                                            "\"Manutentore\" e salvare di nuovo.")))
+        << hook.last();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(storedMeanwhile, 0);
+    EXPECT_EQ(pageAfter, "Manutentore");
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Number(L"SELECT IDManutentore FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), other);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi WHERE IDManutentore = " + std::to_wstring(chosen)), 0);
+    EXPECT_FALSE(InTransaction());
 }
 
 // Two editors of one visit: the later OK finds the other's save, asks, and neither overwrites
