@@ -507,7 +507,8 @@ TEST_P(ArticleDialog, TheOtherWorkstationsWorkIsAskedAboutToldOrKept)
                 d.m_cbUnMis->SetStringSelection("KG");
             Other(theirs);
             told = hook.messages().size();
-            hook.Answer(c.answer);
+            if (c.told)
+                hook.Answer(c.answer);
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
             testenv::PumpEvents();
             keptOpen = d.IsModal();
