@@ -11,6 +11,9 @@
 #include "interventions/ManFifth.h"
 #include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
+#include "plants/MainFrame.h"
+#include "plants/MainMessages.h"
+#include "win/message.h"
 
 #include "OtherWorkstation.h"
 
@@ -579,6 +582,64 @@ TEST_P(Workstations, TwoSheetsOfAVisitWithoutItsDocumentationStoreOneRow)
     EXPECT_TRUE(FAILED(Session().Execute(
         (L"INSERT INTO InterventiF (IDIntervento) VALUES (" + std::to_wstring(id) + L")").c_str())));
     EXPECT_EQ(Number(count), 1);
+}
+
+// The notes pane while another workstation changes or deletes the plant shown: leaving the plant
+// with nothing typed writes nothing; notes typed over the other's are asked about (No keeps the
+// other's, Yes writes them); a plant deleted meanwhile is told.
+TEST_P(Workstations, NotesLeftAfterAnotherWorkstationsChangeAreAskedAboutNotWrittenOver)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* theirs; // {id} for the plant
+        const wchar_t* typed;  // null: nothing typed
+        int answer;
+        const char* told;      // a piece of what is told; null: nothing
+        const wchar_t* stored; // the notes stored; null: the plant is gone
+    };
+    const Case cases[] = {
+        {"nothing typed", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", nullptr, wxID_OK, nullptr,
+         L"dal vicino"},
+        {"typed, No", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", L"citofono", wxID_NO,
+         "modificate da un'altra postazione", L"dal vicino"},
+        {"typed, Yes", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", L"citofono", wxID_YES,
+         "modificate da un'altra postazione", L"citofono"},
+        {"deleted", L"DELETE FROM Impianti WHERE IDImpianto = {id}", L"citofono", wxID_OK,
+         "eliminato da un'altra postazione", nullptr},
+    };
+    wxTextCtrl* notes = Frame()->GetNoteEdit();
+    ASSERT_NE(notes, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long plant = AddPlant(0, 0, 20.0);
+        const std::wstring id = std::to_wstring(plant);
+        Exec(L"UPDATE Impianti SET Note = 'in cantina' WHERE IDImpianto = " + id);
+        SendMessage(Frame(), WM_SELECTRECORD, MAKELONG(1, 1), plant);
+        ASSERT_EQ(notes->GetValue(), "in cantina");
+        if (c.typed)
+            notes->SetValue(c.typed);
+        std::wstring theirs = c.theirs;
+        theirs.replace(theirs.find(L"{id}"), 4, id);
+        Other(theirs);
+        const std::size_t told = hook.messages().size();
+        if (c.told)
+            hook.Answer(c.answer);
+        SendMessage(Frame(), WM_SELECTRECORD, 1, plant);
+        if (c.told) {
+            EXPECT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.messages().size() > told && hook.messages()[told].Contains(wxString::FromUTF8(c.told)))
+                << hook.last();
+        } else {
+            EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        }
+        if (c.stored) {
+            EXPECT_EQ(One(L"SELECT Note FROM Impianti WHERE IDImpianto = " + id), c.stored);
+        } else {
+            EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Impianti WHERE IDImpianto = " + id), 0);
+        }
+        EXPECT_FALSE(InTransaction());
+        notes->ChangeValue(wxString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Workstations, testing::Values(false, true),

@@ -247,7 +247,7 @@ const std::map<std::string, Driver>& WindowsTest::Drivers()
 // Program entries whose two-workstation cases run in a suite of their own, where their windows'
 // ways (a sheet of pages, the list that opens it, the documents' rows) are driven.
 const std::map<std::string, const char*> kDrivenElsewhere{
-    // The plants' sheet and its pages, opened and stored by the plants view; its note pane.
+    // The plants' sheet and its pages, opened and stored by the plants view (TwoEditors).
     {"CImpiantiView", "tests/app/plantcmds/commands_test.cpp"},
     {"CImpiantoPage", "tests/app/plantcmds/commands_test.cpp"},
     {"CProprietarioPage", "tests/app/plantcmds/commands_test.cpp"},
@@ -257,7 +257,8 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CImpExPage", "tests/app/plantcmds/commands_test.cpp"},
     {"CImpFoto", "tests/app/plantcmds/commands_test.cpp"},
     {"CConformeDlg", "tests/app/plantcmds/commands_test.cpp"},
-    {"CMainFrame", "tests/app/plantcmds/commands_test.cpp"},
+    // The main window's notes pane (Workstations.NotesLeft…).
+    {"CMainFrame", "tests/app/sheet/gui_workstations_test.cpp"},
     // The visit's sheet, its pages and dialogs, opened from the interventions list.
     {"CVisitSheet", "tests/app/sheet/gui_workstations_test.cpp"},
     {"CManFirst", "tests/app/sheet/gui_workstations_test.cpp"},
@@ -281,7 +282,7 @@ const std::map<std::string, const char*> kDrivenElsewhere{
     {"CCarichiDlg", "tests/app/warehouse/carichi_test.cpp"},
     {"CListMov", "tests/app/warehouse/carichi_test.cpp"},
     // The agenda's appointments, written from the view's commands.
-    {"CAppuntamentiView", "tests/app/agenda/agenda_commands_test.cpp"},
+    {"CAppuntamentiView", "tests/app/agenda/agenda_commands_test.cpp"}, // AgendaWorkstations
 };
 
 TEST(ProgramWritingWindows, EveryProgramEntryIsDrivenByTheTwoWorkstationCases)
