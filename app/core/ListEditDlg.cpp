@@ -220,9 +220,6 @@ std::vector<wxString> CListEditDlg::FieldValues() const
 void CListEditDlg::RememberLoaded(const db::CSession& session, const char* table, const char* key, LONG id)
 {
     m_loaded = std::make_unique<savedrows::CEditedRow>(table, key, id);
-    m_loadedTable = table;
-    m_loadedKey = key;
-    m_loadedId = id;
     if (m_loaded->Remember(session) != S_OK)
         m_loaded.reset(); // not read: a save writes as before, unchecked
     m_loadedFields = FieldValues();
@@ -242,12 +239,6 @@ bool CListEditDlg::FieldsTyped() const
 HRESULT CListEditDlg::CheckLoaded(const db::CSession& work)
 {
     return m_loaded ? m_loaded->Check(work) : S_OK;
-}
-
-bool CListEditDlg::LoadedGone(const db::CSession& session)
-{
-    savedrows::Row row;
-    return m_loaded && savedrows::Read(session, m_loadedTable, m_loadedKey, m_loadedId, false, row) == S_FALSE;
 }
 
 void CListEditDlg::DropSelectedRow()

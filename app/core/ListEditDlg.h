@@ -96,8 +96,6 @@ protected:
     // Inside the write's transaction, before writing the loaded row: S_OK when it is as it was
     // read (locked now), S_FALSE when another workstation deleted or changed it.
     HRESULT CheckLoaded(const db::CSession& work);
-    // The loaded row is gone: another workstation deleted it (a read that failed counts as there).
-    bool LoadedGone(const db::CSession& session);
     // After CheckLoaded answered S_FALSE (the transaction ended, nothing written): a deletion is
     // told with `deleted` and the row leaves the list; a change is asked about with `changed` (the
     // choices follow it). True
@@ -124,8 +122,5 @@ private:
     COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0;
     bool m_bWidthsStored = false;
     std::unique_ptr<savedrows::CEditedRow> m_loaded;
-    const char* m_loadedTable = nullptr;
-    const char* m_loadedKey = nullptr;
-    LONG m_loadedId = 0;
     std::vector<wxString> m_loadedFields;
 };
