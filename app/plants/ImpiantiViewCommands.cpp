@@ -14,6 +14,7 @@
 #include "plants/ImpFDialog.h"
 #include "plants/ImpFoto.h"
 #include "plants/ImpiantoPage.h"
+#include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "plants/OccupantePage.h"
 #include "plants/PlantCommands.h"
@@ -337,6 +338,12 @@ void CImpiantiView::OnSalvaNote(wxCommandEvent&)
     wxTextCtrl* note = NoteEdit();
     if (id <= 0 || !note)
         return;
+    // The main window's pane knows what it showed: it writes only what was typed over it, asking
+    // before writing over another workstation's notes.
+    if (m_pMainFrame) {
+        m_pMainFrame->SyncNote(id, true, false);
+        return;
+    }
     // Not reported when it fails, as the pane's own saves; another workstation writing is, and
     // the text stays in the pane for "Riprova".
     const wxString text = note->GetValue();

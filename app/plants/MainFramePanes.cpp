@@ -368,14 +368,15 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
         const bool known = idImpianto == m_noteShownId;
         // Nothing typed over what the pane showed: nothing to write, another workstation's
         // notes stay.
+        bool written = false, theirsKept = false;
+        wxString stored;
         if (!known || text != m_noteShown) {
             set->Close();
             for (bool overwrite = !known;;) {
                 bool changed = false;
-                wxString stored;
                 // Not reported when it fails, except that another workstation was writing: then
                 // "Riprova" writes the text again before the pane is emptied.
-                writeretry::Command(app->m_session, this, [&](db::CSession& work) -> HRESULT {
+                const HRESULT hr = writeretry::Command(app->m_session, this, [&](db::CSession& work) -> HRESULT {
                     changed = false;
                     HRESULT step = db::RowExists(work, "Impianti", "IDImpianto", idImpianto, db::RowLock::Update);
                     if (step == S_OK)
@@ -404,20 +405,30 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
                     return set->SetData(1);
                 });
                 set->Close();
+                written = hr == S_OK;
                 if (!changed)
                     break;
                 const wxString question = wxString::FromUTF8(
                     "Le note dell'impianto sono state modificate da un'altra postazione dopo che sono state "
                     "mostrate.\n\nSì: salvare le note inserite, sostituendo quelle salvate dall'altra postazione.\n"
                     "No: lasciare le note salvate dall'altra postazione (le note inserite andranno perse).");
-                if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, this) != IDYES)
+                if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, this) != IDYES) {
+                    theirsKept = true;
                     break;
+                }
                 overwrite = true;
             }
         }
-        m_noteShownId = 0;
-        if (clear)
+        if (clear) {
+            m_noteShownId = 0;
             m_pNote->ChangeValue(wxString());
+        } else if (written || theirsKept) {
+            // The pane stays on the plant: it shows the notes as stored now.
+            m_noteShown = written ? text : stored;
+            m_noteShownId = idImpianto;
+            if (theirsKept)
+                m_pNote->ChangeValue(stored);
+        }
     } else {
         m_noteShown = noteOf(*set);
         m_noteShownId = idImpianto;

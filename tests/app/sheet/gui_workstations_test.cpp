@@ -11,10 +11,13 @@
 #include "interventions/ManFifth.h"
 #include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
+#include "plants/ImpiantiView.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
+#include "res/resource.h"
 #include "win/message.h"
 
+#include "Gui.h"
 #include "OtherWorkstation.h"
 
 #include <wx/choice.h>
@@ -608,13 +611,30 @@ TEST_P(Workstations, NotesLeftAfterAnotherWorkstationsChangeAreAskedAboutNotWrit
          "eliminato da un'altra postazione", nullptr},
     };
     wxTextCtrl* notes = Frame()->GetNoteEdit();
+    CImpiantiView* view = Frame()->GetImpiantiView();
     ASSERT_NE(notes, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The view reads the plants on the session the test moved the program to.
+    view->AttachFrame(Frame());
+    // The notes are stored as the plant is left, or with "Salva Note" on the plants view.
+    for (const bool salva : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (salva ? " (Salva Note)" : " (left)"));
         const long plant = AddPlant(0, 0, 20.0);
         const std::wstring id = std::to_wstring(plant);
         Exec(L"UPDATE Impianti SET Note = 'in cantina' WHERE IDImpianto = " + id);
-        SendMessage(Frame(), WM_SELECTRECORD, MAKELONG(1, 1), plant);
+        if (salva) {
+            view->LoadList();
+            CListCtrl& list = view->GetListCtrl();
+            list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            testenv::PumpEvents();
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (view->GetPlantId(row) == plant)
+                    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            testenv::PumpEvents();
+        } else {
+            SendMessage(Frame(), WM_SELECTRECORD, MAKELONG(1, 1), plant);
+        }
         ASSERT_EQ(notes->GetValue(), "in cantina");
         if (c.typed)
             notes->SetValue(c.typed);
@@ -624,7 +644,12 @@ TEST_P(Workstations, NotesLeftAfterAnotherWorkstationsChangeAreAskedAboutNotWrit
         const std::size_t told = hook.messages().size();
         if (c.told)
             hook.Answer(c.answer);
-        SendMessage(Frame(), WM_SELECTRECORD, 1, plant);
+        if (salva) {
+            wxCommandEvent save(wxEVT_MENU, ID_SALVA_NOTE);
+            view->ProcessEvent(save);
+        } else {
+            SendMessage(Frame(), WM_SELECTRECORD, 1, plant);
+        }
         if (c.told) {
             EXPECT_EQ(hook.messages().size(), told + 1);
             EXPECT_TRUE(hook.messages().size() > told && hook.messages()[told].Contains(wxString::FromUTF8(c.told)))
