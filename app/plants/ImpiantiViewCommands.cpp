@@ -187,7 +187,9 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     set->m_IDImpiantoParam = static_cast<LONG>(id);
     if (id <= 0 || !m_session.IsOpen() || set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK)
         return;
-    // What another workstation saves or deletes meanwhile is found at OK, not overwritten.
+    // What another workstation saves or deletes meanwhile is found at OK, not overwritten; an OK
+    // that changed nothing writes nothing.
+    const auto read = std::make_unique<_CImpiantiSetAccessor>(static_cast<const _CImpiantiSetAccessor&>(*set));
     savedrows::CEditedRow edited("Impianti", "IDImpianto", static_cast<LONG>(id));
     if (FAILED(edited.Remember(m_session)))
         return;
@@ -210,6 +212,8 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     };
     auto store = [&](wxWindow* sheet) {
         plantcmd::CompletePersons(*set);
+        if (!savedrows::Typed<_CImpiantiSetAccessor>(*read, *set))
+            return static_cast<int>(CPropSheetEx::kFinishClose);
         for (;;) {
             const int answer = writeretry::FinishWrite(m_session, sheet, write,
                                                        [sheet] { AfxMessageBox(kNotSaved, MB_ICONWARNING, sheet); });
