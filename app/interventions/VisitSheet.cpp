@@ -174,12 +174,16 @@ bool CVisitSheet::ReadDocumentation()
     m_allegatoF = NeedsAllegatoF(m_session, m_visit.plant);
     if (!m_allegatoF) {
         m_deleteF = true;
+        const std::unique_ptr<db::Statement> st =
+            sheetsql::Query(m_session, "SELECT IDInterventoF FROM InterventiF WHERE IDIntervento = ?", {id});
+        m_docsStored = st && !st->IsNull(0);
         return true;
     }
     m_setF->m_IDInterventoParam = id;
     if (m_setF->OpenRowset(m_session) != S_OK)
         return false;
-    if (m_setF->MoveFirst() != S_OK) {
+    m_docsStored = m_setF->MoveFirst() == S_OK;
+    if (!m_docsStored) {
         m_setF->m_IDIntervento = id;
         m_setF->m_IDInterventoStatus = DBSTATUS_S_OK;
     }
@@ -259,12 +263,34 @@ int CVisitSheet::OnFinish(const std::function<bool()>& finishPages)
         m_lombAsked = true;
         AskRegionalData();
     }
+    // Nothing changed: nothing written and nothing asked, another workstation's save kept. A
+    // visit deleted meanwhile goes on to the write, which tells it.
+    if (NothingTyped() && savedrows::Exists(m_session, "Interventi", "IDIntervento", m_set->m_IDIntervento) == S_OK)
+        return static_cast<int>(CPropSheetEx::kFinishClose);
     for (;;) {
         const int answer = writeretry::FinishWrite(m_session, &m_sheet, [this] { return Write(); },
                                                    [this] { Warn(&m_sheet); });
         if (const std::optional<int> told = AnswerFound(answer))
             return *told;
     }
+}
+
+bool CVisitSheet::NothingTyped() const
+{
+    if (m_visit.isNew || !m_rowRead || !m_read->visit || m_typed ||
+        savedrows::Typed<_CInterventiSetAccessor>(m_read->visit->read, *m_set))
+        return false;
+    // The documentation row: kept as read, or none to delete.
+    if (m_deleteF ? m_docsStored
+                  : (m_allegatoF && (!m_docsStored || !m_read->docs ||
+                                     savedrows::Typed<_CInterventiFSetAccessor>(m_read->docs->read, *m_setF))))
+        return false;
+    const CCaldLomb& lomb = m_pages->lomb;
+    if (lomb.IsAccepted() &&
+        (!m_read->regional || !lomb.m_pSet ||
+         savedrows::Typed<_CInterventiLombSetAccessor>(m_read->regional->read, *lomb.m_pSet)))
+        return false;
+    return !m_pages->scarichi.Rows().HasEdits();
 }
 
 bool CVisitSheet::CheckNewNumber()

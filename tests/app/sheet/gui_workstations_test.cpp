@@ -246,6 +246,8 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     bool keptOpen = false;
     long totalMeanwhile = -1;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
         Other(L"UPDATE Interventi SET Totale = 95" + where);
         hook.Answer(wxID_CANCEL);
         Press(sheet, wxID_OK);
@@ -262,13 +264,16 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     int opened = 0;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         if (++opened == 1) {
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore lavato");
             Other(L"UPDATE Interventi SET Totale = 96" + where);
             hook.Answer(wxID_NO);
         }
         Press(sheet, wxID_OK);
     });
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 96); // reloaded, then saved as read
+    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 96); // reloaded, then saved with what was typed
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore lavato");
 
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         Other(L"DELETE FROM Interventi" + where);
@@ -278,6 +283,33 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
                                               "non sono state salvate."));
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi" + where), 0);
     EXPECT_FALSE(InTransaction());
+}
+
+// A stored visit's sheet closed with OK and nothing changed, while another workstation saved the
+// visit: nothing asked, nothing written, the other's save kept; on a large plant's visit the
+// documentation row it read is kept as well.
+TEST_P(Workstations, APlainOkAsksNothingAndWritesNothing)
+{
+    for (const double power : {20.0, 40.0}) {
+        SCOPED_TRACE(power);
+        const long plant = AddPlant(0, 0, power);
+        const long id = AddVisit(plant, true);
+        const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
+        const std::size_t told = hook.messages().size();
+        Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+            Other(L"UPDATE Interventi SET Totale = 95" + where);
+            if (power > 35)
+                Other(L"UPDATE InterventiF SET NoteLibCentrale = 'in centrale'" + where);
+            Press(sheet, wxID_OK);
+            EXPECT_FALSE(sheet.IsModal());
+        });
+        EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 95);
+        if (power > 35) {
+            EXPECT_EQ(One(L"SELECT NoteLibCentrale FROM InterventiF" + where), L"in centrale");
+        }
+        EXPECT_FALSE(InTransaction());
+    }
 }
 
 // The documentation pages of a large plant's visit, saved by another workstation's sheet while
