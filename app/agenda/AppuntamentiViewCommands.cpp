@@ -6,11 +6,13 @@
 
 #include "core/WriteRetry.h"
 #include "core/records/AppuntamentiSet.h"
+#include "db/RowImage.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
 #include "win/msgbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <string>
 
@@ -70,6 +72,79 @@ CAppuntamento FromDialog(const CAppDialog& dlg, LONG id)
     item.m_nID = id;
     item.m_nTipo = dlg.m_nTipo;
     return item;
+}
+
+// The five columns the dialog edits, as a row holds them (null texts empty).
+CAppuntamento ItemOf(const CAppuntamentiSet& set)
+{
+    CAppuntamento item;
+    item.m_nID = set.m_IDAppuntamento;
+    item.m_dtInit = set.m_DataInitStatus == DBSTATUS_S_OK ? set.m_DataInit : 0.0;
+    item.m_dtEnd = set.m_DataEndStatus == DBSTATUS_S_OK ? set.m_DataEnd : 0.0;
+    item.m_nTipo = set.m_TipoStatus == DBSTATUS_S_OK ? set.m_Tipo : 0;
+    item.m_strOggetto = set.m_OggettoStatus == DBSTATUS_S_OK ? wxString(set.m_Oggetto) : wxString();
+    item.m_strDescrizione = set.m_DescrizioneStatus == DBSTATUS_S_OK ? wxString(set.m_Descrizione) : wxString();
+    return item;
+}
+
+// The same values in the five columns (times within a second's fraction: they went through the
+// database's own type).
+bool SameItem(const CAppuntamento& a, const CAppuntamento& b)
+{
+    return std::fabs(a.m_dtInit - b.m_dtInit) < 1e-6 && std::fabs(a.m_dtEnd - b.m_dtEnd) < 1e-6 &&
+           a.m_nTipo == b.m_nTipo && a.m_strOggetto == b.m_strOggetto && a.m_strDescrizione == b.m_strDescrizione;
+}
+
+enum class Stored { Written, NothingTyped, NotWritten };
+
+// A stored item the dialog edited: nothing typed writes nothing; otherwise the row is compared,
+// locked, with what the dialog was filled from (`before`), so that another workstation's change is
+// asked about and its deletion told instead of being written over. Failures are told.
+Stored StoreEdited(const db::CSession& session, wxWindow* window, CAppuntamento before, const CAppuntamento& after)
+{
+    if (SameItem(before, after))
+        return Stored::NothingTyped;
+    for (;;) {
+        bool gone = false, changed = false;
+        CAppuntamento found;
+        const HRESULT hr = writeretry::Command(
+            session, window,
+            [&](db::CSession& work) {
+                HRESULT step = db::RowExists(work, "Appuntamenti", "IDAppuntamento", after.m_nID, db::RowLock::Update);
+                CAppuntamentiSet set;
+                if (step == S_OK)
+                    step = OpenRow(work, after.m_nID, set);
+                if (step == S_FALSE || step == DB_E_DELETEDROW) {
+                    gone = true;
+                    return S_FALSE;
+                }
+                if (step != S_OK)
+                    return FAILED(step) ? step : E_FAIL;
+                found = ItemOf(set);
+                if (!SameItem(found, before)) {
+                    changed = true;
+                    return S_FALSE;
+                }
+                PutItem(after, set);
+                return set.SetData(1);
+            },
+            [window] { AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, window); });
+        if (hr == S_OK)
+            return Stored::Written;
+        if (gone)
+            AfxMessageBox(wxString::FromUTF8("La scadenza è stata eliminata da un'altra postazione: le modifiche non "
+                                             "sono state salvate."),
+                          MB_OK | MB_ICONWARNING, window);
+        if (!changed)
+            return Stored::NotWritten;
+        const wxString question = wxString::FromUTF8(
+            "La scadenza è stata modificata da un'altra postazione dopo l'apertura della finestra.\n\nSì: salvare i "
+            "dati inseriti, sostituendo quelli salvati dall'altra postazione.\nNo: lasciare i dati salvati dall'altra "
+            "postazione (i dati inseriti andranno persi).");
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, window) != IDYES)
+            return Stored::NotWritten;
+        before = found;
+    }
 }
 
 } // namespace
@@ -169,23 +244,18 @@ void CAppuntamentiView::EditItem(size_t index)
     dlg.m_nTipo = before.m_nTipo;
     if (dlg.DoModal() != IDOK)
         return;
-    // The day shows the new values at once, stored or not, until the next load.
     const CAppuntamento after = FromDialog(dlg, before.m_nID);
-    m_day.m_items[index] = after;
-
-    CAppuntamentiSet set;
-    HRESULT hr = OpenRow(Session(), before.m_nID, set);
-    bool busy = false;
-    if (hr == S_OK) {
-        PutItem(after, set);
-        hr = writeretry::Run(Session(), m_pWindow, [&set] { return set.SetData(1); }, &busy);
-    }
-    if (hr != S_OK) {
-        if (!busy)
-            AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
-        Repaint();
+    switch (StoreEdited(Session(), m_pWindow, before, after)) {
+    case Stored::NothingTyped:
         return;
+    case Stored::NotWritten:
+        // The day as stored: another workstation's values, or the item gone.
+        LoadDay(m_day.m_date.m_dt, true);
+        return;
+    case Stored::Written:
+        break;
     }
+    m_day.m_items[index] = after;
     if (!SameDay(before.m_dtInit, after.m_dtInit) || !SameDay(before.m_dtEnd, after.m_dtEnd))
         LoadDay(m_day.m_date.m_dt, true);
     else
@@ -219,14 +289,17 @@ void CAppuntamentiView::OnOpenScadenza(wxCommandEvent&)
     dlg.m_nID = id;
     if (dlg.DoModal() != IDOK)
         return;
+    const CAppuntamento before = ItemOf(set);
+    set.Close();
     const CAppuntamento after = FromDialog(dlg, id);
-    PutItem(after, set);
-    // A write that fails is told, as every other write of the agenda.
-    bool busy = false;
-    if (writeretry::Run(Session(), m_pWindow, [&set] { return set.SetData(1); }, &busy) != S_OK) {
-        if (!busy)
-            AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
+    switch (StoreEdited(Session(), m_pWindow, before, after)) {
+    case Stored::NothingTyped:
         return;
+    case Stored::NotWritten:
+        LoadDay(m_day.m_date.m_dt, true);
+        return;
+    case Stored::Written:
+        break;
     }
     auto found = std::find_if(m_day.m_items.begin(), m_day.m_items.end(),
                               [id](const CAppuntamento& item) { return item.m_nID == id; });

@@ -1,10 +1,16 @@
 #include "core/ListEditDlg.h"
 
 #include "utl/Color.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/textctrl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
@@ -180,4 +186,101 @@ void CListEditDlg::EndModal(int retCode)
 {
     StoreColumnWidths();
     wxDialog::EndModal(retCode);
+}
+
+// ---- the loaded row and other workstations -------------------------------------------------
+
+std::vector<wxString> CListEditDlg::FieldValues() const
+{
+    // Every field of the dialog but the list, in the order of the windows.
+    std::vector<wxString> values;
+    std::vector<const wxWindow*> windows{this};
+    while (!windows.empty()) {
+        const wxWindow* window = windows.back();
+        windows.pop_back();
+        if (window == m_pList || window == m_pToolBar)
+            continue;
+        if (auto* combo = dynamic_cast<const wxComboBox*>(window))
+            values.push_back(combo->GetValue());
+        else if (auto* text = dynamic_cast<const wxTextCtrl*>(window))
+            values.push_back(text->GetValue());
+        else if (auto* choice = dynamic_cast<const wxChoice*>(window))
+            values.push_back(wxString::Format("%d", choice->GetSelection()));
+        else if (auto* box = dynamic_cast<const wxCheckBox*>(window))
+            values.push_back(box->GetValue() ? "1" : "0");
+        else if (auto* date = dynamic_cast<const wxDatePickerCtrl*>(window))
+            values.push_back(date->GetValue().IsValid() ? date->GetValue().FormatISODate() : wxString());
+        const wxWindowList& children = window->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            windows.push_back(*it);
+    }
+    return values;
+}
+
+void CListEditDlg::RememberLoaded(const db::CSession& session, const char* table, const char* key, LONG id)
+{
+    m_loaded = std::make_unique<savedrows::CEditedRow>(table, key, id);
+    if (m_loaded->Remember(session) != S_OK)
+        m_loaded.reset(); // not read: a save writes as before, unchecked
+    m_loadedFields = FieldValues();
+}
+
+void CListEditDlg::ForgetLoaded()
+{
+    m_loaded.reset();
+    m_loadedFields.clear();
+}
+
+bool CListEditDlg::FieldsTyped() const
+{
+    return !m_loaded || FieldValues() != m_loadedFields;
+}
+
+HRESULT CListEditDlg::CheckLoaded(const db::CSession& work)
+{
+    return m_loaded ? m_loaded->Check(work) : S_OK;
+}
+
+void CListEditDlg::DropSelectedRow()
+{
+    const int row = GetSelectedRow();
+    if (row < 0)
+        return;
+    const bool handle = m_bHandleSel;
+    m_bHandleSel = false;
+    m_pList->DeleteItem(row);
+    m_bHandleSel = handle;
+    ForgetLoaded();
+    const int count = m_pList->GetItemCount();
+    if (count == 0) {
+        EnableRowTools(false);
+        LoadRow(-1);
+        return;
+    }
+    // The row that took its place, or the new last one; selecting it loads it.
+    const int next = std::min(row, count - 1);
+    m_pList->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_pList->EnsureVisible(next, false);
+}
+
+bool CListEditDlg::ResolveLoaded(const wxString& deleted, const wxString& changed)
+{
+    if (!m_loaded)
+        return false;
+    if (m_loaded->Gone()) {
+        AfxMessageBox(deleted, MB_ICONWARNING, this);
+        DropSelectedRow();
+        return false;
+    }
+    const wxString question =
+        changed + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
+                                     "postazione.\nNo: mostrare i dati salvati dall'altra postazione (i dati inseriti "
+                                     "andranno persi).");
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, this) == IDYES) {
+        m_loaded->TakeFound();
+        return true;
+    }
+    // The other workstation's row stays, shown as stored.
+    LoadRow(GetSelectedRow());
+    return false;
 }

@@ -7,14 +7,21 @@
 // user loads it and enables Save and Delete; leaving every row unselected empties the fields
 // and disables them. While m_bHandleSel is false (the dialog changing the list itself) the
 // list's selection changes are ignored. The list's column widths are kept in the profile.
+//
+// Other workstations write the same table: a derived dialog that stores the shown row remembers
+// it once loaded (RememberLoaded), writes only when a field was typed (FieldsTyped), and checks
+// the row inside its write's transaction (CheckLoaded), so that another workstation's change is
+// asked about and its deletion told (ResolveLoaded) instead of being written over.
 #pragma once
 
+#include "core/SavedRows.h"
 #include "ui/ListCtrl.h"
 #include "win/types.h"
 
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 class wxBoxSizer;
@@ -79,6 +86,25 @@ protected:
     // Selects and focuses one row (none for -1) with the selection handling off.
     void SelectRow(int nItem);
 
+    // The row just loaded into the fields (the program's `table`, its column `key` = `id`), as
+    // read now, with the fields as they show it.
+    void RememberLoaded(const db::CSession& session, const char* table, const char* key, LONG id);
+    // No row loaded (the fields emptied).
+    void ForgetLoaded();
+    // A field differs from what the loaded row put there.
+    bool FieldsTyped() const;
+    // Inside the write's transaction, before writing the loaded row: S_OK when it is as it was
+    // read (locked now), S_FALSE when another workstation deleted or changed it.
+    HRESULT CheckLoaded(const db::CSession& work);
+    // After CheckLoaded answered S_FALSE (the transaction ended, nothing written): a deletion is
+    // told with `deleted` and the row leaves the list; a change is asked about with `changed` (the
+    // choices follow it). True
+    // when the user chose to write over it (the next CheckLoaded takes the row as stored now);
+    // otherwise the row as stored is loaded again.
+    bool ResolveLoaded(const wxString& deleted, const wxString& changed);
+    // Takes the selected list row out (its row was deleted elsewhere) and selects the next.
+    void DropSelectedRow();
+
     bool m_bHandleSel = true;
 
 private:
@@ -86,6 +112,7 @@ private:
     void OnItemChanged(CListItemChangeEvent& event);
     void StoreColumnWidths();
     bool CellColours(int nItem, wxColour& text, wxColour& back) const;
+    std::vector<wxString> FieldValues() const;
 
     CListCtrl* m_pList = nullptr;
     wxToolBar* m_pToolBar = nullptr;
@@ -94,4 +121,6 @@ private:
     ToolIds m_ids;
     COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0;
     bool m_bWidthsStored = false;
+    std::unique_ptr<savedrows::CEditedRow> m_loaded;
+    std::vector<wxString> m_loadedFields;
 };

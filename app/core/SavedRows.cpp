@@ -140,9 +140,7 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
         wxString::FromUTF8("\nAnnulla: tornare alla scheda.");
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING, window)) {
     case IDYES:
-        m_read = m_found;
-        for (CChildRows* children : m_children)
-            children->m_read = children->m_found;
+        TakeFound();
         return std::nullopt;
     case IDNO:
         reload = true;
@@ -150,6 +148,13 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
     default:
         return CPropSheetEx::kFinishStay;
     }
+}
+
+void CEditedRow::TakeFound()
+{
+    m_read = m_found;
+    for (CChildRows* children : m_children)
+        children->m_read = children->m_found;
 }
 
 namespace {
@@ -216,6 +221,13 @@ struct ColumnValue {
 };
 
 } // namespace
+
+bool ColumnsTyped(const db::RecordMap& map, const void* probe, const void* read, const void* typed)
+{
+    return std::any_of(map.columns.begin(), map.columns.end(), [&](const db::Binding& b) {
+        return !(ColumnValue{b, probe, typed} == ColumnValue{b, probe, read});
+    });
+}
 
 void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored)
 {

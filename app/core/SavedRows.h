@@ -108,6 +108,9 @@ public:
     // was typed onto the rows as stored (KeepTyped), and the question says so.
     std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload,
                                bool keepsTyped = false);
+    // After a Check that found it changed, the user choosing to write over it: the row (and its
+    // children) as found is taken as read, so that the next Check passes unless it changes again.
+    void TakeFound();
 
 private:
     const char* m_table;
@@ -124,6 +127,19 @@ private:
 // Null, empty text and zero count as the same. T is a record's accessor class (its columns those
 // its BindColumns names).
 void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored);
+
+// Whether `typed` holds a column other than `read` (null, empty text and zero alike).
+bool ColumnsTyped(const db::RecordMap& map, const void* probe, const void* read, const void* typed);
+
+template <class T>
+bool Typed(const T& read, const T& typed)
+{
+    T probe{};
+    db::RecordMap map;
+    db::ColumnMap columns(map);
+    probe.BindColumns(columns);
+    return ColumnsTyped(map, &probe, &read, &typed);
+}
 
 template <class T>
 void KeepTyped(const T& read, const T& typed, T& stored)

@@ -44,8 +44,7 @@ using shvw::Writer;
 
 // The program's windows write the program's own database, whose tables Articoli, UnMis and Comuni
 // are not the shared database's of the same names: the entries are marked so when registered. The
-// deletes' uses here are those the views' own in-use queries look for; the windows' own checks
-// (Articoli, Scarichi, SottoCarichi naming a unit) stay theirs.
+// deletes' uses here are those the windows' own in-use checks look for.
 std::vector<shvw::WritingWindow> ProgramWindows()
 {
     return {
@@ -68,8 +67,9 @@ std::vector<shvw::WritingWindow> ProgramWindows()
         Writer<CImpExPage>(F::ProgramSheet, {{"Impianti", {}}}, {"Impianti"}),
         Writer<CImpFoto>(F::ProgramSheet, {{"Impianti", {}}}, {"Impianti"}),
         Writer<CConformeDlg>(F::ProgramSheet, {{"Impianti", {}}}, {"Impianti"}),
+        // A burner's delete leaves its visits in place: they keep the burner's key.
         Writer<CImpFDialog>(F::ProgramDialog, {{"Bruciatori", {}}}, {"Bruciatori"}, {},
-                            {{"Bruciatori", "IDBruciatore", {{"Interventi", "IDBruciatore", "interventi"}}}}),
+                            {{"Bruciatori", "IDBruciatore", {}}}),
         // ---- Visits: the sheet writes the visit, its documentation, regional data and spare
         // parts at Finish or OK; the pages fill them; the list deletes visits.
         Writer<CVisitSheet>(F::ProgramSheet,
@@ -111,7 +111,11 @@ std::vector<shvw::WritingWindow> ProgramWindows()
                             {{"SottoCarichi", "IDSottoCarichi", {}}}),
         Writer<CListMov>(F::View, {{"Carichi", {}}, {"SottoCarichi", {}}}, {"Carichi"}, {},
                          {{"Carichi", "IDCarico", {}}, {"SottoCarichi", "IDSottoCarichi", {}}}),
-        Writer<CUnMisDlg>(F::ProgramDialog, {{"UnMis", {}}}, {"UnMis"}, {}, {{"UnMis", "IDUM", {}}}),
+        Writer<CUnMisDlg>(F::ProgramDialog, {{"UnMis", {}}}, {"UnMis"}, {},
+                          {{"UnMis", "IDUM",
+                            {{"Articoli", "IDUM", "articoli"},
+                             {"SottoCarichi", "IDUM", "movimenti di magazzino"},
+                             {"Scarichi", "IDUM", "movimenti di magazzino"}}}}),
         // ---- Agenda.
         Writer<CAppuntamentiView>(F::View, {{"Appuntamenti", {}}}, {"Appuntamenti"}, {},
                                   {{"Appuntamenti", "IDAppuntamento", {}}}),

@@ -322,6 +322,7 @@ bool CManutentoriDialog::CheckName()
 
 void CManutentoriDialog::LoadRow(int nItem)
 {
+    ForgetLoaded();
     if (nItem < 0) {
         m_nIDManutentore = 0;
         RecordToFields(nullptr);
@@ -330,8 +331,10 @@ void CManutentoriDialog::LoadRow(int nItem)
     m_nIDManutentore = static_cast<long>(GetList()->GetItemData(nItem));
     auto set = std::make_unique<CManutentoriSet>();
     set->m_IDManutentoreParam = static_cast<LONG>(m_nIDManutentore);
-    if (set->Open(m_session) == S_OK && set->MoveFirst() == S_OK)
+    if (set->Open(m_session) == S_OK && set->MoveFirst() == S_OK) {
         RecordToFields(set.get());
+        RememberLoaded(m_session, "Manutentori", "IDManutentore", static_cast<LONG>(m_nIDManutentore));
+    }
 }
 
 void CManutentoriDialog::OnInsert()
@@ -356,29 +359,51 @@ void CManutentoriDialog::OnInsert()
     }
     SelectRow(AppendRow(*set));
     EnableRowTools(true);
+    RememberLoaded(m_session, "Manutentori", "IDManutentore", set->m_IDManutentore);
 }
 
 bool CManutentoriDialog::StoreSelected()
 {
+    // Nothing typed: nothing to write, and another workstation's change of the row stays.
+    if (!FieldsTyped())
+        return true;
     const int row = GetSelectedRow();
+    const wxString name = GetList()->GetItemText(row, 0);
     auto set = std::make_unique<CManutentoriSet>();
-    set->m_IDManutentoreParam = static_cast<LONG>(GetList()->GetItemData(row));
-    if (set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK) {
-        AfxMessageBox(kNotSaved, MB_ICONWARNING, this);
-        return false;
-    }
-    FieldsToRecord(*set);
-    bool busy = false;
-    if (writeretry::Run(m_session, this, [&] { return set->SetData(1); }, &busy) != S_OK) {
-        if (!busy)
-            AfxMessageBox(kNotSaved, MB_ICONWARNING, this);
-        return false;
+    for (;;) {
+        // The row checked against what the fields were loaded from, and written, in one transaction.
+        const HRESULT hr = writeretry::Command(
+            m_session, this,
+            [&](db::CSession& work) -> HRESULT {
+                HRESULT checked = CheckLoaded(work);
+                if (checked != S_OK)
+                    return checked;
+                set = std::make_unique<CManutentoriSet>();
+                set->m_IDManutentoreParam = static_cast<LONG>(GetList()->GetItemData(row));
+                if (set->OpenRowset(work) != S_OK || set->MoveFirst() != S_OK)
+                    return E_FAIL;
+                FieldsToRecord(*set);
+                return set->SetData(1);
+            },
+            [this] { AfxMessageBox(kNotSaved, MB_ICONWARNING, this); });
+        if (FAILED(hr))
+            return false;
+        if (hr == S_OK)
+            break;
+        if (!ResolveLoaded(wxString::Format(wxString::FromUTF8("Il manutentore \"%s\" è stato eliminato da un'altra "
+                                                               "postazione: le modifiche non sono state salvate."),
+                                            name),
+                           wxString::Format(wxString::FromUTF8("Il manutentore \"%s\" è stato modificato da un'altra "
+                                                               "postazione dopo l'apertura della finestra."),
+                                            name)))
+            return false;
     }
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
     SetRowTexts(row, *set);
     m_bHandleSel = handle;
     m_nIDManutentore = set->m_IDManutentore;
+    RememberLoaded(m_session, "Manutentori", "IDManutentore", set->m_IDManutentore);
     return true;
 }
 

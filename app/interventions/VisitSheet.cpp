@@ -38,6 +38,9 @@ const wxString kBurnerDeleted = wxString::FromUTF8(
 const wxString kDeletedSparePart =
     wxString::FromUTF8(" da un'altra postazione: l'intervento non è stato salvato. Togliere la riga dalla scheda "
                        "\"Scarico Ricambi\" e salvare di nuovo.");
+const wxString kMaintainerDeleted =
+    wxString::FromUTF8("Il manutentore scelto è stato eliminato da un'altra postazione: l'intervento non è stato "
+                       "salvato. Sceglierne un altro nella scheda \"Manutentore\" e salvare di nuovo.");
 const wxString kInterventionDeleted = wxString::FromUTF8(
     "L'intervento è stato eliminato da un'altra postazione: le modifiche non sono state salvate.");
 const wxString kInterventionChanged = wxString::FromUTF8(
@@ -171,12 +174,16 @@ bool CVisitSheet::ReadDocumentation()
     m_allegatoF = NeedsAllegatoF(m_session, m_visit.plant);
     if (!m_allegatoF) {
         m_deleteF = true;
+        const std::unique_ptr<db::Statement> st =
+            sheetsql::Query(m_session, "SELECT IDInterventoF FROM InterventiF WHERE IDIntervento = ?", {id});
+        m_docsStored = st && !st->IsNull(0);
         return true;
     }
     m_setF->m_IDInterventoParam = id;
     if (m_setF->OpenRowset(m_session) != S_OK)
         return false;
-    if (m_setF->MoveFirst() != S_OK) {
+    m_docsStored = m_setF->MoveFirst() == S_OK;
+    if (!m_docsStored) {
         m_setF->m_IDIntervento = id;
         m_setF->m_IDInterventoStatus = DBSTATUS_S_OK;
     }
@@ -256,12 +263,34 @@ int CVisitSheet::OnFinish(const std::function<bool()>& finishPages)
         m_lombAsked = true;
         AskRegionalData();
     }
+    // Nothing changed: nothing written and nothing asked, another workstation's save kept. A
+    // visit deleted meanwhile goes on to the write, which tells it.
+    if (NothingTyped() && savedrows::Exists(m_session, "Interventi", "IDIntervento", m_set->m_IDIntervento) == S_OK)
+        return static_cast<int>(CPropSheetEx::kFinishClose);
     for (;;) {
         const int answer = writeretry::FinishWrite(m_session, &m_sheet, [this] { return Write(); },
                                                    [this] { Warn(&m_sheet); });
         if (const std::optional<int> told = AnswerFound(answer))
             return *told;
     }
+}
+
+bool CVisitSheet::NothingTyped() const
+{
+    if (m_visit.isNew || !m_rowRead || !m_read->visit || m_typed ||
+        savedrows::Typed<_CInterventiSetAccessor>(m_read->visit->read, *m_set))
+        return false;
+    // The documentation row: kept as read, or none to delete.
+    if (m_deleteF ? m_docsStored
+                  : (m_allegatoF && (!m_docsStored || !m_read->docs ||
+                                     savedrows::Typed<_CInterventiFSetAccessor>(m_read->docs->read, *m_setF))))
+        return false;
+    const CCaldLomb& lomb = m_pages->lomb;
+    if (lomb.IsAccepted() &&
+        (!m_read->regional || !lomb.m_pSet ||
+         savedrows::Typed<_CInterventiLombSetAccessor>(m_read->regional->read, *lomb.m_pSet)))
+        return false;
+    return !m_pages->scarichi.Rows().HasEdits();
 }
 
 bool CVisitSheet::CheckNewNumber()
@@ -322,6 +351,11 @@ std::optional<int> CVisitSheet::AnswerFound(int answer)
         // The sheet stays: the row can be taken out and the rest saved.
         AfxMessageBox(m_deletedRow + kDeletedSparePart, MB_ICONWARNING, &m_sheet);
         m_sheet.SetActivePage(&m_pages->scarichi);
+        return static_cast<int>(CPropSheetEx::kFinishStay);
+    case Missing::Maintainer:
+        // The sheet stays: another maintainer can be chosen.
+        AfxMessageBox(kMaintainerDeleted, MB_ICONWARNING, &m_sheet);
+        m_sheet.SetActivePage(&m_pages->sixth);
         return static_cast<int>(CPropSheetEx::kFinishStay);
     default:
         AfxMessageBox(m_missing == Missing::Plant ? kPlantDeleted : kBurnerDeleted, MB_ICONWARNING, &m_sheet);
@@ -401,6 +435,10 @@ HRESULT CVisitSheet::Check()
     }
     if (hr == S_OK && (hr = m_pages->scarichi.CheckRows(m_session, m_deletedRow)) == S_FALSE)
         return Refused(Missing::SparePart);
+    // The maintainer chosen on its page, kept from a deletion until the visit is stored.
+    if (hr == S_OK && m_set->m_IDManutentoreStatus == DBSTATUS_S_OK && m_set->m_IDManutentore > 0 &&
+        (hr = savedrows::Exists(m_session, "Manutentori", "IDManutentore", m_set->m_IDManutentore)) == S_FALSE)
+        return Refused(Missing::Maintainer);
     return FAILED(hr) ? hr : S_OK;
 }
 

@@ -82,7 +82,7 @@ public:
 
 private:
     // What a save found that another workstation deleted or changed since the sheet opened.
-    enum class Missing { None, Plant, Burner, SparePart, Intervention, Changed };
+    enum class Missing { None, Plant, Burner, SparePart, Intervention, Changed, Maintainer };
     struct Pages;
 
     // ---- Reading, when the sheet opens
@@ -107,6 +107,8 @@ private:
     HRESULT StoreVisit();
     HRESULT StoreRows(LONG id);
     HRESULT Refused(Missing what);
+    // A stored visit's OK that changed nothing: no row to write, create or delete.
+    bool NothingTyped() const;
 
     db::CSession& m_session;
     const Visit m_visit;
@@ -129,6 +131,7 @@ private:
 
     bool m_allegatoF = false;
     bool m_deleteF = false; // the documentation row of a plant that no longer needs it, at the save
+    bool m_docsStored = false; // the visit had a documentation row when the sheet opened
     std::unique_ptr<CInterventiFSet> m_setF;
     LONG m_lombKey = 0;     // the visit's regional row when the sheet opened
     std::unique_ptr<Pages> m_pages;

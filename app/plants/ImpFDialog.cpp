@@ -270,6 +270,7 @@ void CImpFDialog::LoadRow(int nItem)
         dynamic_cast<wxComboBox*>(FindWindow(IDC_TIPO))->SetSelection(0);
         dynamic_cast<wxComboBox*>(FindWindow(IDC_TIPOGEN))->SetSelection(0);
         dynamic_cast<wxDatePickerCtrl*>(FindWindow(IDC_DATAINST))->SetValue(wxDefaultDateTime);
+        ForgetLoaded();
         return;
     }
     const long key = static_cast<long>(GetList()->GetItemData(nItem));
@@ -281,6 +282,7 @@ void CImpFDialog::LoadRow(int nItem)
     SelectType(IDC_TIPO, set->m_Tipo, set->m_TipoStatus != DBSTATUS_S_OK);
     SelectType(IDC_TIPOGEN, set->m_TipoGen, set->m_TipoGenStatus != DBSTATUS_S_OK);
     set->Close();
+    RememberLoaded(m_session, "Bruciatori", "IDBruciatore", static_cast<LONG>(key));
 }
 
 // ---- the three commands -------------------------------------------------------------------
@@ -319,6 +321,8 @@ void CImpFDialog::OnInsert()
     const int row = AppendRow(*set);
     SelectRow(row);
     set->Close();
+    if (row >= 0)
+        RememberLoaded(m_session, "Bruciatori", "IDBruciatore", static_cast<LONG>(GetList()->GetItemData(row)));
 }
 
 void CImpFDialog::OnSave()
@@ -332,25 +336,47 @@ void CImpFDialog::OnSave()
         AfxMessageBox(failed, MB_ICONINFORMATION, this);
         return;
     }
-    auto set = std::make_unique<CBruciatoriSet>();
-    set->m_IDImpiantoParam = static_cast<LONG>(key);
-    if (set->OpenRowset(m_session, kByKey) != S_OK || set->MoveFirst() != S_OK) {
-        AfxMessageBox(failed, MB_ICONWARNING, this);
+    // Nothing typed: nothing to write, and another workstation's change of the row stays.
+    if (!FieldsTyped())
         return;
-    }
+    // What was typed checked first, before the database is taken.
+    auto set = std::make_unique<CBruciatoriSet>();
     if (!Exchange(*set, true))
         return;
-    bool busy = false;
-    if (writeretry::Run(m_session, this, [&] { return set->SetData(1); }, &busy) != S_OK) {
-        if (!busy)
-            AfxMessageBox(failed, MB_ICONERROR, this);
-        return;
+    for (;;) {
+        // The row checked against what the fields were loaded from, and written, in one transaction.
+        const HRESULT hr = writeretry::Command(
+            m_session, this,
+            [&](db::CSession& work) -> HRESULT {
+                const HRESULT checked = CheckLoaded(work);
+                if (checked != S_OK)
+                    return checked;
+                set = std::make_unique<CBruciatoriSet>();
+                set->m_IDImpiantoParam = static_cast<LONG>(key);
+                if (set->OpenRowset(work, kByKey) != S_OK || set->MoveFirst() != S_OK || !Exchange(*set, true))
+                    return E_FAIL;
+                return set->SetData(1);
+            },
+            [&] { AfxMessageBox(failed, MB_ICONERROR, this); });
+        if (FAILED(hr))
+            return;
+        if (hr == S_OK)
+            break;
+        const wxString name = GetList()->GetItemText(row, 0);
+        if (!ResolveLoaded(wxString::Format(wxString::FromUTF8("Il bruciatore \"%s\" è stato eliminato da un'altra "
+                                                               "postazione: le modifiche non sono state salvate."),
+                                            name),
+                           wxString::Format(wxString::FromUTF8("Il bruciatore \"%s\" è stato modificato da un'altra "
+                                                               "postazione dopo l'apertura della finestra."),
+                                            name)))
+            return;
     }
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
     SetRowTexts(row, *set);
     m_bHandleSel = handle;
     set->Close();
+    RememberLoaded(m_session, "Bruciatori", "IDBruciatore", static_cast<LONG>(key));
 }
 
 void CImpFDialog::OnDelete()

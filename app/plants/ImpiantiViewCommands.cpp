@@ -14,6 +14,7 @@
 #include "plants/ImpFDialog.h"
 #include "plants/ImpFoto.h"
 #include "plants/ImpiantoPage.h"
+#include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "plants/OccupantePage.h"
 #include "plants/PlantCommands.h"
@@ -186,7 +187,9 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     set->m_IDImpiantoParam = static_cast<LONG>(id);
     if (id <= 0 || !m_session.IsOpen() || set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK)
         return;
-    // What another workstation saves or deletes meanwhile is found at OK, not overwritten.
+    // What another workstation saves or deletes meanwhile is found at OK, not overwritten; an OK
+    // that changed nothing writes nothing.
+    const auto read = std::make_unique<_CImpiantiSetAccessor>(static_cast<const _CImpiantiSetAccessor&>(*set));
     savedrows::CEditedRow edited("Impianti", "IDImpianto", static_cast<LONG>(id));
     if (FAILED(edited.Remember(m_session)))
         return;
@@ -209,6 +212,8 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     };
     auto store = [&](wxWindow* sheet) {
         plantcmd::CompletePersons(*set);
+        if (!savedrows::Typed<_CImpiantiSetAccessor>(*read, *set))
+            return static_cast<int>(CPropSheetEx::kFinishClose);
         for (;;) {
             const int answer = writeretry::FinishWrite(m_session, sheet, write,
                                                        [sheet] { AfxMessageBox(kNotSaved, MB_ICONWARNING, sheet); });
@@ -337,6 +342,12 @@ void CImpiantiView::OnSalvaNote(wxCommandEvent&)
     wxTextCtrl* note = NoteEdit();
     if (id <= 0 || !note)
         return;
+    // The main window's pane knows what it showed: it writes only what was typed over it, asking
+    // before writing over another workstation's notes.
+    if (m_pMainFrame) {
+        m_pMainFrame->SyncNote(id, true, false);
+        return;
+    }
     // Not reported when it fails, as the pane's own saves; another workstation writing is, and
     // the text stays in the pane for "Riprova".
     const wxString text = note->GetValue();

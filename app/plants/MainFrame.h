@@ -274,6 +274,10 @@ private:
     CListOut* m_pListOut = nullptr;
     CListMov* m_pListMov = nullptr;
     wxTextCtrl* m_pNote = nullptr;
+    // The notes as the pane was filled with them, and whose: leaving the plant writes only what
+    // was typed over them, and asks before writing over another workstation's.
+    wxString m_noteShown;
+    long m_noteShownId = 0;
     CManBar* m_pManBar = nullptr;
     CMovBar* m_pMovBar = nullptr;
     CNoteBar* m_pNoteBar = nullptr;

@@ -10,6 +10,7 @@
 #include "core/MainApp.h"
 #include "core/WriteRetry.h"
 #include "core/records/ImpiantiSet.h"
+#include "db/RowImage.h"
 #include "interventions/ListOut.h"
 #include "plants/BruciatoriBar.h"
 #include "plants/MainMessages.h"
@@ -18,6 +19,7 @@
 #include "res/resource.h"
 #include "warehouse/ListMov.h"
 #include "warehouse/MovBar.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/aui/dockart.h>
@@ -346,30 +348,91 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
     // The record holds the notes and the photo in place: too big for the stack.
     auto set = std::make_unique<CImpiantiSet>();
     set->m_IDImpiantoParam = static_cast<LONG>(idImpianto);
-    if (set->OpenRowset(app->m_session) != S_OK || set->MoveFirst() != S_OK)
+    if (set->OpenRowset(app->m_session) != S_OK || set->MoveFirst() != S_OK) {
+        // The plant the pane's notes were typed for, deleted at another workstation: said, the
+        // text left in the pane.
+        if (save && idImpianto == m_noteShownId && m_pNote->GetValue().Left(CNoteBar::kMaxNote) != m_noteShown) {
+            m_noteShownId = 0;
+            AfxMessageBox(wxString::FromUTF8("L'impianto è stato eliminato da un'altra postazione: le note non sono "
+                                             "state salvate."),
+                          MB_ICONWARNING, this);
+        }
         return;
+    }
+    auto noteOf = [](const CImpiantiSet& s) {
+        return s.m_NoteStatus == DBSTATUS_S_OK ? wxString(s.m_Note) : wxString();
+    };
     if (save) {
         // The editor stops at the column's size; a text put there by other means is cut to it.
         const wxString text = m_pNote->GetValue().Left(CNoteBar::kMaxNote);
-        if (!text.empty()) {
-            const std::wstring wide = text.ToStdWstring();
-            const std::size_t n = std::min(wide.size(), std::size(set->m_Note) - 1);
-            std::wmemcpy(set->m_Note, wide.data(), n);
-            set->m_Note[n] = L'\0';
-            set->m_NoteLength = n * 2;
-            set->m_NoteStatus = DBSTATUS_S_OK;
-        } else {
-            set->m_Note[0] = L'\0';
-            set->m_NoteLength = 0;
-            set->m_NoteStatus = DBSTATUS_S_ISNULL;
+        const bool known = idImpianto == m_noteShownId;
+        // Nothing typed over what the pane showed: nothing to write, another workstation's
+        // notes stay.
+        bool written = false, theirsKept = false;
+        wxString stored;
+        if (!known || text != m_noteShown) {
+            set->Close();
+            for (bool overwrite = !known;;) {
+                bool changed = false;
+                // Not reported when it fails, except that another workstation was writing: then
+                // "Riprova" writes the text again before the pane is emptied.
+                const HRESULT hr = writeretry::Command(app->m_session, this, [&](db::CSession& work) -> HRESULT {
+                    changed = false;
+                    HRESULT step = db::RowExists(work, "Impianti", "IDImpianto", idImpianto, db::RowLock::Update);
+                    if (step == S_OK)
+                        step = set->OpenRowset(work);
+                    if (step == S_OK)
+                        step = set->MoveFirst();
+                    if (step != S_OK)
+                        return FAILED(step) ? step : E_FAIL;
+                    stored = noteOf(*set);
+                    if (!overwrite && stored != m_noteShown.Left(CNoteBar::kMaxNote)) {
+                        changed = true;
+                        return S_FALSE;
+                    }
+                    if (!text.empty()) {
+                        const std::wstring wide = text.ToStdWstring();
+                        const std::size_t n = std::min(wide.size(), std::size(set->m_Note) - 1);
+                        std::wmemcpy(set->m_Note, wide.data(), n);
+                        set->m_Note[n] = L'\0';
+                        set->m_NoteLength = n * 2;
+                        set->m_NoteStatus = DBSTATUS_S_OK;
+                    } else {
+                        set->m_Note[0] = L'\0';
+                        set->m_NoteLength = 0;
+                        set->m_NoteStatus = DBSTATUS_S_ISNULL;
+                    }
+                    return set->SetData(1);
+                });
+                set->Close();
+                written = hr == S_OK;
+                if (!changed)
+                    break;
+                const wxString question = wxString::FromUTF8(
+                    "Le note dell'impianto sono state modificate da un'altra postazione dopo che sono state "
+                    "mostrate.\n\nSì: salvare le note inserite, sostituendo quelle salvate dall'altra postazione.\n"
+                    "No: lasciare le note salvate dall'altra postazione (le note inserite andranno perse).");
+                if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, this) != IDYES) {
+                    theirsKept = true;
+                    break;
+                }
+                overwrite = true;
+            }
         }
-        // Not reported when it fails, except that another workstation was writing: then
-        // "Riprova" writes the text again before the pane is emptied.
-        writeretry::Run(app->m_session, this, [&set] { return set->SetData(1); });
-        if (clear)
+        if (clear) {
+            m_noteShownId = 0;
             m_pNote->ChangeValue(wxString());
+        } else if (written || theirsKept) {
+            // The pane stays on the plant: it shows the notes as stored now.
+            m_noteShown = written ? text : stored;
+            m_noteShownId = idImpianto;
+            if (theirsKept)
+                m_pNote->ChangeValue(stored);
+        }
     } else {
-        m_pNote->ChangeValue(set->m_NoteStatus == DBSTATUS_S_OK ? wxString(set->m_Note) : wxString());
+        m_noteShown = noteOf(*set);
+        m_noteShownId = idImpianto;
+        m_pNote->ChangeValue(m_noteShown);
     }
     set->Close();
 }

@@ -127,7 +127,7 @@ void CArticoliDialog::FillUnits()
 
 void CArticoliDialog::OnOK()
 {
-    if (TransferDataFromWindow())
+    if (TransferDataFromWindow() && (!m_onOK || m_onOK()))
         EndModal(IDOK);
 }
 

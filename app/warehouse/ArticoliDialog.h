@@ -15,6 +15,8 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+
 class CArticoliMagSet;
 class CFotoWnd;
 class wxChoice;
@@ -48,6 +50,9 @@ public:
 
     CArticoliMagSet* m_pSet = nullptr;
     db::CSession m_session;
+    // Run at OK once the record's buffer holds what was typed: the caller's write, while the
+    // dialog is still open; false keeps it open as typed (the caller told why).
+    std::function<bool()> m_onOK;
     CFotoWnd* m_pFoto = nullptr;
     wxChoice* m_cbUnMis = nullptr;
 

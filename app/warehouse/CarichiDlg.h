@@ -62,6 +62,10 @@ public:
     {
         return m_rows.CheckEdits(session, deleted);
     }
+    // The stored rows the next WriteRows changes and deletes.
+    std::vector<LONG> ChangedRows() const { return m_rows.ChangedKeys(); }
+    std::vector<LONG> RemovedRows() const { return m_rows.RemovedKeys(); }
+    bool RowsEdited() const { return m_rows.HasEdits(); }
 
     // Enables the three row tools: insert with an article, a unit and a quantity above 0; save
     // with those and a selected row; remove with a selected row.

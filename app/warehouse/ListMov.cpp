@@ -1,6 +1,7 @@
 #include "warehouse/ListMov.h"
 
 #include "core/MainApp.h"
+#include "core/SavedRows.h"
 #include "core/WriteRetry.h"
 #include "core/records/CarichiArtSet.h"
 #include "core/records/CarichiSet.h"
@@ -161,21 +162,41 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
     dialog.m_pSet = set.get();
     dialog.m_session = session;
 
+    // A stored document as read, header and rows, so that OK writes only what was typed and finds
+    // what another workstation changed or deleted meanwhile instead of writing over it.
+    const _CCarichiSetAccessor read = *set;
+    savedrows::CEditedRow edited("Carichi", "IDCarico", static_cast<LONG>(key));
+    savedrows::CChildRows storedRows("SottoCarichi", "IDSottoCarichi", "IDCarico");
+    edited.AddChildren(storedRows);
+    const bool remembered = !bNew && edited.Remember(session) == S_OK;
+    bool found = false; // the check found the document or its rows changed or deleted
+
     // The header and the rows in one short transaction, at OK while the dialog is still open.
     wxString deleted; // the article or unit another workstation deleted meanwhile
     auto write = [&]() -> HRESULT {
         deleted.clear();
+        found = false;
         HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
         if (FAILED(hr))
             return hr;
+        // Nothing typed: nothing to write, and nothing another workstation did is in the way.
+        const bool typed = bNew || savedrows::Typed<_CCarichiSetAccessor>(read, *set) || dialog.RowsEdited();
+        if (!typed)
+            return session.Commit();
+        if (remembered) {
+            storedRows.WritesRows(dialog.ChangedRows(), dialog.RemovedRows());
+            hr = edited.Check(session);
+            found = hr == S_FALSE;
+        }
         // Nothing written, and no stock moved, for a row whose article is gone.
-        hr = dialog.CheckRows(session, deleted);
+        if (hr == S_OK)
+            hr = dialog.CheckRows(session, deleted);
         if (hr == S_OK) {
             if (bNew) {
                 hr = set->Insert(1);
                 if (hr == S_OK && (set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0))
                     hr = E_FAIL;
-            } else {
+            } else if (savedrows::Typed<_CCarichiSetAccessor>(read, *set)) {
                 hr = set->SetData(1);
             }
         }
@@ -185,19 +206,37 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
             hr = session.Commit();
         if (hr != S_OK && session.IsTransactionActive())
             session.Abort();
-        if (hr == S_FALSE && !deleted.empty())
+        if (hr == S_FALSE && (found || !deleted.empty()))
             return S_FALSE;
         return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
     };
     dialog.m_onOK = [&]() {
-        const int answer = writeretry::FinishWrite(session, &dialog, write, [&dialog] {
-            AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
-        });
-        if (!deleted.empty())
-            AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
-                                                       "Togliere la riga dal documento e salvare di nuovo."),
-                          MB_ICONWARNING, &dialog);
-        return answer;
+        for (;;) {
+            const int answer = writeretry::FinishWrite(session, &dialog, write, [&dialog] {
+                AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
+            });
+            if (found && edited.Gone()) {
+                AfxMessageBox(wxString::FromUTF8("Il movimento è stato eliminato da un'altra postazione: le "
+                                                 "modifiche non sono state salvate."),
+                              MB_ICONWARNING, &dialog);
+                return static_cast<int>(CPropSheetEx::kFinishAbandon);
+            }
+            if (found && storedRows.Gone())
+                deleted = wxString::FromUTF8("Una riga del documento è stata eliminata");
+            if (!deleted.empty())
+                AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
+                                                           "Togliere la riga dal documento e salvare di nuovo."),
+                              MB_ICONWARNING, &dialog);
+            if (!found || !deleted.empty())
+                return answer;
+            const wxString question =
+                wxString::FromUTF8("Il movimento è stato modificato da un'altra postazione dopo l'apertura della "
+                                   "finestra.\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
+                                   "postazione.\nNo: tornare alla finestra.");
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, &dialog) != IDYES)
+                return static_cast<int>(CPropSheetEx::kFinishStay);
+            edited.TakeFound();
+        }
     };
     if (dialog.DoModal() != IDOK)
         return FALSE;

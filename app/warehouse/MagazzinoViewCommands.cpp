@@ -2,6 +2,7 @@
 // click), and the units of measure.
 #include "warehouse/MagazzinoView.h"
 
+#include "core/SavedRows.h"
 #include "core/WriteRetry.h"
 #include "core/records/ArticoliMagSet.h"
 #include "res/resource.h"
@@ -51,6 +52,22 @@ HRESULT DeleteArticoli(const db::CSession& work, const std::vector<long>& ids)
     return ok ? S_OK : E_FAIL;
 }
 
+// The unit the article names is still there (kept so until the transaction ends): S_OK; S_FALSE
+// when another workstation deleted it; a failure otherwise.
+HRESULT CheckChosenUnit(const db::CSession& work, const CArticoliMagSet& set)
+{
+    if (set.m_IDUMStatus != DBSTATUS_S_OK || set.m_IDUM <= 0)
+        return S_OK;
+    return savedrows::Exists(work, "UnMis", "IDUM", set.m_IDUM);
+}
+
+void TellUnitGone(wxWindow* parent)
+{
+    AfxMessageBox(wxString::FromUTF8("L'unità di misura scelta è stata eliminata da un'altra postazione: l'articolo "
+                                     "non è stato salvato. Sceglierne un'altra."),
+                  MB_ICONWARNING, parent);
+}
+
 } // namespace
 
 void CMagazzinoView::BindArticleCommands()
@@ -80,10 +97,6 @@ void CMagazzinoView::OnNewArticolo(wxCommandEvent&)
     CArticoliDialog dlg(HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr);
     dlg.m_pSet = set.get();
     dlg.m_session = m_session;
-    if (dlg.DoModal() != IDOK) {
-        set->Close();
-        return;
-    }
     for (auto [value, status] : {std::pair{&set->m_Carichi, &set->m_CarichiStatus},
                                  std::pair{&set->m_Scarichi, &set->m_ScarichiStatus},
                                  std::pair{&set->m_Giacenza, &set->m_GiacenzaStatus},
@@ -91,12 +104,21 @@ void CMagazzinoView::OnNewArticolo(wxCommandEvent&)
         *value = 0;
         *status = DBSTATUS_S_OK;
     }
-    bool busy = false;
-    if (writeretry::Run(m_session, nullptr, [&] { return set->Insert(1); }, &busy) != S_OK ||
-        set->GetData(0) != S_OK || set->m_IDArticolo <= 0) {
+    // Stored at OK while the dialog is open, so that a refusal keeps what was typed.
+    dlg.m_onOK = [&] {
+        const HRESULT hr = writeretry::Command(
+            m_session, &dlg,
+            [&](db::CSession& work) {
+                const HRESULT unit = CheckChosenUnit(work, *set);
+                return unit != S_OK ? unit : set->Insert(1);
+            },
+            [&] { AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING, &dlg); });
+        if (hr == S_FALSE)
+            TellUnitGone(&dlg);
+        return hr == S_OK;
+    };
+    if (dlg.DoModal() != IDOK || set->GetData(0) != S_OK || set->m_IDArticolo <= 0) {
         set->Close();
-        if (!busy)
-            AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING);
         return;
     }
     const long id = set->m_IDArticolo;
@@ -118,13 +140,67 @@ void CMagazzinoView::OnOpenArticolo(wxCommandEvent&)
     // An article deleted meanwhile at another workstation is not opened.
     if (id <= 0 || !m_session.IsOpen() || set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK)
         return;
+    // What the dialog showed, to find what was typed and to find another workstation's change or
+    // deletion where the article is stored.
+    auto read = std::make_unique<_CArticoliMagSetAccessor>(static_cast<const _CArticoliMagSetAccessor&>(*set));
+    savedrows::CEditedRow edited("Articoli", "IDArticolo", static_cast<LONG>(id));
+    const bool remembered = edited.Remember(m_session) == S_OK;
+    const wxString name = wxString(set->m_DescrizioneStatus == DBSTATUS_S_OK ? set->m_Descrizione : set->m_Codice);
     CArticoliDialog dlg(HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr);
     dlg.m_pSet = set.get();
     dlg.m_session = m_session;
-    bool busy = false;
-    if (dlg.DoModal() == IDOK && writeretry::Run(m_session, nullptr, [&] { return set->SetData(1); }, &busy) != S_OK &&
-        !busy)
-        AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING);
+    // Stored at OK while the dialog is open: nothing typed writes nothing; what was typed goes onto
+    // the article as stored now (its stock, say, recomputed elsewhere), after asking when another
+    // workstation changed the article since the dialog showed it.
+    dlg.m_onOK = [&] {
+        if (!savedrows::Typed<_CArticoliMagSetAccessor>(*read, *set))
+            return true;
+        for (;;) {
+            auto stored = std::make_unique<CArticoliMagSet>();
+            bool unitGone = false;
+            const HRESULT hr = writeretry::Command(
+                m_session, &dlg,
+                [&](db::CSession& work) -> HRESULT {
+                    HRESULT step = remembered ? edited.Check(work) : S_OK;
+                    if (step != S_OK)
+                        return step;
+                    step = CheckChosenUnit(work, *set);
+                    unitGone = step == S_FALSE;
+                    if (step != S_OK)
+                        return step;
+                    stored->m_IDArticoloParam = static_cast<LONG>(id);
+                    if (stored->OpenRowset(work) != S_OK || stored->MoveFirst() != S_OK)
+                        return E_FAIL;
+                    savedrows::KeepTyped<_CArticoliMagSetAccessor>(*read, *set, *stored);
+                    return stored->SetData(1);
+                },
+                [&] { AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING, &dlg); });
+            if (hr != S_FALSE)
+                return hr == S_OK;
+            if (unitGone) {
+                TellUnitGone(&dlg);
+                return false;
+            }
+            if (edited.Gone()) {
+                AfxMessageBox(wxString::Format(wxString::FromUTF8("L'articolo \"%s\" è stato eliminato da un'altra "
+                                                                  "postazione: le modifiche non sono state salvate."),
+                                               name),
+                              MB_ICONWARNING, &dlg);
+                dlg.EndModal(IDCANCEL);
+                return false;
+            }
+            const wxString question =
+                wxString::Format(wxString::FromUTF8("L'articolo \"%s\" è stato modificato da un'altra postazione dopo "
+                                                    "l'apertura della finestra."),
+                                 name) +
+                wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
+                                   "postazione.\nNo: tornare alla finestra.");
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, &dlg) != IDYES)
+                return false;
+            edited.TakeFound();
+        }
+    };
+    dlg.DoModal();
     set->Close();
     // Not requeried: the rows read so far are read again, so that the article shows as stored.
     m_rows.DropPages();

@@ -2,6 +2,7 @@
 
 #include "core/WriteRetry.h"
 #include "core/records/UnMisMagSet.h"
+#include "db/RowImage.h"
 #include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
@@ -154,8 +155,12 @@ bool CUnMisDlg::FillList(const wchar_t* orderBy)
     if (set.OpenRowset(m_session, sql.c_str()) != S_OK)
         return false;
     std::vector<std::pair<long, wxString>> units;
-    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
         units.emplace_back(set.m_IDUM, set.m_SiglaStatus == DBSTATUS_S_OK ? wxString(set.m_Sigla) : wxString());
+        // A unit renamed here keeps the symbol it had when it was renamed.
+        if (!m_renamed.contains(set.m_IDUM))
+            m_read[set.m_IDUM] = units.back().second;
+    }
     if (HasChanges()) {
         ApplyChanges(units);
         // Ordered as the database orders the symbols: without regard to case.
@@ -323,6 +328,9 @@ BOOL CUnMisDlg::SaveUnMis()
     const int row = GetSelectedRow();
     if (row < 0)
         return FALSE;
+    // The symbol as listed: nothing typed, nothing to write.
+    if (text == GetList()->GetItemText(row, 0))
+        return TRUE;
     const long key = static_cast<long>(GetList()->GetItemData(row));
     // Kept until OK, as every change of the dialog.
     auto added = std::find_if(m_added.begin(), m_added.end(), [key](const auto& unit) { return unit.first == key; });
@@ -398,24 +406,55 @@ HRESULT CUnMisDlg::WriteChanges()
     const bool own = !m_session.IsTransactionActive();
     HRESULT hr = own ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
     std::map<long, long> keys; // provisional key -> stored key
-    for (size_t i = 0; SUCCEEDED(hr) && i < m_removed.size(); ++i) {
+    m_elsewhere = Elsewhere::None;
+    // What another workstation did meanwhile refuses the whole write (S_FALSE), nothing half done.
+    auto found = [this](Elsewhere what, long key) {
+        m_elsewhere = what;
+        m_elsewhereKey = key;
+        return S_FALSE;
+    };
+    for (size_t i = 0; hr == S_OK && i < m_removed.size(); ++i) {
         // A unit that another workstation has put to use meanwhile stays.
-        hr = sheetsql::Execute(m_session,
-                               "DELETE FROM UnMis WHERE IDUM = ? AND NOT EXISTS (SELECT 1 FROM Articoli WHERE IDUM = ?) "
-                               "AND NOT EXISTS (SELECT 1 FROM SottoCarichi WHERE IDUM = ?) "
-                               "AND NOT EXISTS (SELECT 1 FROM Scarichi WHERE IDUM = ?)",
-                               {m_removed[i], m_removed[i], m_removed[i], m_removed[i]});
+        bool failed = false;
+        if (Used(m_session, "SELECT IDArticolo FROM Articoli WHERE IDUM = ?", m_removed[i], failed))
+            hr = found(Elsewhere::UsedInArticles, m_removed[i]);
+        else if (!failed && (Used(m_session, "SELECT IDSottoCarichi FROM SottoCarichi WHERE IDUM = ?", m_removed[i],
+                                  failed) ||
+                             (!failed && Used(m_session, "SELECT IDScarico FROM Scarichi WHERE IDUM = ?",
+                                              m_removed[i], failed))))
+            hr = found(Elsewhere::UsedInMovements, m_removed[i]);
+        else if (failed)
+            hr = E_FAIL;
+        if (hr == S_OK)
+            hr = sheetsql::Execute(m_session,
+                                   "DELETE FROM UnMis WHERE IDUM = ? AND NOT EXISTS (SELECT 1 FROM Articoli WHERE "
+                                   "IDUM = ?) AND NOT EXISTS (SELECT 1 FROM SottoCarichi WHERE IDUM = ?) "
+                                   "AND NOT EXISTS (SELECT 1 FROM Scarichi WHERE IDUM = ?)",
+                                   {m_removed[i], m_removed[i], m_removed[i], m_removed[i]});
     }
-    for (auto it = m_renamed.begin(); SUCCEEDED(hr) && it != m_renamed.end(); ++it) {
+    for (auto it = m_renamed.begin(); hr == S_OK && it != m_renamed.end(); ++it) {
+        // Locked before it is compared with what was read: nobody changes it in between.
+        hr = db::RowExists(m_session, "UnMis", "IDUM", it->first, db::RowLock::Update);
+        if (hr == S_FALSE) {
+            hr = found(Elsewhere::Deleted, it->first);
+            break;
+        }
         CUnMisMagSet set;
         set.m_IDUMParam = static_cast<LONG>(it->first);
-        hr = set.OpenRowset(m_session);
-        if (hr == S_OK && set.MoveFirst() == S_OK) { // a unit deleted meanwhile is not renamed
+        if (hr == S_OK)
+            hr = set.OpenRowset(m_session);
+        if (hr == S_OK && set.MoveFirst() == S_OK) {
+            const wxString stored = set.m_SiglaStatus == DBSTATUS_S_OK ? wxString(set.m_Sigla) : wxString();
+            if (auto read = m_read.find(it->first); read != m_read.end() && read->second != stored) {
+                m_elsewhereSigla = stored;
+                hr = found(Elsewhere::Changed, it->first);
+                break;
+            }
             PutSigla(set, it->second);
             hr = set.SetData(1);
         }
     }
-    for (size_t i = 0; SUCCEEDED(hr) && i < m_added.size(); ++i) {
+    for (size_t i = 0; hr == S_OK && i < m_added.size(); ++i) {
         CUnMisMagSet set;
         set.m_IDUMParam = 0; // selects nothing: a rowset to insert into
         hr = set.OpenRowset(m_session);
@@ -428,9 +467,9 @@ HRESULT CUnMisDlg::WriteChanges()
         if (hr == S_OK)
             keys[m_added[i].first] = set.m_IDUM;
     }
-    if (own && SUCCEEDED(hr))
+    if (own && hr == S_OK)
         hr = m_session.Commit();
-    if (FAILED(hr)) {
+    if (hr != S_OK) {
         if (own && m_session.IsTransactionActive())
             m_session.Abort();
         return hr;
@@ -448,7 +487,11 @@ void CUnMisDlg::OnOK(wxCommandEvent&)
     if (!SaveUnMis())
         return;
     bool busy = false;
-    if (writeretry::Run(m_session, this, [this] { return WriteChanges(); }, &busy) != S_OK) {
+    HRESULT hr = S_FALSE;
+    while ((hr = writeretry::Run(m_session, this, [this] { return WriteChanges(); }, &busy)) == S_FALSE)
+        if (!ResolveElsewhere())
+            return;
+    if (hr != S_OK) {
         if (!busy)
             AfxMessageBox(Utf8("Impossibile completare la transazione sulle unità di misura!"), MB_ICONWARNING, this);
         // Everything is still in the list: OK again, or Annulla.
@@ -456,6 +499,49 @@ void CUnMisDlg::OnOK(wxCommandEvent&)
     }
     m_timer.Stop();
     EndModal(wxID_OK);
+}
+
+bool CUnMisDlg::ResolveElsewhere()
+{
+    const long key = m_elsewhereKey;
+    const wxString listed = m_renamed.contains(key) ? m_renamed[key] : wxString();
+    switch (m_elsewhere) {
+    case Elsewhere::Changed:
+        if (AfxMessageBox(wxString::Format(Utf8("L'unità di misura \"%s\" è stata modificata da un'altra postazione "
+                                                "(ora \"%s\") dopo l'apertura della finestra. Salvare \"%s\" al "
+                                                "suo posto?"),
+                                           m_read[key], m_elsewhereSigla, listed),
+                          MB_YESNO | MB_ICONWARNING, this) == IDYES) {
+            m_read[key] = m_elsewhereSigla;
+            return true;
+        }
+        // The other workstation's symbol stays, and shows.
+        m_renamed.erase(key);
+        break;
+    case Elsewhere::Deleted:
+        AfxMessageBox(wxString::Format(Utf8("L'unità di misura \"%s\" è stata eliminata da un'altra postazione: le "
+                                            "modifiche non sono state salvate."),
+                                       m_read[key]),
+                      MB_ICONWARNING, this);
+        m_renamed.erase(key);
+        m_read.erase(key);
+        break;
+    case Elsewhere::UsedInArticles:
+    case Elsewhere::UsedInMovements: {
+        const char* format = m_elsewhere == Elsewhere::UsedInArticles
+                                 ? "%s utilizzata negli articoli, impossibile continuare!"
+                                 : "%s utilizzata nei movimenti di magazzino, impossibile continuare!";
+        AfxMessageBox(wxString::Format(Utf8(format), m_read[key]), MB_OK, this);
+        std::erase(m_removed, key);
+        break;
+    }
+    case Elsewhere::None:
+        return false;
+    }
+    // The list as the database holds it now, with the changes still to write.
+    FillList(kAscending);
+    SelectCurrent();
+    return false;
 }
 
 void CUnMisDlg::OnCancel(wxCommandEvent&)

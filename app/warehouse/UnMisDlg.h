@@ -93,6 +93,16 @@ private:
     std::vector<std::pair<long, wxString>> m_added;
     std::map<long, wxString> m_renamed;
     std::vector<long> m_removed;
+    // The symbols as read from the database for the units listed, so that a new symbol is not
+    // written over another workstation's; what the last write found done elsewhere meanwhile.
+    std::map<long, wxString> m_read;
+    enum class Elsewhere { None, Changed, Deleted, UsedInArticles, UsedInMovements };
+    Elsewhere m_elsewhere = Elsewhere::None;
+    long m_elsewhereKey = 0;
+    wxString m_elsewhereSigla;
+    // Tells what the last write found done elsewhere and takes it into the dialog; true when the
+    // user chose to write the new symbol over another workstation's (OK again writes).
+    bool ResolveElsewhere();
     long m_nextNew = -1;
     bool m_bCreated = false;
     COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0, m_clrShadow = 0;

@@ -53,6 +53,7 @@ bool AgendaDb::Open(db::Engine engine, std::string& error)
         connection = db::ServerConnectionString(db::FromUtf8(m_state->pg->name()), db::FromUtf8(s.host + "," + s.port),
                                                 db::FromUtf8(s.user), db::FromUtf8(s.password));
     }
+    m_connection = connection;
     if (m_dataSource.OpenFromInitializationString(connection.c_str()) != S_OK || m_session.Open(m_dataSource) != S_OK) {
         error = "the database does not open";
         return false;

@@ -22,6 +22,8 @@ public:
     bool IsServer() const { return m_engine == db::Engine::PostgreSQL; }
     // The SQLite file (empty on the server).
     const std::string& File() const { return m_file; }
+    // The program's connection string of the database, for another workstation's session.
+    const std::wstring& Connection() const { return m_connection; }
 
     // Runs a statement; fails the current test when it does not succeed.
     void Exec(const std::string& sql);
@@ -52,6 +54,7 @@ private:
     std::shared_ptr<State> m_state;
     db::Engine m_engine = db::Engine::SQLite;
     std::string m_file;
+    std::wstring m_connection;
     db::CDataSource m_dataSource;
     db::CSession m_session;
 };

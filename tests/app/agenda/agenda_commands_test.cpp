@@ -13,6 +13,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "db/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <wx/datectrl.h>
@@ -52,7 +53,7 @@ protected:
     {
         CAppuntamentiView::SetClock([] { return kNow.m_dt; });
         std::string error;
-        ASSERT_TRUE(db.Open(db::Engine::SQLite, error)) << error;
+        ASSERT_TRUE(db.Open(Engine(), error)) << error;
         frame = new wxFrame(nullptr, wxID_ANY, "Brivolta");
         view = new CAppuntamentiView;
         ASSERT_TRUE(view->Create(frame));
@@ -65,6 +66,9 @@ protected:
         frame->Layout();
         testenv::PumpEvents();
     }
+
+    // The engine the database lives on: the file, unless a case runs on both.
+    virtual db::Engine Engine() const { return db::Engine::SQLite; }
 
     void TearDown() override
     {
@@ -461,3 +465,109 @@ TEST_F(AgendaCommandsTest, ADeleteThatFindsTheDatabaseBusyOffersRiprova)
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(view->GetItemCount(), 0);
 }
+
+namespace {
+
+// The same view while another workstation (a process of its own on the file, a session of its
+// own on the server) changes or deletes the item being edited.
+class AgendaWorkstations : public AgendaCommandsTest, public testing::WithParamInterface<db::Engine> {
+protected:
+    db::Engine Engine() const override { return GetParam(); }
+    void Other(const std::string& sql)
+    {
+        if (!db.IsServer()) {
+            testenv::OtherWorkstation other(db.File());
+            ASSERT_TRUE(other.Run(sql + ";", std::chrono::seconds(5))) << sql;
+            return;
+        }
+        if (!otherSession.IsOpen()) {
+            ASSERT_EQ(otherSource.OpenFromInitializationString(db.Connection().c_str()), S_OK);
+            ASSERT_EQ(otherSession.Open(otherSource), S_OK);
+        }
+        ASSERT_EQ(otherSession.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+    }
+    db::CDataSource otherSource;
+    db::CSession otherSession;
+};
+
+// The item opened by double click or with "Modifica" while B changes or deletes it: a plain OK
+// writes nothing (B's change stays); what was typed over B's change is asked about (Yes writes
+// it, No keeps B's); a deleted item is told and not stored again.
+TEST_P(AgendaWorkstations, AnEditedItemIsComparedWithWhatTheDialogShowed)
+{
+    struct Case {
+        const char* name;
+        const char* theirs;      // B's statement
+        const char* description; // what A types; null: nothing
+        int answer;
+        const char* told;        // a piece of what A is told; null: nothing
+        const char* stored;      // the description stored; null: the item is gone
+    };
+    const Case cases[] = {
+        {"plain OK", "UPDATE Appuntamenti SET Descrizione = 'Verdi' WHERE IDAppuntamento = 4", nullptr, wxID_OK,
+         nullptr, "Verdi"},
+        {"changed, No", "UPDATE Appuntamenti SET Descrizione = 'Verdi' WHERE IDAppuntamento = 4", "Bianchi Luigi",
+         wxID_NO, "modificata da un'altra postazione", "Verdi"},
+        {"changed, Yes", "UPDATE Appuntamenti SET Descrizione = 'Verdi' WHERE IDAppuntamento = 4", "Bianchi Luigi",
+         wxID_YES, "modificata da un'altra postazione", "Bianchi Luigi"},
+        {"deleted", "DELETE FROM Appuntamenti WHERE IDAppuntamento = 4", "Bianchi Luigi", wxID_OK,
+         "eliminata da un'altra postazione", nullptr},
+    };
+    for (const bool modifica : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (modifica ? " (Modifica)" : " (double click)"));
+            db.Exec("DELETE FROM Appuntamenti");
+            db.AddAppointment(4, "2025-06-09 11:00:00", "2025-06-09 12:00:00", "Visita", 1, "Bianchi");
+            view->LoadDay(kNow.m_dt, false);
+            ASSERT_EQ(view->GetItemCount(), 1);
+            const int y = 80 + 40 * 11 + 10;
+            std::size_t told = 0;
+            testenv::DriveNextModal<CAppDialog>(hook, [&](CAppDialog& dlg) {
+                if (c.description)
+                    dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CAppDialog::IDC_EDIT_DESCRIZIONE))
+                        ->ChangeValue(c.description);
+                Other(c.theirs);
+                told = hook.messages().size();
+                if (c.told)
+                    hook.Answer(c.answer);
+                EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
+            });
+            if (modifica) {
+                Mouse(wxEVT_LEFT_DOWN, 200, y);
+                Mouse(wxEVT_LEFT_UP, 200, y);
+                ASSERT_EQ(view->GetSelectedID(), 4);
+                Command(ID_OPEN_SCADENZA);
+            } else {
+                Mouse(wxEVT_LEFT_DCLICK, 200, y);
+            }
+            if (c.told) {
+                EXPECT_EQ(hook.messages().size(), told + 1);
+                EXPECT_TRUE(hook.messages().size() > told &&
+                            hook.messages()[told].Contains(wxString::FromUTF8(c.told)))
+                    << hook.last();
+            } else {
+                EXPECT_EQ(hook.messages().size(), told) << hook.last();
+            }
+            const std::vector<Row> rows = Rows();
+            ASSERT_EQ(rows.size(), c.stored ? 1u : 0u) << "stored again";
+            if (c.stored) {
+                EXPECT_EQ(rows[0].description, c.stored);
+                EXPECT_EQ(rows[0].subject, "Visita");
+            }
+            // After what was told, the day shows what is stored.
+            if (c.told) {
+                ASSERT_EQ(view->GetItemCount(), c.stored ? 1 : 0);
+                if (c.stored) {
+                    EXPECT_EQ(view->GetDay().m_items[0].m_strDescrizione, wxString::FromUTF8(c.stored));
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AgendaWorkstations, testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& info) {
+                             return std::string(info.param == db::Engine::PostgreSQL ? "Postgres" : "Sqlite");
+                         });
+
+} // namespace

@@ -361,6 +361,12 @@ protected:
     bool OnServer() const override { return GetParam(); }
 };
 
+// Types the owner's street number on the sheet's first page, as the user would change the plant.
+void TypeNumber(CPropSheetEx& sheet, const wxString& number)
+{
+    Put(sheet.GetPage(0), PersonId(sheet, 0, CPersonPage::NUMCIV), number);
+}
+
 TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
 {
     Prepare(carla, "Occupante = 0, TerzoResponsabile = 0, AmmDiverso = 0", 20, 0);
@@ -401,6 +407,7 @@ TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
                             testenv::PumpEvents();
                             if (++opened == 1) {
+                                TypeNumber(sheet, "22");
                                 otherSaves("UPDATE Impianti SET CodGruppo = 'SECONDA'");
                                 hook.Answer(wxID_NO);
                             }
@@ -409,10 +416,12 @@ TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
                         {}, {}});
     ASSERT_TRUE(Run(IDCM_OPEN));
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(Column(carla, "CodGruppo"), "SECONDA"); // reloaded, then saved as read
+    EXPECT_EQ(Column(carla, "CodGruppo"), "SECONDA"); // reloaded, then closed with nothing changed
+    EXPECT_EQ(Column(carla, "NumCivTit"), "3"); // what was typed went with "No"
 
     DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
                             testenv::PumpEvents();
+                            TypeNumber(sheet, "33");
                             otherSaves("DELETE FROM Impianti");
                             EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
                         },
@@ -421,6 +430,36 @@ TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     EXPECT_EQ(hook.last(), wxString::FromUTF8("L'impianto è stato eliminato da un'altra postazione: le modifiche non "
                                               "sono state salvate."));
     EXPECT_EQ(db->CountRows("Impianti" + where), 0);
+}
+
+// The sheet of a plant whose persons are all its own, closed with OK and nothing changed, while
+// another workstation saved the plant: nothing asked, nothing written, the other's save kept.
+TEST_P(TwoEditors, APlainOkAsksNothingAndWritesNothing)
+{
+    Prepare(carla, "Occupante = 1, TerzoResponsabile = 1, AmmDiverso = 1", 20, 0);
+    Open();
+    Select({carla});
+    const std::string where = " WHERE IDImpianto = " + std::to_string(carla);
+    std::size_t told = 0;
+    bool closed = false;
+    DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
+                            testenv::PumpEvents();
+                            const std::string sql = "UPDATE Impianti SET CodGruppo = 'ALTRA'" + where;
+                            if (GetParam()) {
+                                EXPECT_EQ(db->Other().Execute(wxString(sql).wc_str()), S_OK);
+                            } else {
+                                testenv::OtherWorkstation other(db->file);
+                                EXPECT_TRUE(other.Run(sql + ";", std::chrono::milliseconds(5000)));
+                            }
+                            told = hook.messages().size();
+                            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                            closed = !sheet.IsModal();
+                        },
+                        {}, {}});
+    ASSERT_TRUE(Run(IDCM_OPEN));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(hook.messages().size(), told) << hook.last();
+    EXPECT_EQ(Column(carla, "CodGruppo"), "ALTRA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoEditors, testing::Values(false, true),

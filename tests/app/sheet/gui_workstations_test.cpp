@@ -9,8 +9,15 @@
 #include "db/ConnectionString.h"
 #include "interventions/CaldLomb.h"
 #include "interventions/ManFifth.h"
+#include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
+#include "plants/ImpiantiView.h"
+#include "plants/MainFrame.h"
+#include "plants/MainMessages.h"
+#include "res/resource.h"
+#include "win/message.h"
 
+#include "Gui.h"
 #include "OtherWorkstation.h"
 
 #include <wx/choice.h>
@@ -185,6 +192,46 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
 }
 
+// The maintainer chosen on the sheet's "Manutentore" page deleted by another workstation before
+// Finish: told, nothing stored, the sheet stays on that page; with another maintainer chosen,
+// Finish stores the visit with it.
+TEST_P(Workstations, AMaintainerDeletedMeanwhileKeepsTheSheetAndStoresNothing)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    Exec(L"INSERT INTO Manutentori (RagSoc) VALUES ('Caldaie Snc')");
+    const long chosen = Number(L"SELECT IDManutentore FROM Manutentori WHERE RagSoc = 'Caldaie Snc'");
+    const long other = Number(L"SELECT IDManutentore FROM Manutentori WHERE RagSoc = 'Termica Srl'");
+    const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
+    bool keptOpen = false;
+    wxString pageAfter;
+    long storedMeanwhile = -1;
+    const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
+        FillNewSheet(sheet);
+        ASSERT_EQ(Page(sheet)->GetCaption(), "Manutentore");
+        ASSERT_EQ(Ctrl<wxChoice>(sheet, CManSixth::IDC_MANUTENTORE)->GetStringSelection(), "Caldaie Snc");
+        Other(L"DELETE FROM Manutentori WHERE IDManutentore = " + std::to_wstring(chosen));
+        Press(sheet, ID_WIZFINISH);
+        keptOpen = sheet.IsModal();
+        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
+        if (!keptOpen)
+            return;
+        pageAfter = Page(sheet)->GetCaption();
+        SetChoice(sheet, CManSixth::IDC_MANUTENTORE, 1);
+        Press(sheet, ID_WIZFINISH);
+    });
+    EXPECT_TRUE(hook.saw(wxString::FromUTF8("Il manutentore scelto è stato eliminato da un'altra postazione: "
+                                            "l'intervento non è stato salvato. Sceglierne un altro nella scheda "
+                                            "\"Manutentore\" e salvare di nuovo.")))
+        << hook.last();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(storedMeanwhile, 0);
+    EXPECT_EQ(pageAfter, "Manutentore");
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Number(L"SELECT IDManutentore FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), other);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi WHERE IDManutentore = " + std::to_wstring(chosen)), 0);
+    EXPECT_FALSE(InTransaction());
+}
+
 // Two editors of one visit: the later OK finds the other's save, asks, and neither overwrites
 // silently nor loses what was typed: "Annulla" goes back to the sheet, "Sì" overwrites knowingly,
 // "No" opens the sheet again on what the other stored. A visit deleted meanwhile is told.
@@ -199,6 +246,8 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     bool keptOpen = false;
     long totalMeanwhile = -1;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
         Other(L"UPDATE Interventi SET Totale = 95" + where);
         hook.Answer(wxID_CANCEL);
         Press(sheet, wxID_OK);
@@ -215,13 +264,16 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     int opened = 0;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         if (++opened == 1) {
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore lavato");
             Other(L"UPDATE Interventi SET Totale = 96" + where);
             hook.Answer(wxID_NO);
         }
         Press(sheet, wxID_OK);
     });
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 96); // reloaded, then saved as read
+    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 96); // reloaded, then saved with what was typed
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore lavato");
 
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         Other(L"DELETE FROM Interventi" + where);
@@ -231,6 +283,33 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
                                               "non sono state salvate."));
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi" + where), 0);
     EXPECT_FALSE(InTransaction());
+}
+
+// A stored visit's sheet closed with OK and nothing changed, while another workstation saved the
+// visit: nothing asked, nothing written, the other's save kept; on a large plant's visit the
+// documentation row it read is kept as well.
+TEST_P(Workstations, APlainOkAsksNothingAndWritesNothing)
+{
+    for (const double power : {20.0, 40.0}) {
+        SCOPED_TRACE(power);
+        const long plant = AddPlant(0, 0, power);
+        const long id = AddVisit(plant, true);
+        const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
+        const std::size_t told = hook.messages().size();
+        Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+            Other(L"UPDATE Interventi SET Totale = 95" + where);
+            if (power > 35)
+                Other(L"UPDATE InterventiF SET NoteLibCentrale = 'in centrale'" + where);
+            Press(sheet, wxID_OK);
+            EXPECT_FALSE(sheet.IsModal());
+        });
+        EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 95);
+        if (power > 35) {
+            EXPECT_EQ(One(L"SELECT NoteLibCentrale FROM InterventiF" + where), L"in centrale");
+        }
+        EXPECT_FALSE(InTransaction());
+    }
 }
 
 // The documentation pages of a large plant's visit, saved by another workstation's sheet while
@@ -538,6 +617,86 @@ TEST_P(Workstations, TwoSheetsOfAVisitWithoutItsDocumentationStoreOneRow)
     EXPECT_TRUE(FAILED(Session().Execute(
         (L"INSERT INTO InterventiF (IDIntervento) VALUES (" + std::to_wstring(id) + L")").c_str())));
     EXPECT_EQ(Number(count), 1);
+}
+
+// The notes pane while another workstation changes or deletes the plant shown: leaving the plant
+// with nothing typed writes nothing; notes typed over the other's are asked about (No keeps the
+// other's, Yes writes them); a plant deleted meanwhile is told.
+TEST_P(Workstations, NotesLeftAfterAnotherWorkstationsChangeAreAskedAboutNotWrittenOver)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* theirs; // {id} for the plant
+        const wchar_t* typed;  // null: nothing typed
+        int answer;
+        const char* told;      // a piece of what is told; null: nothing
+        const wchar_t* stored; // the notes stored; null: the plant is gone
+    };
+    const Case cases[] = {
+        {"nothing typed", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", nullptr, wxID_OK, nullptr,
+         L"dal vicino"},
+        {"typed, No", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", L"citofono", wxID_NO,
+         "modificate da un'altra postazione", L"dal vicino"},
+        {"typed, Yes", L"UPDATE Impianti SET Note = 'dal vicino' WHERE IDImpianto = {id}", L"citofono", wxID_YES,
+         "modificate da un'altra postazione", L"citofono"},
+        {"deleted", L"DELETE FROM Impianti WHERE IDImpianto = {id}", L"citofono", wxID_OK,
+         "eliminato da un'altra postazione", nullptr},
+    };
+    wxTextCtrl* notes = Frame()->GetNoteEdit();
+    CImpiantiView* view = Frame()->GetImpiantiView();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(view, nullptr);
+    // The view reads the plants on the session the test moved the program to.
+    view->AttachFrame(Frame());
+    // The notes are stored as the plant is left, or with "Salva Note" on the plants view.
+    for (const bool salva : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (salva ? " (Salva Note)" : " (left)"));
+        const long plant = AddPlant(0, 0, 20.0);
+        const std::wstring id = std::to_wstring(plant);
+        Exec(L"UPDATE Impianti SET Note = 'in cantina' WHERE IDImpianto = " + id);
+        if (salva) {
+            view->LoadList();
+            CListCtrl& list = view->GetListCtrl();
+            list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            testenv::PumpEvents();
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                if (view->GetPlantId(row) == plant)
+                    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            testenv::PumpEvents();
+        } else {
+            SendMessage(Frame(), WM_SELECTRECORD, MAKELONG(1, 1), plant);
+        }
+        ASSERT_EQ(notes->GetValue(), "in cantina");
+        if (c.typed)
+            notes->SetValue(c.typed);
+        std::wstring theirs = c.theirs;
+        theirs.replace(theirs.find(L"{id}"), 4, id);
+        Other(theirs);
+        const std::size_t told = hook.messages().size();
+        if (c.told)
+            hook.Answer(c.answer);
+        if (salva) {
+            wxCommandEvent save(wxEVT_MENU, ID_SALVA_NOTE);
+            view->ProcessEvent(save);
+        } else {
+            SendMessage(Frame(), WM_SELECTRECORD, 1, plant);
+        }
+        if (c.told) {
+            EXPECT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.messages().size() > told && hook.messages()[told].Contains(wxString::FromUTF8(c.told)))
+                << hook.last();
+        } else {
+            EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        }
+        if (c.stored) {
+            EXPECT_EQ(One(L"SELECT Note FROM Impianti WHERE IDImpianto = " + id), c.stored);
+        } else {
+            EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Impianti WHERE IDImpianto = " + id), 0);
+        }
+        EXPECT_FALSE(InTransaction());
+        notes->ChangeValue(wxString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Workstations, testing::Values(false, true),

@@ -34,6 +34,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -419,6 +420,82 @@ TEST_P(Carichi, AnArticleDeletedMeanwhileIsToldAndNothingIsStored)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi WHERE IDArticolo = " + std::to_string(anello)), 0);
     EXPECT_EQ(db->StockOf(valvola).carichi, 3);
+}
+
+// A stored document open here while another workstation (a process of its own on the file, a
+// session of its own on the server) changes or deletes it: OK with nothing typed writes nothing;
+// what was typed over the other's change is asked about (No back to the dialog, Yes writes it); a
+// deleted document or row is told and nothing is stored.
+TEST_P(Carichi, AStoredDocumentIsComparedWithWhatItShowed)
+{
+    struct Case {
+        const char* name;
+        const char* theirs;  // B's statements, {doc} for the document
+        const char* ordine;  // what A types as the order; null: nothing
+        const char* qt;      // the first row's quantity A saves; null: untouched
+        int answer;
+        const char* told;    // a piece of what A is told; null: nothing
+        LRESULT result;      // what opening answered (1: stored and closed)
+        const char* stored;  // the order stored; null: the document is gone
+        int storedQt;        // the first row's quantity stored (B's rows of a document it deleted stay); -1 none
+    };
+    const Case cases[] = {
+        {"plain OK", "UPDATE Carichi SET Ordine = 'B-7' WHERE IDCarico = {doc}", nullptr, nullptr, wxID_OK, nullptr, 1,
+         "B-7", 5},
+        {"header, No", "UPDATE Carichi SET Ordine = 'B-7' WHERE IDCarico = {doc}", "A-1", nullptr, wxID_NO,
+         "modificato da un'altra postazione", 0, "B-7", 5},
+        {"header, Yes", "UPDATE Carichi SET Ordine = 'B-7' WHERE IDCarico = {doc}", "A-1", nullptr, wxID_YES,
+         "modificato da un'altra postazione", 1, "A-1", 5},
+        {"row, No", "UPDATE SottoCarichi SET Qt = 8 WHERE IDCarico = {doc}", nullptr, "9", wxID_NO,
+         "modificato da un'altra postazione", 0, "<null>", 8},
+        {"row deleted", "DELETE FROM SottoCarichi WHERE IDCarico = {doc}", nullptr, "9", wxID_OK,
+         "Una riga del documento è stata eliminata da un'altra postazione", 0, "<null>", -1},
+        {"document deleted", "DELETE FROM Carichi WHERE IDCarico = {doc}", "A-1", nullptr, wxID_OK,
+         "Il movimento è stato eliminato da un'altra postazione", 0, nullptr, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long doc = AddDocument("A1", 2023, 1, 5, {{valvola, pz, 5}});
+        std::string theirs = c.theirs;
+        theirs.replace(theirs.find("{doc}"), 5, std::to_string(doc));
+        ShowArticle(valvola);
+        std::size_t told = 0;
+        Drive([&](CCarichiDlg& dialog) {
+            if (c.ordine)
+                Ctrl<wxTextCtrl>(dialog, CCarichiDlg::IDC_ORDINE)->SetValue(c.ordine);
+            if (c.qt) {
+                Ctrl<wxTextCtrl>(dialog, CCarichiDlg::IDC_QT)->SetValue(c.qt);
+                Tool(dialog, CCarichiDlg::ID_SALVA);
+            }
+            if (db->postgres) {
+                ASSERT_EQ(db->Other().Execute(wxString::FromUTF8(theirs).ToStdWstring().c_str()), S_OK) << theirs;
+            } else {
+                testenv::OtherWorkstation other(db->file);
+                ASSERT_TRUE(other.Run(theirs + ";", std::chrono::seconds(5))) << theirs;
+            }
+            told = hook.messages().size();
+            if (c.told)
+                hook.Answer(c.answer);
+            EXPECT_TRUE(testenv::ClickButton(&dialog, wxID_OK));
+        });
+        EXPECT_EQ(SendMessage(host->list, WM_OPENCARICO, static_cast<WPARAM>(doc), 0), c.result);
+        if (c.told) {
+            EXPECT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.messages().size() > told && hook.messages()[told].Contains(wxString::FromUTF8(c.told)))
+                << hook.last();
+        } else {
+            EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        }
+        EXPECT_EQ(Header(doc, "Ordine"), c.stored ? c.stored : "<none>");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi WHERE IDCarico = " + std::to_string(doc)),
+                  c.storedQt < 0 ? 0 : 1);
+        if (c.storedQt >= 0) {
+            EXPECT_EQ(Count("SELECT Qt FROM SottoCarichi WHERE IDCarico = " + std::to_string(doc)), c.storedQt);
+        }
+        EXPECT_FALSE(db->session.IsTransactionActive());
+        ASSERT_TRUE(db->Exec("DELETE FROM SottoCarichi"));
+        ASSERT_TRUE(db->Exec("DELETE FROM Carichi"));
+    }
 }
 
 TEST_P(Carichi, ListShowsTheArticlesDocumentsNewestFirstAndRefillsOnEveryArticleReport)
