@@ -507,13 +507,17 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
     m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDArticolo); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
-    m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDArticolo, left); };
+    m_cardWritten = [&set, &read, &left] {
+        registers::NoteLeftChoices("Articoli", read, *set, set->m_IDArticolo, left);
+    };
     const std::function<std::unique_ptr<ANAGRAFICHE::CArticoliSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(
-        read, set, &left, [](const ANAGRAFICHE::CArticoliSet& s) { return static_cast<long>(s.m_IDArticolo); });
+        "Articoli", read, set, &left, [](const ANAGRAFICHE::CArticoliSet& s) {
+            return static_cast<long>(s.m_IDArticolo);
+        });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;
@@ -586,7 +590,7 @@ LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(inserted, set);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>("Articoli", inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     // The summary of the article as stored, on its stored key.
     steps.stored = [this, &set](long id, wxString& refusal) {
