@@ -92,8 +92,9 @@ const Register kAutomezzi{L"Automezzi", L"IDAutomezzo", [] { return new CAutomez
                           L"IDDitta, Codice, Nome, Targa, Tipo, Dismesso", L"1, '{}', 'Furgone', 'AA000AA', 0, 0",
                           CFirstAuto::IDC_EDIT_NOME, L"Nome",
                           L"INSERT INTO AutoGiac (IDAutomezzo) VALUES ({ID})"};
-const Register kCespiti{L"Cespiti", L"IDCespite", [] { return new CCespitiView(); }, L"IDDitta, Codice, Descrizione",
-                        L"1, '{}', 'Trapano'", CFirstCesp::IDC_EDIT_CODICE, L"Codice"};
+const Register kCespiti{L"Cespiti", L"IDCespite", [] { return new CCespitiView(); },
+                        L"IDDitta, Codice, Descrizione, Categoria, Valore, QuotaAmm, DataAcq, DataUtil",
+                        L"1, '{}', 'Trapano', 'Impianti', 1000, 0.2, '2024-03-01 00:00:00', '2024-03-10 00:00:00'", CFirstCesp::IDC_EDIT_CODICE, L"Codice"};
 const Register kArticoli{L"Articoli", L"IDArticolo", [] { return new CArticoliView(); },
                          L"IDDitta, Codice, Descrizione, Tipo, Stato, PesoSpec, TrexDue, IDUMBase",
                          L"1, '{}', 'Caldaia', 0, 0, 1, 0, {UM}", CFirstArt::IDC_EDIT_DESCRIZIONE, L"Descrizione",
@@ -450,6 +451,82 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
                             L" = " + std::to_wstring(kept)),
                       1)
                 << hook.last();
+        }
+    }
+}
+
+// Each register's card, as its list opens it on a record another workstation changes or deletes
+// meanwhile: what B did, what A types (nothing: a plain OK), and what must follow.
+enum class Meanwhile { Changed, Deleted };
+struct CardCase {
+    const char* what;
+    Meanwhile meanwhile;
+    bool typed;
+};
+const CardCase kCardCases[] = {
+    // Asked, naming the record, before B's change is written over; No keeps B's.
+    {"changed elsewhere, typed over", Meanwhile::Changed, true},
+    // Told, never recreated, no key handed back.
+    {"deleted elsewhere, typed over", Meanwhile::Deleted, true},
+    // No question, nothing written: B's change stays.
+    {"changed elsewhere, plain OK", Meanwhile::Changed, false},
+};
+
+TEST_P(CardsElsewhereTest, ACardNeverWritesOverOrRecreatesWhatAnotherWorkstationDid)
+{
+    int round = 0;
+    for (const auto& [name, reg] : Views()) {
+        for (const CardCase& c : kCardCases) {
+            SCOPED_TRACE(name + ": " + c.what);
+            const long record = Record(*reg, L"C" + std::to_wstring(++round));
+            Show(*reg);
+            ASSERT_GE(view->GetDataRow(record), 0) << "not listed";
+            // The record as its card stores it: a plain OK fills what the pages default (a null
+            // ISTAT code, acquisition date or second unit) and asks nothing.
+            std::size_t told = hook.messages().size();
+            testenv::DriveNextModal<CPropSheetEx>(
+                hook, [](CPropSheetEx& s) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
+            ASSERT_EQ(SendMessage(&view->GetListCtrl(), WM_RECORDOPEN, 0, record), record);
+            ASSERT_EQ(hook.messages().size(), told) << hook.last();
+            const std::wstring keyIs =
+                std::wstring(L" WHERE ") + reg->key + L" = " + std::to_wstring(record);
+            const std::wstring count = std::wstring(L"SELECT COUNT(*) FROM ") + reg->table + keyIs;
+            told = hook.messages().size();
+            int shown = 0;
+            const std::function<void(CPropSheetEx&)> drive = [&](CPropSheetEx& s) {
+                if (++shown > 1) { // shown again after a question or a notice: A gives up
+                    EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+                    return;
+                }
+                if (c.meanwhile == Meanwhile::Changed)
+                    Other(std::wstring(L"UPDATE ") + reg->table + L" SET " + reg->fieldColumn + L" = 'B1234'" + keyIs);
+                else
+                    Other(std::wstring(L"DELETE FROM ") + reg->table + keyIs);
+                if (c.typed) {
+                    auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(reg->field, s.GetPage(0)));
+                    ASSERT_NE(field, nullptr);
+                    field->ChangeValue("A1234");
+                }
+                hook.Answer(wxID_NO);
+                testenv::DriveNextModal<CPropSheetEx>(hook, drive);
+                EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+            };
+            testenv::DriveNextModal<CPropSheetEx>(hook, drive);
+            const LRESULT handedBack = SendMessage(&view->GetListCtrl(), WM_RECORDOPEN, 0, record);
+            const std::vector<wxString> said(hook.messages().begin() + static_cast<long>(told), hook.messages().end());
+            if (c.meanwhile == Meanwhile::Deleted) {
+                EXPECT_EQ(Count(count), 0) << "recreated";
+                EXPECT_NE(handedBack, record) << "the key of a deleted record handed back";
+                ASSERT_FALSE(said.empty()) << "not told";
+            } else if (c.typed) {
+                ASSERT_EQ(said.size(), 1u) << "written over unasked";
+                EXPECT_TRUE(said[0].Contains(L"modificato in un'altra postazione")) << said[0];
+                EXPECT_EQ(Count(count + L" AND " + reg->fieldColumn + L" = 'B1234'"), 1) << "written over";
+            } else {
+                EXPECT_TRUE(said.empty()) << said.front();
+                EXPECT_EQ(shown, 1);
+                EXPECT_EQ(Count(count + L" AND " + reg->fieldColumn + L" = 'B1234'"), 1) << "written over";
+            }
         }
     }
 }
