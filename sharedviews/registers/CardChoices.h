@@ -1,5 +1,5 @@
 // The rows of other tables a register card chooses (its towns, payment terms, VAT code, bank,
-// currency, units, category, supplier, insurer) that the card's record names otherwise than the
+// currency, units, category, supplier, insurer, ledger accounts) that the card's record names otherwise than the
 // card read it: the columns the list of writing windows gives for the card's pages. Another
 // workstation may delete such a row while the card is open, after the card's page offered it: its
 // delete's in-use checks cannot see a card not yet stored. The card's save holds them inside the
@@ -56,6 +56,7 @@ inline constexpr ChosenName kChosenNames[] = {
     {"UnMis", nullptr, L"l'unità di misura", true},
     {"Comuni", nullptr, L"il comune", false},
     {"FamArt", nullptr, L"la categoria", true},
+    {"Conti", nullptr, L"il conto", false},
     {"Fornitori", "IDAssicuratore", L"l'assicuratore", false},
     {"Fornitori", nullptr, L"il fornitore", false},
 };

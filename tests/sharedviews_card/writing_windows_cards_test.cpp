@@ -34,8 +34,10 @@
 #include "registers/FirstFor.h"
 #include "registers/FornitoriView.h"
 #include "registers/ForthCli.h"
+#include "registers/SecondAuto.h"
 #include "registers/SecondCli.h"
 #include "registers/SecondCont.h"
+#include "registers/SecondDip.h"
 #include "registers/SecondFor.h"
 #include "registers/ThirdCli.h"
 #include "registers/ThirdFor.h"
@@ -108,7 +110,16 @@ enum class Pick { Found, List, ComboEx };
 struct Chooser {
     int control;
     Pick pick;
+    // The chosen row's values where the page lists only some rows of its table ({}: its name).
+    const wchar_t* values = nullptr;
 };
+
+// A ledger account of the association the page lists (the high word of Tipo): 1 customers,
+// 2 suppliers, 4 employees, 5 vehicles; an asset's pages list the whole chart.
+constexpr const wchar_t* kCustomerAccount = L"1, 0, {}, {}, 65537, 0";
+constexpr const wchar_t* kSupplierAccount = L"1, 0, {}, {}, 131074, 0";
+constexpr const wchar_t* kEmployeeAccount = L"1, 0, {}, {}, 262145, 0";
+constexpr const wchar_t* kVehicleAccount = L"1, 0, {}, {}, 327681, 0";
 
 // How the cases drive one listed card page: its register's card, the page's place in it, and the
 // control the user chooses each of the page's chosen columns with.
@@ -134,7 +145,8 @@ const std::map<std::string, Driver>& Drivers()
          {&kClienti, 3,
           {{"IDPagamento", {CForthCli::IDC_COMBO_PAGAMENTO, Pick::List}},
            {"IDIva", {CForthCli::IDC_COMBO_IVA, Pick::List}},
-           {"IDValuta", {CForthCli::IDC_COMBO_VALUTA, Pick::List}}}}},
+           {"IDValuta", {CForthCli::IDC_COMBO_VALUTA, Pick::List}},
+           {"IDConto", {CForthCli::IDC_COMBOBOXEX_CONTO, Pick::ComboEx, kCustomerAccount}}}}},
         {"CFirstFor",
          {&kFornitori, 0,
           {{"IDComune", {CFirstFor::IDC_EDIT_COMUNE, Pick::Found}},
@@ -144,7 +156,8 @@ const std::map<std::string, Driver>& Drivers()
          {&kFornitori, 2,
           {{"IDPagamento", {CThirdFor::IDC_COMBO_PAGAMENTO, Pick::List}},
            {"IDIva", {CThirdFor::IDC_COMBO_IVA, Pick::List}},
-           {"IDValuta", {CThirdFor::IDC_COMBO_VALUTA, Pick::List}}}}},
+           {"IDValuta", {CThirdFor::IDC_COMBO_VALUTA, Pick::List}},
+           {"IDConto", {CThirdFor::IDC_COMBOBOXEX_CONTO, Pick::ComboEx, kSupplierAccount}}}}},
         {"CFirstCont",
          {&kContatti, 0,
           {{"IDComune", {CFirstCont::IDC_EDIT_COMUNE, Pick::Found}},
@@ -154,10 +167,17 @@ const std::map<std::string, Driver>& Drivers()
          {&kDipendenti, 0,
           {{"IDComune", {CFirstDip::IDC_EDIT_COMUNE, Pick::Found}},
            {"IDComNasc", {CFirstDip::IDC_EDIT_COMNASC, Pick::Found}}}}},
-        {"CSecondDip", {&kDipendenti, 1, {}}},
+        {"CSecondDip",
+         {&kDipendenti, 1, {{"IDConto", {CSecondDip::IDC_COMBOBOXEX_CONTO, Pick::ComboEx, kEmployeeAccount}}}}},
         {"CFirstAuto", {&kAutomezzi, 0, {{"IDAssicuratore", {CFirstAuto::IDC_COMBO_ASSICURATORE, Pick::List}}}}},
-        {"CSecondAuto", {&kAutomezzi, 1, {}}},
-        {"CFirstCesp", {&kCespiti, 0, {}}},
+        {"CSecondAuto",
+         {&kAutomezzi, 1, {{"IDConto", {CSecondAuto::IDC_COMBOBOXEX_CONTO, Pick::ComboEx, kVehicleAccount}}}}},
+        {"CFirstCesp",
+         {&kCespiti, 0,
+          {{"IDConto", {CFirstCesp::IDC_COMBOBOXEX_CONTO, Pick::ComboEx}},
+           {"IDContoRes", {CFirstCesp::IDC_COMBOBOXEX_CONTO_RES, Pick::ComboEx}},
+           {"IDContoMin", {CFirstCesp::IDC_COMBOBOXEX_CONTO_MIN, Pick::ComboEx}},
+           {"IDContoPlus", {CFirstCesp::IDC_COMBOBOXEX_CONTO_PLUS, Pick::ComboEx}}}}},
         {"CSecondCesp", {&kCespiti, 1, {}}},
         {"CFirstArt",
          {&kArticoli, 0,
@@ -189,7 +209,8 @@ const std::map<std::string, const char*> kDrivenElsewhere{
 };
 
 // A row of a table a card chooses from, named `name`.
-std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const std::wstring& name)
+std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const std::wstring& name,
+                                                const wchar_t* listed)
 {
     const std::wstring q = L"'" + name + L"'";
     static const std::map<std::string, std::pair<std::wstring, std::wstring>> rows{
@@ -201,11 +222,12 @@ std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const 
         {"Fornitori", {L"IDDitta, Codice, RagSoc, Nome, PerSoc, Vettore", L"1, {}, {}, 'Srl', 0, 0"}},
         {"FamArt", {L"IDDitta, IDParent, Descrizione", L"1, 0, {}"}},
         {"UnMis", {L"IDDitta, Sigla, Descrizione", L"1, {}, 'Unità'"}},
+        {"Conti", {L"IDDitta, IDMastro, Codice, Nome, Tipo, Type", L"1, 0, {}, {}, 0, 0"}},
     };
     const auto found = rows.find(table);
     if (found == rows.end())
         return {};
-    std::wstring values = found->second.second;
+    std::wstring values = listed ? listed : found->second.second;
     for (std::size_t at; (at = values.find(L"{}")) != std::wstring::npos;)
         values.replace(at, 2, q);
     return {found->second.first, values};
@@ -404,15 +426,15 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
             const db::TableDef* from = shschema::FindTable(chosen.from);
             ASSERT_TRUE(from && from->Key());
             const std::wstring fromKey = W(from->Key()->name);
-            const auto [goneColumns, goneValues] = ChosenRow(chosen.from, goneName);
+            const auto [goneColumns, goneValues] = ChosenRow(chosen.from, goneName, chooser->second.values);
             ASSERT_FALSE(goneColumns.empty()) << chosen.from << ": no row to choose";
             const long gone = Insert(W(chosen.from), fromKey, goneColumns, goneValues);
-            const auto [keptColumns, keptValues] = ChosenRow(chosen.from, keptName);
+            const auto [keptColumns, keptValues] = ChosenRow(chosen.from, keptName, chooser->second.values);
             const long kept = Insert(W(chosen.from), fromKey, keptColumns, keptValues);
             const long record = Record(*d.reg, L"R" + std::to_wstring(round));
             Show(*d.reg); // lists the record, and the pages' lists the rows
             ASSERT_GE(view->GetDataRow(record), 0) << "not listed";
-            const wxString typed = wxString::Format("Digitato %d", round);
+            const wxString typed = wxString::Format("Scritto%d", round); // within a code's ten characters
             const std::wstring typedWhere = std::wstring(L" WHERE ") + d.reg->fieldColumn + L" = '" +
                                             typed.ToStdWstring() + L"'";
             int shownAgain = 0;
