@@ -52,11 +52,13 @@ inline constexpr ChosenName kChosenNames[] = {
     {"Pagamenti", nullptr, L"il pagamento", false},
     {"Iva", nullptr, L"l'aliquota I.V.A.", true},
     {"Banche", nullptr, L"la banca", true},
+    {"Cambi", "IDStato", L"lo stato", false},
     {"Cambi", nullptr, L"la valuta", true},
     {"UnMis", nullptr, L"l'unità di misura", true},
     {"Comuni", nullptr, L"il comune", false},
     {"FamArt", nullptr, L"la categoria", true},
     {"Conti", nullptr, L"il conto", false},
+    {"VarArt", nullptr, L"la variante", true},
     {"Fornitori", "IDAssicuratore", L"l'assicuratore", false},
     {"Fornitori", nullptr, L"il fornitore", false},
 };
@@ -201,30 +203,156 @@ inline wxString ChoiceDeletedMessage(const ChoiceColumn& missing)
                             missing.name, missing.feminine ? L"sceglierne un'altra" : L"sceglierne un altro");
 }
 
+// Holds each chosen row where the card lands (table by table, key by key): S_OK when all are
+// there, S_FALSE with the refusal naming the first gone, a failure otherwise.
+inline HRESULT HoldChosenRows(db::CSession& session, std::vector<HeldChoice> held, wxString& refusal)
+{
+    std::sort(held.begin(), held.end(), [](const HeldChoice& a, const HeldChoice& b) {
+        return std::tie(a.column.table, a.id) < std::tie(b.column.table, b.id);
+    });
+    for (const HeldChoice& h : held) {
+        const HRESULT hr =
+            db::RowExists(session, h.column.table.c_str(), h.column.key.c_str(), h.id, db::RowLock::Share);
+        if (hr == S_FALSE) {
+            refusal = ChoiceDeletedMessage(h.column);
+            return S_FALSE;
+        }
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+// The rows of other tables a card writes as the user goes, naming its record by the record's key
+// column (an article's price lists), and the rows they choose (a price list's state and variant),
+// as the list of writing windows gives them for the card's pages. What each record's rows chose
+// when the card first read it is noted; where the card lands, the rows that choose otherwise (or
+// that the card added) have their chosen rows held as the record's own choices are.
+class ChildChoices {
+public:
+    explicit ChildChoices(const std::string& table)
+    {
+        const db::TableDef* record = shschema::FindTable(table);
+        if (!record || !record->Key())
+            return;
+        m_recordTable = table;
+        const std::string parent = record->Key()->name;
+        for (const shvw::WritingWindow& window : shvw::WritingWindows()) {
+            if (window.family != shvw::WindowFamily::Card || window.database != shvw::WindowDatabase::Shared)
+                continue;
+            for (const shvw::ChosenRow& chosen : window.chooses) {
+                const db::TableDef* child = shschema::FindTable(chosen.table);
+                const db::TableDef* from = shschema::FindTable(chosen.from);
+                if (chosen.table == table || !child || !child->Key() || !child->Column(parent) || !from ||
+                    !from->Key())
+                    continue;
+                ChoiceColumn c{chosen.column, chosen.from, from->Key()->name, L"la riga scelta", true};
+                for (const detail::ChosenName& n : detail::kChosenNames)
+                    if (chosen.from == n.table && (!n.column || chosen.column == n.column)) {
+                        c.name = n.name;
+                        c.feminine = n.feminine;
+                        break;
+                    }
+                m_columns.push_back({std::move(c), chosen.table, child->Key()->name, parent});
+            }
+        }
+    }
+
+    // The card read record `id`: what its rows choose, the first time only.
+    HRESULT Read(db::CSession& session, long id)
+    {
+        for (std::size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_read.count({i, id}))
+                continue;
+            std::map<std::int64_t, std::int64_t> rows;
+            if (const HRESULT hr = Rows(session, m_columns[i], id, rows); FAILED(hr))
+                return hr;
+            m_read[{i, id}] = std::move(rows);
+        }
+        return S_OK;
+    }
+
+    // Where the card lands (`landed` a draft's outcome, else null; `shown` the record the card shows):
+    // the rows chosen otherwise than read by the rows of each record the card read, and of `shown`.
+    HRESULT Hold(db::CSession& session, const db::DraftOutcome* landed, long shown, wxString& refusal) const
+    {
+        std::set<long> records{shown};
+        for (const auto& [at, rows] : m_read)
+            records.insert(at.second);
+        std::vector<HeldChoice> held;
+        std::set<std::pair<std::string, LONG>> named;
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            for (const long record : records) {
+                if (record <= 0)
+                    continue;
+                const long stored = landed ? static_cast<long>(landed->StoredKey(m_recordTable, record)) : record;
+                std::map<std::int64_t, std::int64_t> now;
+                if (const HRESULT hr = Rows(session, m_columns[i], stored, now); FAILED(hr))
+                    return hr;
+                const auto before = m_read.find({i, record});
+                for (const auto& [row, chosen] : now) {
+                    if (chosen <= 0)
+                        continue;
+                    if (before != m_read.end()) {
+                        const auto was = before->second.find(row);
+                        if (was != before->second.end() && was->second == chosen)
+                            continue; // as read: a row its delete's checks find
+                    }
+                    if (named.insert({m_columns[i].choice.table, static_cast<LONG>(chosen)}).second)
+                        held.push_back({m_columns[i].choice, static_cast<LONG>(chosen)});
+                }
+            }
+        return HoldChosenRows(session, std::move(held), refusal);
+    }
+
+private:
+    struct Column {
+        ChoiceColumn choice;
+        std::string child, childKey, parent;
+    };
+    // The rows of the record and the key each chooses (0: none).
+    static HRESULT Rows(db::CSession& session, const Column& c, long record, std::map<std::int64_t, std::int64_t>& out)
+    {
+        out.clear();
+        if (!session.GetConnection())
+            return E_FAIL;
+        std::unique_ptr<db::Statement> st;
+        HRESULT hr = session.GetConnection()->Prepare(
+            "SELECT " + c.childKey + ", " + c.choice.column + " FROM " + c.child + " WHERE " + c.parent + " = ?", st);
+        if (SUCCEEDED(hr))
+            hr = st->BindInt(1, record);
+        if (SUCCEEDED(hr))
+            hr = st->Execute();
+        for (hr = SUCCEEDED(hr) ? st->MoveNext() : hr; hr == S_OK; hr = st->MoveNext())
+            out[st->GetInt(0)] = st->IsNull(1) ? 0 : st->GetInt(1);
+        return FAILED(hr) ? session.Failed(hr) : S_OK;
+    }
+
+    std::string m_recordTable;
+    std::vector<Column> m_columns;
+    std::map<std::pair<std::size_t, long>, std::map<std::int64_t, std::int64_t>> m_read;
+};
+
 // The card's hold of its changed choices, run after the record is written, inside the saving
 // transaction: S_OK when every one is there (held on the server until the commit); S_FALSE with
 // the refusal when one is gone; a failure otherwise. `table` is the record's. A navigating card
-// also hands the choices of the records it left (`left`) and the shown record's key (`key`).
+// also hands the choices of the records it left (`left`) and the shown record's key (`key`); a
+// card that writes rows of other tables as the user goes, what they chose (`children`).
 template <class Set>
 std::function<HRESULT(db::CSession&, const db::DraftOutcome*, wxString&)>
 HoldChoices(std::string table, const std::vector<std::vector<std::uint8_t>>& read, const std::unique_ptr<Set>& card,
-            const LeftChoices* left = nullptr, std::function<long(const Set&)> key = nullptr)
+            const LeftChoices* left = nullptr, std::function<long(const Set&)> key = nullptr,
+            const ChildChoices* children = nullptr)
 {
-    return [table = std::move(table), &read, &card, left, key](db::CSession& session, const db::DraftOutcome* landed,
-                                                              wxString& refusal) -> HRESULT {
+    return [table = std::move(table), &read, &card, left, key, children](
+               db::CSession& session, const db::DraftOutcome* landed, wxString& refusal) -> HRESULT {
         if (!card)
             return S_OK;
-        for (const HeldChoice& h : ChangedChoices(table, read, *card, landed, left, key ? key(*card) : 0)) {
-            const HRESULT hr = db::RowExists(session, h.column.table.c_str(), h.column.key.c_str(), h.id,
-                                             db::RowLock::Share);
-            if (hr == S_FALSE) {
-                refusal = ChoiceDeletedMessage(h.column);
-                return S_FALSE;
-            }
-            if (FAILED(hr))
-                return hr;
-        }
-        return S_OK;
+        const long shown = key ? key(*card) : 0;
+        HRESULT hr = HoldChosenRows(session, ChangedChoices(table, read, *card, landed, left, shown), refusal);
+        if (hr == S_OK && children)
+            hr = children->Hold(session, landed, shown, refusal);
+        return hr;
     };
 }
 

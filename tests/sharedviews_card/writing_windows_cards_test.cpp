@@ -19,6 +19,7 @@
 #include "WritingWindows.h"
 #include "db/Utf8.h"
 #include "articles/FirstArt.h"
+#include "articles/ThirdArt.h"
 #include "data/schema/SharedSchema.h"
 #include "registers/ArticoliView.h"
 #include "registers/AutomezziView.h"
@@ -45,7 +46,9 @@
 #include "utl/DdxOleDB.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -104,8 +107,9 @@ const Register kArticoli{L"Articoli", L"IDArticolo", [] { return new CArticoliVi
                          L"VALUES ({ID}, 1, 'A', 'Caldaia')"};
 
 // How the user picks a row on a page: a town's or bank's search box takes the found row, a list
-// the entry whose data is the row's key.
-enum class Pick { Found, List, ComboEx };
+// the entry whose data is the row's key; a price list's state or variant is chosen for a price row
+// the page adds (and, picked again, for the row it lists).
+enum class Pick { Found, List, ComboEx, PriceState, PriceVariant };
 
 struct Chooser {
     int control;
@@ -187,6 +191,10 @@ const std::map<std::string, Driver>& Drivers()
            {"IDUMSecondo", {CFirstArt::IDC_COMBO_UM2, Pick::List}},
            {"IDFornitore", {CFirstArt::IDC_COMBO_FORN, Pick::List}}}}},
         {"CSecondArt", {&kArticoli, 1, {}}},
+        {"CThirdArt",
+         {&kArticoli, 2,
+          {{"IDStato", {CThirdArt::IDC_COMBO_ZONA, Pick::PriceState}},
+           {"IDVariante", {CThirdArt::IDC_COMBO_VARIANTE, Pick::PriceVariant}}}}},
     };
     return drivers;
 }
@@ -202,15 +210,12 @@ const std::map<std::string, const Register*>& Views()
     return views;
 }
 
-// Listed windows of these families whose cases run in a suite of their own.
-const std::map<std::string, const char*> kDrivenElsewhere{
-    // The price lists' rows are written by the page's own list and buttons, not by the card's record.
-    {"CThirdArt", "tests/sharedviews_articles/article_card_gui_test.cpp"},
-};
+// Listed windows of these families whose cases run in a suite of their own: none.
+const std::map<std::string, const char*> kDrivenElsewhere{};
 
 // A row of a table a card chooses from, named `name`.
 std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const std::wstring& name,
-                                                const wchar_t* listed)
+                                                const wchar_t* listed, long record)
 {
     const std::wstring q = L"'" + name + L"'";
     static const std::map<std::string, std::pair<std::wstring, std::wstring>> rows{
@@ -223,6 +228,8 @@ std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const 
         {"FamArt", {L"IDDitta, IDParent, Descrizione", L"1, 0, {}"}},
         {"UnMis", {L"IDDitta, Sigla, Descrizione", L"1, {}, 'Unità'"}},
         {"Conti", {L"IDDitta, IDMastro, Codice, Nome, Tipo, Type", L"1, 0, {}, {}, 0, 0"}},
+        // A variant of the record the card shows.
+        {"VarArt", {L"IDArticolo, Codice, Descrizione", L"{REC}, {}, {}"}},
     };
     const auto found = rows.find(table);
     if (found == rows.end())
@@ -230,6 +237,8 @@ std::pair<std::wstring, std::wstring> ChosenRow(const std::string& table, const 
     std::wstring values = listed ? listed : found->second.second;
     for (std::size_t at; (at = values.find(L"{}")) != std::wstring::npos;)
         values.replace(at, 2, q);
+    if (const auto at = values.find(L"{REC}"); at != std::wstring::npos)
+        values.replace(at, 5, std::to_wstring(record));
     return {found->second.first, values};
 }
 
@@ -326,12 +335,65 @@ protected:
         return st->GetInt(0);
     }
 
-    // The row `id` picked with the chooser on the sheet's current page.
-    static void Choose(CPropSheetEx& sheet, const Chooser& c, long id, const std::wstring& name)
+    static void Press(wxWindow* page, int command)
+    {
+        wxCommandEvent press(wxEVT_MENU, command);
+        page->ProcessWindowEvent(press);
+    }
+    static void Select(wxControlWithItems* list, int entry, wxEventType type)
+    {
+        ASSERT_NE(entry, wxNOT_FOUND);
+        list->SetSelection(entry);
+        wxCommandEvent event(type, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(entry);
+        list->ProcessWindowEvent(event);
+    }
+    // A price row of the article: the first time added, Italian for a variant's, foreign for a
+    // state's; picked again, the row the page lists changed and saved.
+    static void PriceRow(wxWindow* page, const Chooser& c, long id, const std::wstring& name, bool again)
+    {
+        auto* italia = dynamic_cast<wxCheckBox*>(page->FindWindow(CThirdArt::IDC_CHECK_ITALIA));
+        auto* zona = dynamic_cast<wxComboBox*>(page->FindWindow(CThirdArt::IDC_COMBO_ZONA));
+        auto* prezzo = dynamic_cast<wxTextCtrl*>(page->FindWindow(CThirdArt::IDC_EDIT_PREZZO));
+        ASSERT_TRUE(italia && zona && prezzo);
+        if (again) {
+            auto* list = dynamic_cast<CListCtrl*>(page->FindWindow(CThirdArt::IDC_LIST_LISTINI));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->GetItemCount(), 1);
+            list->SelectItem(0);
+        }
+        const bool state = c.pick == Pick::PriceState;
+        italia->SetValue(!state);
+        wxCommandEvent click(wxEVT_CHECKBOX, CThirdArt::IDC_CHECK_ITALIA);
+        page->ProcessWindowEvent(click);
+        if (state) {
+            Select(zona, zona->FindString(name, true), wxEVT_COMBOBOX);
+        } else {
+            zona->SetValue("Veneto");
+            auto* variant = dynamic_cast<wxChoice*>(page->FindWindow(CThirdArt::IDC_COMBO_VARIANTE));
+            ASSERT_NE(variant, nullptr);
+            int entry = wxNOT_FOUND;
+            for (unsigned i = 0; i < variant->GetCount(); ++i)
+                if (GetComboItemData(variant, i) == id)
+                    entry = static_cast<int>(i);
+            Select(variant, entry, wxEVT_CHOICE);
+        }
+        prezzo->SetValue("10");
+        Press(page, again ? CThirdArt::ID_SAVE_ROW : CThirdArt::ID_ADD_ROW);
+    }
+
+    // The row `id` picked with the chooser on the sheet's current page (`again`: on the card shown
+    // again after a refusal).
+    static void Choose(CPropSheetEx& sheet, const Chooser& c, long id, const std::wstring& name, bool again = false)
     {
         wxWindow* control = wxWindow::FindWindowById(c.control, sheet.GetActivePage());
         ASSERT_NE(control, nullptr) << c.control;
         switch (c.pick) {
+        case Pick::PriceState:
+        case Pick::PriceVariant:
+            PriceRow(sheet.GetActivePage(), c, id, name, again);
+            break;
         case Pick::Found: {
             auto* edit = dynamic_cast<CEditSel*>(control);
             ASSERT_NE(edit, nullptr);
@@ -426,12 +488,12 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
             const db::TableDef* from = shschema::FindTable(chosen.from);
             ASSERT_TRUE(from && from->Key());
             const std::wstring fromKey = W(from->Key()->name);
-            const auto [goneColumns, goneValues] = ChosenRow(chosen.from, goneName, chooser->second.values);
+            const long record = Record(*d.reg, L"R" + std::to_wstring(round));
+            const auto [goneColumns, goneValues] = ChosenRow(chosen.from, goneName, chooser->second.values, record);
             ASSERT_FALSE(goneColumns.empty()) << chosen.from << ": no row to choose";
             const long gone = Insert(W(chosen.from), fromKey, goneColumns, goneValues);
-            const auto [keptColumns, keptValues] = ChosenRow(chosen.from, keptName, chooser->second.values);
+            const auto [keptColumns, keptValues] = ChosenRow(chosen.from, keptName, chooser->second.values, record);
             const long kept = Insert(W(chosen.from), fromKey, keptColumns, keptValues);
-            const long record = Record(*d.reg, L"R" + std::to_wstring(round));
             Show(*d.reg); // lists the record, and the pages' lists the rows
             ASSERT_GE(view->GetDataRow(record), 0) << "not listed";
             const wxString typed = wxString::Format("Scritto%d", round); // within a code's ten characters
@@ -449,14 +511,15 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
                 Other(L"DELETE FROM " + W(chosen.from) + L" WHERE " + fromKey + L" = " + std::to_wstring(gone));
                 testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
                     ++shownAgain;
-                    if (hook.messages().size() > told)
-                        refusal = hook.messages()[told];
+                    // The refusal (after the question a change elsewhere to the card's own rows asks).
+                    for (std::size_t m = told; m < hook.messages().size(); ++m)
+                        refusal = hook.messages()[m];
                     auto* shown = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(d.reg->field, again.GetPage(0)));
                     ASSERT_NE(shown, nullptr);
                     EXPECT_EQ(shown->GetValue(), typed);
                     EXPECT_EQ(Count(std::wstring(L"SELECT COUNT(*) FROM ") + d.reg->table + typedWhere), 0);
                     ASSERT_TRUE(again.SetActivePage(d.page));
-                    Choose(again, chooser->second, kept, keptName);
+                    Choose(again, chooser->second, kept, keptName, true);
                     EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
                 });
                 EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
@@ -465,14 +528,19 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
             EXPECT_EQ(shownAgain, 1) << "the card was stored naming a deleted row: "
                                      << (hook.messages().size() > told ? hook.messages()[told] : wxString());
             EXPECT_TRUE(refusal.Contains(L"un'altra postazione ha eliminato")) << refusal;
-            const std::wstring column = W(chosen.column);
-            EXPECT_EQ(Count(std::wstring(L"SELECT COUNT(*) FROM ") + d.reg->table + L" WHERE " + column + L" = " +
+            // The chosen key is the record's, or that of a row the card wrote for it (a price list).
+            const std::wstring column = W(chosen.column), chosenTable = W(chosen.table);
+            const std::wstring ofRecord = chosenTable == d.reg->table
+                                              ? std::wstring(typedWhere + L" AND ")
+                                              : L" WHERE " + std::wstring(d.reg->key) + L" = " +
+                                                    std::to_wstring(record) + L" AND ";
+            EXPECT_EQ(Count(L"SELECT COUNT(*) FROM " + chosenTable + L" WHERE " + column + L" = " +
                             std::to_wstring(gone)),
                       0);
-            EXPECT_EQ(Count(std::wstring(L"SELECT COUNT(*) FROM ") + d.reg->table + typedWhere + L" AND " + column +
-                            L" = " + std::to_wstring(kept)),
+            EXPECT_EQ(Count(L"SELECT COUNT(*) FROM " + chosenTable + ofRecord + column + L" = " + std::to_wstring(kept)),
                       1)
                 << hook.last();
+            EXPECT_EQ(Count(std::wstring(L"SELECT COUNT(*) FROM ") + d.reg->table + typedWhere), 1);
         }
     }
 }
