@@ -166,9 +166,9 @@ std::vector<WritingWindow> LibraryWindows()
                                {{"Cantieri", "IDCliente", "cantieri"}}},
                               {"AnaData", "IDAnaData", {}}}),
         Writer<CFornitoriView>(F::View, {{"Fornitori", {}}}, {"Fornitori"}, {},
-                               // Ordini.IDCliFor, Bolle/Fatture.IDVettore1/2 and Automezzi.IDAssicuratore
-                               // name a supplier among other parties: only the view's checks tell.
-                               {{"Fornitori", "IDFornitore", {}}}),
+                               // Ordini.IDCliFor and Bolle/Fatture.IDVettore1/2 name a supplier among
+                               // other parties: only the view's checks tell. An insurer is always one.
+                               {{"Fornitori", "IDFornitore", {{"Automezzi", "IDAssicuratore", "automezzi"}}}}),
         Writer<CContattiView>(F::View, {{"Contatti", {}}, {"AnaData", {}}, {"Clienti", {}}}, {"Contatti"}, {},
                               {{"Contatti", "IDContatto", {}}, {"AnaData", "IDAnaData", {}}}),
         Writer<CDipendentiView>(F::View, {{"Dipendenti", {}}}, {"Dipendenti"}, {},
