@@ -674,8 +674,7 @@ LRESULT CArticoliView::OnDel(WPARAM, LPARAM)
                           L"gli articoli selezionati", L"l'articolo selezionato",
                           // The stock row too: a document's save locks it when it refreshes the
                           // stock of its articles.
-                          {L"SELECT IDArticolo FROM Articoli WHERE IDArticolo = ? FOR UPDATE",
-                           L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE"},
+                          {{"Articoli", "IDArticolo"}, {"Giacenze", "IDArticolo"}},
                           [this](long id) {
                               // The article's rows as a component of kits, and the composition
                               // of the article as a kit: neither may outlive it.

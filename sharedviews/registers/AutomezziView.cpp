@@ -851,7 +851,7 @@ LRESULT CAutomezziView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
                           "gli automezzi selezionati", "l'automezzo selezionato",
-                          {L"SELECT IDAutomezzo FROM Automezzi WHERE IDAutomezzo = ? FOR UPDATE"}, [this](long id) {
+                          {{"Automezzi", "IDAutomezzo"}}, [this](long id) {
                               HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Automezzi WHERE IDAutomezzo = ?",
                                                               {LONG(id)});
                               if (SUCCEEDED(hr))

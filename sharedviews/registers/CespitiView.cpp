@@ -378,7 +378,7 @@ LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
     // is held first, so that a card saving it on another workstation (its movements with it)
     // commits before the delete reads what to remove, and none of its movements is left behind.
     return DeleteSelected([](long, wxString&) { return S_OK; }, "i cespiti selezionati", "il cespite selezionato",
-                          {L"SELECT IDCespite FROM Cespiti WHERE IDCespite = ? FOR UPDATE"}, [this](long id) {
+                          {{"Cespiti", "IDCespite"}}, [this](long id) {
                               for (const wchar_t* sql : {L"DELETE FROM MovCesp WHERE IDCespite = ?",
                                                          L"DELETE FROM AppCespiti WHERE IDCespite = ?",
                                                          L"DELETE FROM Cespiti WHERE IDCespite = ?"})

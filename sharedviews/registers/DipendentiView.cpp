@@ -409,7 +409,7 @@ LRESULT CDipendentiView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
                           "i dipendenti selezionati", "il dipendente selezionato",
-                          {L"SELECT IDDipendente FROM Dipendenti WHERE IDDipendente = ? FOR UPDATE"}, [this](long id) {
+                          {{"Dipendenti", "IDDipendente"}}, [this](long id) {
                               return shvw::ExecuteBound(m_session, L"DELETE FROM Dipendenti WHERE IDDipendente = ?",
                                                         {LONG(id)});
                           });
