@@ -1,8 +1,10 @@
 // The two-workstation cases over the register cards and the register views the list of writing
 // windows names, on every engine: A works in the real card its register's list opens (or deletes
 // from the list) while B (a process of its own on the SQLite file, a session of its own on a
-// server) deletes what A chose or starts using what A deletes. Whatever the page, a row chosen
-// there and deleted elsewhere before OK refuses the card, kept as typed, and the record is never
+// server) changes or deletes A's record, deletes what A chose or starts using what A deletes.
+// Whatever the card, a change elsewhere is asked about before it is written over and a plain OK
+// keeps it unasked; a record deleted elsewhere is told and never recreated; a row chosen on any
+// page and deleted elsewhere before OK refuses the card, kept as typed, and the record is never
 // stored naming a missing row; a delete lands only while nothing the list names uses the record.
 #include "SharedSchema.h"
 
@@ -55,6 +57,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -457,7 +460,19 @@ TEST(WritingWindowsList, EveryListedCardPageAndRegisterViewIsDrivenByTheTwoWorks
                 EXPECT_TRUE(driver->second.choosers.count(chosen.column)) << window.Name() << " " << chosen.column;
         }
     }
-    // Every register view that deletes a card's record is listed and driven.
+    // Every listed view that deletes a card's record is driven, and every view driven is listed.
+    std::set<std::string> cardTables;
+    for (const shvw::WritingWindow& window : shvw::WritingWindows())
+        if (window.family == shvw::WindowFamily::Card)
+            for (const shvw::WrittenTable& written : window.writes)
+                cardTables.insert(written.table);
+    for (const shvw::WritingWindow& window : shvw::WritingWindows()) {
+        if (window.family == shvw::WindowFamily::View && window.database == shvw::WindowDatabase::Shared &&
+            !window.deletes.empty() && cardTables.count(window.deletes.front().table)) {
+            EXPECT_TRUE(Views().count(window.Name()) || kDrivenElsewhere.count(window.Name()))
+                << window.Name() << " deletes a card's records and no two-workstation case drives it";
+        }
+    }
     for (const auto& [name, reg] : Views()) {
         const auto listed = std::find_if(shvw::WritingWindows().begin(), shvw::WritingWindows().end(),
                                          [&](const shvw::WritingWindow& w) { return w.Name() == name; });
@@ -477,7 +492,6 @@ TEST_P(CardsElsewhereTest, AChosenRowDeletedElsewhereRefusesTheCardKeptAsTyped)
         if (window.family != shvw::WindowFamily::Card || driver == Drivers().end())
             continue;
         const Driver& d = driver->second;
-        Show(*d.reg);
         for (const shvw::ChosenRow& chosen : window.chooses) {
             SCOPED_TRACE(window.Name() + " " + chosen.column);
             const auto chooser = d.choosers.find(chosen.column);
