@@ -1,6 +1,7 @@
 // The rows of other tables a register card chooses (its towns, payment terms, VAT code, bank,
-// currency, units, category, supplier, insurer, ledger accounts) that the card's record names otherwise than the
-// card read it: the columns the list of writing windows gives for the card's pages. Another
+// currency, units, category, supplier, insurer, ledger accounts) that the card's record names
+// otherwise than the card read it: the columns the list of writing windows gives for the card's
+// pages. Another
 // workstation may delete such a row while the card is open, after the card's page offered it: its
 // delete's in-use checks cannot see a card not yet stored. The card's save holds them inside the
 // transaction that stores the card: on the server locked until the commit, so that such a delete
@@ -63,6 +64,19 @@ inline constexpr ChosenName kChosenNames[] = {
     {"Fornitori", nullptr, L"il fornitore", false},
 };
 
+// The chosen column as a card holds it: its table's key and the name a refusal gives the row.
+inline ChoiceColumn Chosen(const shvw::ChosenRow& chosen, const db::TableDef& from)
+{
+    ChoiceColumn c{chosen.column, chosen.from, from.Key()->name, L"la riga scelta", true};
+    for (const ChosenName& n : kChosenNames)
+        if (chosen.from == n.table && (!n.column || chosen.column == n.column)) {
+            c.name = n.name;
+            c.feminine = n.feminine;
+            break;
+        }
+    return c;
+}
+
 } // namespace detail
 
 // The columns of a record of `table` that its card's pages choose, as the list of writing windows
@@ -80,14 +94,7 @@ inline std::vector<ChoiceColumn> ChoiceColumns(const std::string& table)
             const db::TableDef* from = shschema::FindTable(chosen.from);
             if (!from || !from->Key())
                 continue;
-            ChoiceColumn c{chosen.column, chosen.from, from->Key()->name, L"la riga scelta", true};
-            for (const detail::ChosenName& n : detail::kChosenNames)
-                if (chosen.from == n.table && (!n.column || chosen.column == n.column)) {
-                    c.name = n.name;
-                    c.feminine = n.feminine;
-                    break;
-                }
-            columns.push_back(std::move(c));
+            columns.push_back(detail::Chosen(chosen, *from));
         }
     }
     return columns;
@@ -171,7 +178,7 @@ struct HeldChoice {
 // The chosen rows the card names otherwise than the file has them: on the record it shows (`read`
 // as CardColumnList made it, empty for a new record), and with `left` on the records it moved
 // away from (`key` the shown record's key). With `landed` (a card's draft just written back) a
-// row the card's dialogs added is named by its stored key. Table by table, key by key, each once.
+// row the card's dialogs added is named by its stored key. Each once.
 template <class Set>
 std::vector<HeldChoice> ChangedChoices(const std::string& table, const std::vector<std::vector<std::uint8_t>>& read,
                                        const Set& card, const db::DraftOutcome* landed,
@@ -189,9 +196,6 @@ std::vector<HeldChoice> ChangedChoices(const std::string& table, const std::vect
         if (id > 0 && named.insert({m.column.table, id}).second)
             held.push_back({m.column, id});
     }
-    std::sort(held.begin(), held.end(), [](const HeldChoice& a, const HeldChoice& b) {
-        return std::tie(a.column.table, a.id) < std::tie(b.column.table, b.id);
-    });
     return held;
 }
 
@@ -246,14 +250,7 @@ public:
                 if (chosen.table == table || !child || !child->Key() || !child->Column(parent) || !from ||
                     !from->Key())
                     continue;
-                ChoiceColumn c{chosen.column, chosen.from, from->Key()->name, L"la riga scelta", true};
-                for (const detail::ChosenName& n : detail::kChosenNames)
-                    if (chosen.from == n.table && (!n.column || chosen.column == n.column)) {
-                        c.name = n.name;
-                        c.feminine = n.feminine;
-                        break;
-                    }
-                m_columns.push_back({std::move(c), chosen.table, child->Key()->name, parent});
+                m_columns.push_back({detail::Chosen(chosen, *from), chosen.table, child->Key()->name, parent});
             }
         }
     }
