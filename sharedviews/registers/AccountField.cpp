@@ -54,7 +54,7 @@ void CAccountField::Init(LONG id, DBSTATUS status)
     m_pChooser->SetImageList(m_images.get());
     const bool chosen = status == DBSTATUS_S_OK && id != 0;
     Fill(chosen ? id : 0);
-    if (!chosen)
+    if (!chosen && m_pChooser->GetCount() > 0) // an empty chart has no entry to show
         m_pChooser->SetSelection(0);
 }
 

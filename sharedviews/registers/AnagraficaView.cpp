@@ -399,7 +399,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
     m_cardWritten = [this, &set, &read, &left] {
-        registers::NoteLeftChoices(read, *set, (*set).*m_ana.key, left);
+        registers::NoteLeftChoices(m_ana.table, read, *set, (*set).*m_ana.key, left);
     };
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     const std::function<std::unique_ptr<TSet>(HRESULT&)> storedNow =
@@ -407,7 +407,7 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
     steps.changedElsewhere = registers::ChangedSinceRead<TSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<TSet>(read, set, storedNow);
     steps.holdChoices = registers::HoldChoices<TSet>(
-        read, set, &left, [this](const TSet& s) { return static_cast<long>(s.*m_ana.key); });
+        m_ana.table, read, set, &left, [this](const TSet& s) { return static_cast<long>(s.*m_ana.key); });
     const wxString record(m_ana.newRecord);
     steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                                      L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
@@ -460,7 +460,7 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.holdChoices = registers::HoldChoices<TSet>(inserted, set);
+    steps.holdChoices = registers::HoldChoices<TSet>(m_ana.table, inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {

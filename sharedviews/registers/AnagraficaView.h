@@ -31,7 +31,7 @@ public:
         const wchar_t* primaNota;     // the message of a first-note line on such an account
         std::vector<const wchar_t*> deletes; // the statements that delete one party, its id bound
         int thirdKind;                // the VIEW_KIND of the third side list
-        const wchar_t* lock;          // the party's row held by a delete on the server, its id bound
+        registers::HeldRecord lock;   // the party's row held by a delete on the server
         const char* table;            // "Clienti"
         int contactLists;             // the AnaData register of its lists (AnaData.TipoAna)
     };

@@ -495,25 +495,38 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
     registers::CardReads reads;
     std::vector<std::vector<std::uint8_t>>& read = reads.read;
+    // The states and variants the price lists of each article the card shows name as read.
+    registers::ChildChoices children("Articoli");
     CardSteps steps;
-    steps.read = [this, &set, &reads](long id) {
+    steps.read = [this, &set, &reads, &children](long id) {
         m_visited = {id};
         if (!(set = ReadArticle(id)))
             return false; // an article that cannot be read shows nothing
+        if (const HRESULT hr = children.Read(m_session, id); FAILED(hr)) {
+            GetOleError(hr);
+            return false;
+        }
         reads.Read(*set, id);
         return true;
     };
-    m_cardMoved = [&set, &reads] { reads.Read(*set, set->m_IDArticolo); };
+    m_cardMoved = [this, &set, &reads, &children] {
+        reads.Read(*set, set->m_IDArticolo);
+        if (const HRESULT hr = children.Read(m_session, set->m_IDArticolo); FAILED(hr))
+            GetOleError(hr);
+    };
     m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDArticolo); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
-    m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDArticolo, left); };
+    m_cardWritten = [&set, &read, &left] {
+        registers::NoteLeftChoices("Articoli", read, *set, set->m_IDArticolo, left);
+    };
     const std::function<std::unique_ptr<ANAGRAFICHE::CArticoliSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(
-        read, set, &left, [](const ANAGRAFICHE::CArticoliSet& s) { return static_cast<long>(s.m_IDArticolo); });
+        "Articoli", read, set, &left,
+        [](const ANAGRAFICHE::CArticoliSet& s) { return static_cast<long>(s.m_IDArticolo); }, &children);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;
@@ -586,7 +599,11 @@ LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(inserted, set);
+    // The new article's price lists are all its card's: every state and variant they name is held.
+    const registers::ChildChoices children("Articoli");
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CArticoliSet>(
+        "Articoli", inserted, set, nullptr,
+        [](const ANAGRAFICHE::CArticoliSet& s) { return static_cast<long>(s.m_IDArticolo); }, &children);
     steps.save = [&set] { return set->SetData(1); };
     // The summary of the article as stored, on its stored key.
     steps.stored = [this, &set](long id, wxString& refusal) {
@@ -657,8 +674,7 @@ LRESULT CArticoliView::OnDel(WPARAM, LPARAM)
                           L"gli articoli selezionati", L"l'articolo selezionato",
                           // The stock row too: a document's save locks it when it refreshes the
                           // stock of its articles.
-                          {L"SELECT IDArticolo FROM Articoli WHERE IDArticolo = ? FOR UPDATE",
-                           L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE"},
+                          {{"Articoli", "IDArticolo"}, {"Giacenze", "IDArticolo"}},
                           [this](long id) {
                               // The article's rows as a component of kits, and the composition
                               // of the article as a kit: neither may outlive it.

@@ -16,6 +16,7 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardChoices.h"
 #include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 #include "registers/FirstAuto.h"
@@ -696,6 +697,9 @@ LRESULT CAutomezziView::OnNew(WPARAM, LPARAM)
     // A vehicle without its summary row could not be listed, opened nor deleted.
     steps.stored = [this](long id, wxString&) { return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, id, Now()); };
     steps.savedId = [&set] { return static_cast<long>(set->m_IDAutomezzo); };
+    // A new record: every row its pages chose is held where it lands.
+    const std::vector<std::vector<std::uint8_t>> none;
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CAutomezziSet>("Automezzi", none, set);
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {
         return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CAutomezziSet>("Automezzi", id));
@@ -738,6 +742,8 @@ LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
         [&opened, readVehicle](HRESULT& hr) { return readVehicle(opened, hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CAutomezziSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CAutomezziSet>(read, set, storedNow);
+    // The rows its pages chose, held where the card lands.
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CAutomezziSet>("Automezzi", read, set);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'automezzo");
     steps.save = [&set] {
         CutDates(*set);
@@ -845,7 +851,7 @@ LRESULT CAutomezziView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
                           "gli automezzi selezionati", "l'automezzo selezionato",
-                          {L"SELECT IDAutomezzo FROM Automezzi WHERE IDAutomezzo = ? FOR UPDATE"}, [this](long id) {
+                          {{"Automezzi", "IDAutomezzo"}}, [this](long id) {
                               HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Automezzi WHERE IDAutomezzo = ?",
                                                               {LONG(id)});
                               if (SUCCEEDED(hr))

@@ -107,11 +107,27 @@ bool NotShownChanges(const std::vector<std::vector<std::uint8_t>>& read, Set& ca
     return left;
 }
 
+// Whether the card shows every card-written column of its record as it read it: the user
+// changed nothing of the record.
+template <class Set>
+bool ShownAsRead(const std::vector<std::vector<std::uint8_t>>& read, const Set& card)
+{
+    const std::vector<db::Binding> shown = CardBindings(card);
+    if (shown.size() != read.size())
+        return false;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (CardColumnBytes(shown[i]) != read[i])
+            return false;
+    return true;
+}
+
 // An opened card's check at OK: `read` holds the card-written columns as the card read them
 // (the caller notes them at open and after each move, with CardColumnList); `card` is the record
 // as the card shows it; `stored(hr)` reads the record as stored now (null, with its failure, when
 // it cannot). S_FALSE while another workstation's change is not shown by the card (asked at every
-// OK until the user writes over it or the card shows it), S_OK when none is, or the failure.
+// OK until the user writes over it or the card shows it), S_OK when none is, or the failure. A
+// card whose record the user left as read has nothing of its own to write there: it takes the
+// other workstation's values, unasked, so that its save writes the record as stored.
 template <class Set>
 std::function<HRESULT()> ChangedSinceRead(const std::vector<std::vector<std::uint8_t>>& read,
                                           const std::unique_ptr<Set>& card,
@@ -122,7 +138,7 @@ std::function<HRESULT()> ChangedSinceRead(const std::vector<std::vector<std::uin
         const std::unique_ptr<Set> now = stored(hr);
         if (!now)
             return FAILED(hr) ? hr : DB_E_DELETEDROW;
-        return card && NotShownChanges(read, *card, *now, false) ? S_FALSE : S_OK;
+        return card && NotShownChanges(read, *card, *now, ShownAsRead(read, *card)) ? S_FALSE : S_OK;
     };
 }
 

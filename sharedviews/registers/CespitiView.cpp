@@ -5,6 +5,7 @@
 #include "ViewProtocol.h"
 #include "data/CespitiSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardChoices.h"
 #include "registers/CardDraft.h"
 #include "registers/CardReads.h"
 #include "registers/CardSnapshot.h"
@@ -210,6 +211,7 @@ int CCespitiView::RunSheet(ANAGRAFICHE::CCespitiSet& set, bool wizard, bool navi
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
         page->m_recordLeaving = m_cardLeaving;
+        page->m_recordWritten = m_cardWritten;
         page->m_workDropped = m_cardDropped;
         sheet.AddPage(page);
     }
@@ -296,10 +298,19 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
     };
     m_cardMoved = [&set, &reads] { reads.Read(*set, set->m_IDCespite); };
     m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDCespite); };
+    // The accounts chosen on each asset the card leaves: OK holds them with the shown one's.
+    registers::LeftChoices left;
+    m_cardWritten = [&set, &read, &left] {
+        registers::NoteLeftChoices("Cespiti", read, *set, set->m_IDCespite, left);
+    };
     const std::function<std::unique_ptr<ANAGRAFICHE::CCespitiSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) { return ReadAsset(set->m_IDCespite, hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CCespitiSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CCespitiSet>(read, set, storedNow);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CCespitiSet>(
+        "Cespiti", read, set, &left, [](const ANAGRAFICHE::CCespitiSet& s) {
+            return static_cast<long>(s.m_IDCespite);
+        });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il cespite");
     steps.run = [this, &set, &touched](bool navigation) { return RunSheet(*set, false, navigation, touched); };
     steps.save = [this, &set] { return StoreCard(*set); };
@@ -309,6 +320,7 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
     steps.table = "Cespiti";
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
+    m_cardWritten = nullptr;
     m_cardDropped = nullptr;
     return result;
 }
@@ -318,9 +330,10 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
     std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
     std::set<long> touched;
     long draftId = 0;
+    std::vector<std::vector<std::uint8_t>> inserted;
     CardSteps steps;
     // Inside the host's transaction a cancelled wizard takes its asset back with it.
-    steps.insert = [this, &set, &touched, &draftId](long& id) {
+    steps.insert = [this, &set, &touched, &draftId, &inserted](long& id) {
         HRESULT hr = S_OK;
         if (!(set = ReadAsset(0, hr)))
             return FAILED(hr) ? hr : E_FAIL;
@@ -331,8 +344,12 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
             hr = set->GetData(0);
         id = draftId = set->m_IDCespite;
         touched = {id};
+        inserted = registers::CardColumnList(*set);
         return hr;
     };
+    // The asset as inserted, with its default accounts: those the wizard chooses besides are held
+    // at Fine.
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CCespitiSet>("Cespiti", inserted, set);
     steps.run = [this, &set, &touched](bool) { return RunSheet(*set, true, false, touched); };
     steps.save = [this, &set] { return StoreCard(*set); };
     steps.stored = [this, &touched, &draftId](long id, wxString&) { return StoreSummaries(touched, draftId, id); };
@@ -361,7 +378,7 @@ LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
     // is held first, so that a card saving it on another workstation (its movements with it)
     // commits before the delete reads what to remove, and none of its movements is left behind.
     return DeleteSelected([](long, wxString&) { return S_OK; }, "i cespiti selezionati", "il cespite selezionato",
-                          {L"SELECT IDCespite FROM Cespiti WHERE IDCespite = ? FOR UPDATE"}, [this](long id) {
+                          {{"Cespiti", "IDCespite"}}, [this](long id) {
                               for (const wchar_t* sql : {L"DELETE FROM MovCesp WHERE IDCespite = ?",
                                                          L"DELETE FROM AppCespiti WHERE IDCespite = ?",
                                                          L"DELETE FROM Cespiti WHERE IDCespite = ?"})

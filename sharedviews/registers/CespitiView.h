@@ -64,6 +64,8 @@ private:
     bool m_bListBound = false;
     // While an opened card runs: what its first page calls after navigation read another asset.
     std::function<void()> m_cardMoved;
+    // ... and once it wrote the asset it leaves.
+    std::function<void()> m_cardWritten;
     // ... and once the card's earlier writes were dropped (CCardPage::m_workDropped).
     std::function<void()> m_cardDropped;
 

@@ -59,7 +59,7 @@ CClientiView::CClientiView()
                        L"Trovato il cliente %s nella prima nota, eliminare tutte le registrazioni del cliente e riprovare!",
                        {L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", L"DELETE FROM Clienti WHERE IDCliente = ?"},
                        VIEW_KIND_CANTIERI,
-                       L"SELECT IDCliente FROM Clienti WHERE IDCliente = ? FOR UPDATE",
+                       {"Clienti", "IDCliente"},
                        "Clienti",
                        ANA_CLIENTI})
 {

@@ -520,7 +520,9 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     m_cardDropped = [&set, &reads] { reads.Dropped(set->m_IDContatto); };
     // The choices written with each record the card leaves: OK holds them with the shown one's.
     registers::LeftChoices left;
-    m_cardWritten = [&set, &read, &left] { registers::NoteLeftChoices(read, *set, set->m_IDContatto, left); };
+    m_cardWritten = [&set, &read, &left] {
+        registers::NoteLeftChoices("Contatti", read, *set, set->m_IDContatto, left);
+    };
     const std::function<std::unique_ptr<ANAGRAFICHE::CContattiSet>(HRESULT&)> storedNow =
         [this, &set](HRESULT& hr) {
             std::unique_ptr<ANAGRAFICHE::CContattiSet> stored = ReadContact(set->m_IDContatto, false);
@@ -530,7 +532,9 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
     steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(
-        read, set, &left, [](const ANAGRAFICHE::CContattiSet& s) { return static_cast<long>(s.m_IDContatto); });
+        "Contatti", read, set, &left, [](const ANAGRAFICHE::CContattiSet& s) {
+            return static_cast<long>(s.m_IDContatto);
+        });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il contatto");
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };
@@ -569,7 +573,7 @@ LRESULT CContattiView::OnNew(WPARAM, LPARAM)
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>(inserted, set);
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CContattiSet>("Contatti", inserted, set);
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {

@@ -11,6 +11,7 @@
 #include "db/Dialect.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
+#include "registers/CardChoices.h"
 #include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 #include "registers/EmployeeHours.h"
@@ -318,6 +319,9 @@ LRESULT CDipendentiView::OnNew(WPARAM, LPARAM)
         return set->SetData(1);
     };
     steps.savedId = [&set] { return static_cast<long>(set->m_IDDipendente); };
+    // A new record: every row its pages chose is held where it lands.
+    const std::vector<std::vector<std::uint8_t>> none;
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CDipendentiSet>("Dipendenti", none, set);
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {
         return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CDipendentiSet>("Dipendenti", id));
@@ -347,6 +351,8 @@ LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
         [this, &set](HRESULT& hr) { return ReadEmployee(set->m_IDDipendente, hr); };
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CDipendentiSet>(read, set, storedNow);
     steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CDipendentiSet>(read, set, storedNow);
+    // The rows its pages chose, held where the card lands.
+    steps.holdChoices = registers::HoldChoices<ANAGRAFICHE::CDipendentiSet>("Dipendenti", read, set);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il dipendente");
     steps.save = [&set] {
         CutDates(*set);
@@ -403,7 +409,7 @@ LRESULT CDipendentiView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
                           "i dipendenti selezionati", "il dipendente selezionato",
-                          {L"SELECT IDDipendente FROM Dipendenti WHERE IDDipendente = ? FOR UPDATE"}, [this](long id) {
+                          {{"Dipendenti", "IDDipendente"}}, [this](long id) {
                               return shvw::ExecuteBound(m_session, L"DELETE FROM Dipendenti WHERE IDDipendente = ?",
                                                         {LONG(id)});
                           });

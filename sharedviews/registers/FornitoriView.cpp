@@ -66,7 +66,7 @@ CFornitoriView::CFornitoriView()
                        // supplier takes over the rows left behind.
                        {L"DELETE FROM Fornitori WHERE IDFornitore = ?"},
                        VIEW_KIND_ORDINI,
-                       L"SELECT IDFornitore FROM Fornitori WHERE IDFornitore = ? FOR UPDATE",
+                       {"Fornitori", "IDFornitore"},
                        "Fornitori",
                        ANA_FORNITORI})
 {

@@ -1,7 +1,9 @@
 #include "registers/RegisterDeletion.h"
 
 #include "SaveRetry.h"
+#include "db/RowImage.h"
 #include "db/Savepoint.h"
+#include "db/WorkKeeping.h"
 #include "framework/BoundQuery.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace registers {
 
 HRESULT LockRecords(db::CSession& session, const std::vector<const wchar_t*>& locks, std::vector<long> ids)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
+    if (db::TransactionHoldsAll(session))
         return S_OK;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -20,6 +22,19 @@ HRESULT LockRecords(db::CSession& session, const std::vector<const wchar_t*>& lo
             if (!shvw::ReadIds(session, sql, {LONG(id)}, held))
                 return session.Failed(E_FAIL);
         }
+    return S_OK;
+}
+
+HRESULT HoldRecords(db::CSession& session, const std::vector<HeldRecord>& rows, std::vector<long> ids)
+{
+    if (db::TransactionHoldsAll(session))
+        return S_OK;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (long id : ids)
+        for (const HeldRecord& row : rows)
+            if (const HRESULT hr = db::RowExists(session, row.table, row.key, id, db::RowLock::Update); FAILED(hr))
+                return hr;
     return S_OK;
 }
 

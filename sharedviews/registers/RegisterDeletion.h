@@ -21,6 +21,15 @@ namespace registers {
 // from its start: nothing more is taken there.
 HRESULT LockRecords(db::CSession& session, const std::vector<const wchar_t*>& locks, std::vector<long> ids);
 
+// A table's rows of one record, by the column that holds the record's key.
+struct HeldRecord {
+    const char* table;
+    const char* key;
+};
+// The same hold, the rows of each of `rows` for a record taken for update through the data layer
+// (nothing where the transaction holds the whole database).
+HRESULT HoldRecords(db::CSession& session, const std::vector<HeldRecord>& rows, std::vector<long> ids);
+
 // `remove` in one transaction (the session's own, or a savepoint inside the host's), kept only
 // when it gives S_OK and taken back whole otherwise (S_FALSE: refused, the caller says why);
 // run again when it waited too long for another workstation's lock and the user chooses

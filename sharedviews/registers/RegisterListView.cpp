@@ -526,7 +526,7 @@ CRegisterListView::CheckSelected(const std::function<bool(long id, wxString& mes
 
 LRESULT CRegisterListView::DeleteSelected(const std::function<HRESULT(long id, wxString& message)>& inUse,
                                           const wxString& many, const wxString& one,
-                                          const std::vector<const wchar_t*>& locks,
+                                          const std::vector<registers::HeldRecord>& locks,
                                           const std::function<HRESULT(long id)>& remove)
 {
     if (!HasListCtrl())
@@ -550,7 +550,7 @@ LRESULT CRegisterListView::DeleteSelected(const std::function<HRESULT(long id, w
     bool busy = false;
     const HRESULT hr = registers::RunDeletion(m_session, Frame(), [&]() -> HRESULT {
         refusal.clear();
-        HRESULT step = registers::LockRecords(m_session, locks, ids);
+        HRESULT step = registers::HoldRecords(m_session, locks, ids);
         for (auto id = ids.begin(); id != ids.end() && step == S_OK && refusal.empty(); ++id)
             step = inUse(*id, refusal);
         if (step != S_OK || !refusal.empty())

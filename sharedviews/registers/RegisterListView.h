@@ -10,6 +10,7 @@
 
 #include "ListViewEx.h"
 #include "registers/PrintFields.h"
+#include "registers/RegisterDeletion.h"
 #include "registers/RegisterList.h"
 
 #include "db/DraftTables.h"
@@ -294,11 +295,11 @@ protected:
     // Deletes the selected records: each checked in list order (a failure: stop, the error
     // shown; a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>?
     // ..." with `many` or `one`), then in one transaction (the view's own or a savepoint of the
-    // host's) every record held against other workstations (`locks`, as registers::LockRecords),
+    // host's) every record held against other workstations (`locks`, as registers::HoldRecords),
     // checked again (one refused: its message, nothing deleted) and removed, and the list filled
     // again, the row at the last deleted one selected. 1 when the deletes were kept, else 0.
     LRESULT DeleteSelected(const std::function<HRESULT(long id, wxString& message)>& inUse, const wxString& many,
-                           const wxString& one, const std::vector<const wchar_t*>& locks,
+                           const wxString& one, const std::vector<registers::HeldRecord>& locks,
                            const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();

@@ -49,18 +49,21 @@ inline void ExpectOpenedCardAskedWhenChanged(db::CDataSource& source, wxWindow& 
         return std::wstring(L"UPDATE ") + c.table + L" SET " + c.otherColumn + L" = 'Altro " + std::to_wstring(round) +
                L"'" + where;
     };
+    // What the user types in each round: a card left as read writes nothing of its own, so the
+    // second round types anew.
+    int round = 0;
+    const auto typedIn = [&] { return std::wstring(c.typed) + (round == 0 ? L"" : L" 2"); };
     // The typed text stored, and the other column as the card showed it last: the other
     // workstation's first change, which the card took after No and wrote over the second one.
     const auto cardWritten = [&] {
         return count(std::wstring(L"SELECT COUNT(*) FROM ") + c.table + where + L" AND " + c.typedColumn + L" = '" +
-                     c.typed + L"' AND " + c.otherColumn + L" = 'Altro 0'");
+                     typedIn() + L"' AND " + c.otherColumn + L" = 'Altro 0'");
     };
     const wxString question = wxString(c.record) +
                               L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                               L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
     testenv::MessageBoxHook hook;
     int runs = 0;
-    int round = 0;
     std::vector<wxString> shown;
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
         auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(c.typedEdit, &s));
@@ -68,7 +71,7 @@ inline void ExpectOpenedCardAskedWhenChanged(db::CDataSource& source, wxWindow& 
         shown.push_back(edit->GetValue());
         if (++runs == 1) {
             EXPECT_EQ(other.Execute(otherChange(round).c_str()), S_OK);
-            edit->ChangeValue(c.typed);
+            edit->ChangeValue(typedIn());
         }
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
