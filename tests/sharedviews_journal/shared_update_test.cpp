@@ -130,6 +130,47 @@ TEST_P(SharedUpdateTest, APreviousVersionsDatabaseOpenedWithItsSavedConnectionIs
     }
 }
 
+// The same database where every save is a sheet's Finish inside the window's own transaction
+// (its rows kept on the server while the user types), none outside one: each Finish stores its
+// numbered entry, the first one bringing what the numbering needs without ending the window's
+// transaction; the rest of the update comes at the first call outside a transaction.
+TEST_P(SharedUpdateTest, APreviousVersionsDatabaseStoresFromSheetsInsideTheirWindowsTransactions)
+{
+    MakePrevious();
+    std::array<Workstation, 3> workstations;
+    Open(workstations, m_dataSource.GetInitializationString());
+    std::set<std::wstring> numbers;
+    for (int round = 0; round < 2; ++round)
+        for (Workstation& w : workstations) {
+            SCOPED_TRACE(round);
+            db::CSession& session = w.session;
+            ASSERT_EQ(session.StartTransaction(), S_OK);
+            // What the window wrote before its Finish stays in its transaction.
+            ASSERT_EQ(session.Execute(L"UPDATE Articoli SET CodNat = CodNat"), S_OK);
+            std::wstring numero;
+            saveretry::SheetFinish steps;
+            steps.pages = [] { return true; };
+            steps.store = [&](bool&, wxString&) -> HRESULT {
+                auto record = std::make_unique<MOVIMENTI::CPNSet>();
+                const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2026, 3, 2, 0, 0, 0), *record);
+                if (SUCCEEDED(hr))
+                    numero = record->m_Numero;
+                return FAILED(hr) ? hr : S_OK;
+            };
+            EXPECT_EQ(saveretry::FinishSheet(session, nullptr, steps), CPropSheetEx::kFinishClose) << hook.last();
+            EXPECT_TRUE(session.IsTransactionActive()) << "the window's transaction goes on";
+            ASSERT_EQ(session.Commit(), S_OK);
+            numbers.insert(numero);
+        }
+    EXPECT_EQ(numbers.size(), 6u);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 6);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    // Outside a transaction the rest of the definition follows.
+    EXPECT_TRUE(shvw::BringUpToDate(workstations[0].session, nullptr));
+    for (const auto& [table, name] : kAddedIndexes)
+        EXPECT_TRUE(HasIndex(table, name)) << name;
+}
+
 // MariaDB: a user who may read and write rows but not change the tables. Each workstation is told
 // once that the database could not be brought up to date, and each numbered save is refused with
 // what is missing told in Italian; nothing is written.
