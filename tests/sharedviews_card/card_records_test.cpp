@@ -173,7 +173,9 @@ TEST_P(ContactRecordsTest, TwoCardsStoringOneEntrysListsLeaveOneListAndAFailureS
 // transaction on a server, set aside while the card waits on MariaDB): the other card stores the
 // lists again as they were (the same values under new keys), and the later card's OK stores its own
 // lists without a word of a change elsewhere; lists the other changed are still a change.
-TEST_P(ContactRecordsTest, ListsStoredAgainUnchangedElsewhereAreNoChangeAtTheCardsOk)
+class ListsStoredAgainTest : public SharedDbTest {};
+
+TEST_P(ListsStoredAgainTest, ListsStoredAgainUnchangedElsewhereAreNoChangeAtTheCardsOk)
 {
     const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
     const long rossi = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
@@ -300,6 +302,8 @@ TEST_P(ContactRecordsTest, TheNextVehicleCodeKeepsTheDigitsAndBindsTheTypedText)
 }
 
 SHVW_ENGINES(ContactRecordsTest);
-INSTANTIATE_TEST_SUITE_P(MariaDB, ContactRecordsTest, ::testing::Values(db::Engine::MariaDB), ::shvwtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ListsStoredAgainTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
 
 } // namespace
