@@ -95,6 +95,26 @@ protected:
             return FAILED(hr) ? hr : S_OK;
         });
     }
+    // The same save as a sheet's Finish inside the window's own transaction, which goes on after
+    // it (what the window wrote before stays in it) and is committed then.
+    int FinishInWindow(db::CSession& session, std::wstring& numero)
+    {
+        if (session.StartTransaction() != S_OK || session.Execute(L"UPDATE Articoli SET CodNat = CodNat") != S_OK)
+            return -1;
+        saveretry::SheetFinish steps;
+        steps.pages = [] { return true; };
+        steps.store = [&](bool&, wxString&) -> HRESULT {
+            auto record = std::make_unique<MOVIMENTI::CPNSet>();
+            const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2026, 3, 2, 0, 0, 0), *record);
+            if (SUCCEEDED(hr))
+                numero = record->m_Numero;
+            return FAILED(hr) ? hr : S_OK;
+        };
+        const int answer = saveretry::FinishSheet(session, nullptr, steps);
+        EXPECT_TRUE(session.IsTransactionActive()) << "the window's transaction goes on";
+        EXPECT_EQ(session.Commit(), S_OK);
+        return answer;
+    }
     std::string DatabaseName()
     {
         std::unique_ptr<db::Statement> st;
@@ -143,23 +163,8 @@ TEST_P(SharedUpdateTest, APreviousVersionsDatabaseStoresFromSheetsInsideTheirWin
     for (int round = 0; round < 2; ++round)
         for (Workstation& w : workstations) {
             SCOPED_TRACE(round);
-            db::CSession& session = w.session;
-            ASSERT_EQ(session.StartTransaction(), S_OK);
-            // What the window wrote before its Finish stays in its transaction.
-            ASSERT_EQ(session.Execute(L"UPDATE Articoli SET CodNat = CodNat"), S_OK);
             std::wstring numero;
-            saveretry::SheetFinish steps;
-            steps.pages = [] { return true; };
-            steps.store = [&](bool&, wxString&) -> HRESULT {
-                auto record = std::make_unique<MOVIMENTI::CPNSet>();
-                const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2026, 3, 2, 0, 0, 0), *record);
-                if (SUCCEEDED(hr))
-                    numero = record->m_Numero;
-                return FAILED(hr) ? hr : S_OK;
-            };
-            EXPECT_EQ(saveretry::FinishSheet(session, nullptr, steps), CPropSheetEx::kFinishClose) << hook.last();
-            EXPECT_TRUE(session.IsTransactionActive()) << "the window's transaction goes on";
-            ASSERT_EQ(session.Commit(), S_OK);
+            EXPECT_EQ(FinishInWindow(w.session, numero), CPropSheetEx::kFinishClose) << hook.last();
             numbers.insert(numero);
         }
     EXPECT_EQ(numbers.size(), 6u);
@@ -210,6 +215,16 @@ TEST_P(SharedUpdateTest, WithoutTheRightToChangeTheTablesEachWorkstationIsToldIn
                 expected.push_back(shvw::OutdatedDatabaseMessage());
                 EXPECT_EQ(told, expected);
             }
+        // A sheet's Finish inside its window's transaction cannot make the table either: refused
+        // in Italian, the window's transaction going on.
+        for (Workstation& w : workstations) {
+            const std::size_t before = hook.messages().size();
+            std::wstring numero;
+            EXPECT_EQ(FinishInWindow(w.session, numero), CPropSheetEx::kFinishStay);
+            EXPECT_EQ(std::vector<wxString>(hook.messages().begin() + static_cast<std::ptrdiff_t>(before),
+                                            hook.messages().end()),
+                      std::vector<wxString>{shvw::OutdatedDatabaseMessage()});
+        }
     }
     for (const wxString& message : hook.messages()) {
         EXPECT_FALSE(message.Contains("NumberingSeries")) << message;

@@ -288,6 +288,46 @@ TEST_P(ServerLocksTest, WhoQueuedDuringAnUndoneAttemptGetsTheRowAtTheUndo)
     EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 3"), 0);
 }
 
+// Attempts of more statements than the connection keeps nested (then released into one another,
+// bounded by the server's lock table), inside one another, some failing: each attempt keeps or
+// undoes exactly its own rows, and the transaction goes on after each.
+TEST_P(ServerLocksTest, LongAttemptsKeepOrUndoExactlyTheirOwnRows)
+{
+    auto holder = Workstation();
+    ASSERT_EQ(holder->StartTransaction(), S_OK);
+    const auto insert = [&](int id) {
+        return Run(*holder, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + std::to_wstring(id) +
+                                L", 1, 0)");
+    };
+    int next = 1;
+    for (const bool kept : {true, false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "undone");
+        db::CSavepoint outer(*holder);
+        ASSERT_EQ(outer.Start(), S_OK);
+        const int first = next;
+        for (int i = 0; i < 1200; ++i) {
+            ASSERT_EQ(insert(next++), S_OK);
+            if (i % 400 == 0)
+                EXPECT_TRUE(FAILED(insert(first))) << "a duplicate key fails alone";
+            if (i == 600) {
+                db::CSavepoint inner(*holder);
+                ASSERT_EQ(inner.Start(), S_OK);
+                ASSERT_EQ(insert(100000 + next), S_OK);
+                inner.Rollback();
+            }
+        }
+        if (kept) {
+            ASSERT_EQ(outer.Release(), S_OK);
+        } else {
+            outer.Rollback();
+        }
+    }
+    ASSERT_EQ(holder->Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti"), 2400);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento BETWEEN 1201 AND 2400"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento > 100000"), 0);
+}
+
 // A MariaDB connection gives up a silent link from its end within the program's bound for a dead
 // link, as PostgreSQL's does: its socket is probed after half the bound without traffic, three
 // times in the other half, and data left unacknowledged gives up at the bound.
