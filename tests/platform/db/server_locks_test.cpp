@@ -307,8 +307,9 @@ TEST_P(ServerLocksTest, LongAttemptsKeepOrUndoExactlyTheirOwnRows)
         const int first = next;
         for (int i = 0; i < 1200; ++i) {
             ASSERT_EQ(insert(next++), S_OK);
-            if (i % 400 == 0)
+            if (i % 400 == 0) {
                 EXPECT_TRUE(FAILED(insert(first))) << "a duplicate key fails alone";
+            }
             if (i == 600) {
                 db::CSavepoint inner(*holder);
                 ASSERT_EQ(inner.Start(), S_OK);
