@@ -512,6 +512,22 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         return Fail(E_INVALIDARG, "not a savepoint name");
     std::string sql = std::string(verb) + " " + std::string(name);
     const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
+    const bool releases = std::strcmp(verb, "RELEASE SAVEPOINT") == 0;
+    const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(),
+                                 [&](const CallerSavepoint& s) { return s.name == name; });
+    const bool known = !sets && it != m_callerSavepoints.rend();
+    // A savepoint inside another of the caller's, with work done in it, is not released on the
+    // server but left open, nested, until the outer one ends: released, what it locked would stay
+    // held for those queued for it even once the outer one is rolled back (as a statement
+    // savepoint's would). The caller has it ended all the same; a name set again later means the
+    // newest savepoint of that name, as the server resolves it.
+    if (releases && known && std::next(it) != m_callerSavepoints.rend() && m_nestedGuards > it->guardsBefore &&
+        m_nestedGuards < kMaxNestedGuards) {
+        m_callerSavepoints.erase(std::next(it).base(), m_callerSavepoints.end());
+        ++m_nestedGuards; // its own level stays
+        m_savepointSet = m_savepointStale = false;
+        return S_OK;
+    }
     // One round trip: the server runs both or stops at the first that fails. Inside a caller's
     // savepoint the statement savepoint stays open, the new one nested in it.
     if (m_savepointSet && sets && m_callerSavepoints.empty())
@@ -525,12 +541,9 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         return S_OK;
     }
     // Rolling back to a savepoint keeps it and ends those set after it; releasing it ends it too.
-    const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(),
-                                 [&](const CallerSavepoint& s) { return s.name == name; });
-    if (it != m_callerSavepoints.rend()) {
+    if (known) {
         m_nestedGuards = it->guardsBefore;
-        const bool keeps = std::strcmp(verb, "ROLLBACK TO SAVEPOINT") == 0;
-        m_callerSavepoints.erase(keeps ? it.base() : std::next(it).base(), m_callerSavepoints.end());
+        m_callerSavepoints.erase(releases ? std::next(it).base() : it.base(), m_callerSavepoints.end());
     }
     return S_OK;
 }

@@ -143,7 +143,7 @@ private:
         unsigned guardsBefore = 0;
     };
     std::vector<CallerSavepoint> m_callerSavepoints;
-    unsigned m_nestedGuards = 0; // statement savepoints kept open inside the caller's
+    unsigned m_nestedGuards = 0; // savepoints kept open inside the caller's (statements', released ones)
     // Whether the next statement savepoint nests inside the last rather than replacing it.
     bool NestsGuard() const;
     void ForgetSavepoints();

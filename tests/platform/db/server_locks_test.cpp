@@ -217,7 +217,8 @@ TEST_P(ServerLocksTest, ARollbackToASavepointGivesBackWhatTheAttemptLocked)
 // Another workstation that queued for a row while an attempt held it gets the row as soon as the
 // attempt is undone, while the holder's transaction goes on: whether it queued before or after
 // the attempt ran a statement more (which on PostgreSQL used to release the subtransaction that
-// took the lock, leaving the row held for those queued until the whole transaction ended).
+// took the lock, leaving the row held for those queued until the whole transaction ended), and
+// whether the attempt took it directly or in a savepoint of its own, released inside the attempt.
 TEST_P(ServerLocksTest, WhoQueuedDuringAnUndoneAttemptGetsTheRowAtTheUndo)
 {
     for (int id = 1; id <= 3; ++id)
@@ -249,38 +250,44 @@ TEST_P(ServerLocksTest, WhoQueuedDuringAnUndoneAttemptGetsTheRowAtTheUndo)
     };
     int round = 0;
     for (const Case& c : cases)
-        for (const bool queuedFirst : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (queuedFirst ? ", queued before the next statement" : ", queued after it"));
-            ++round;
-            db::CSavepoint attempt(*holder);
-            ASSERT_EQ(attempt.Start(), S_OK);
-            ASSERT_EQ(c.take(), S_OK);
-            const auto nextStatement = [&] {
-                EXPECT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = " + std::to_wstring(round) +
-                                           L" WHERE IDDocumento = 3"),
-                          S_OK);
-            };
-            if (!queuedFirst)
-                nextStatement();
-            ASSERT_EQ(other->StartTransaction(), S_OK);
-            HRESULT queued = E_FAIL;
-            std::atomic<bool> answered{false};
-            std::thread waiter([&] {
-                queued = c.queue();
-                answered = true;
-            });
-            bool waiting = false;
-            while (!(waiting = testenv::WaitsForALock(m_session, otherBackend)) && !answered) {
+        for (const bool queuedFirst : {true, false})
+            for (const bool inner : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (queuedFirst ? ", queued before the next statement" : ", queued after it") +
+                             (inner ? ", taken in a savepoint of its own released inside the attempt" : ""));
+                ++round;
+                db::CSavepoint attempt(*holder);
+                ASSERT_EQ(attempt.Start(), S_OK);
+                if (inner) {
+                    ASSERT_EQ(db::RunInSavepoint(*holder, c.take), S_OK);
+                } else {
+                    ASSERT_EQ(c.take(), S_OK);
+                }
+                const auto nextStatement = [&] {
+                    EXPECT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = " + std::to_wstring(round) +
+                                               L" WHERE IDDocumento = 3"),
+                              S_OK);
+                };
+                if (!queuedFirst)
+                    nextStatement();
+                ASSERT_EQ(other->StartTransaction(), S_OK);
+                HRESULT queued = E_FAIL;
+                std::atomic<bool> answered{false};
+                std::thread waiter([&] {
+                    queued = c.queue();
+                    answered = true;
+                });
+                bool waiting = false;
+                while (!(waiting = testenv::WaitsForALock(m_session, otherBackend)) && !answered) {
+                }
+                EXPECT_TRUE(waiting) << "the other workstation never queued";
+                if (queuedFirst)
+                    nextStatement();
+                attempt.Rollback();
+                waiter.join();
+                EXPECT_EQ(queued, S_OK) << "still held after the undo";
+                EXPECT_EQ(other->Commit(), S_OK);
+                Exec(L"DELETE FROM Documenti WHERE IDDocumento = 9");
             }
-            EXPECT_TRUE(waiting) << "the other workstation never queued";
-            if (queuedFirst)
-                nextStatement();
-            attempt.Rollback();
-            waiter.join();
-            EXPECT_EQ(queued, S_OK) << "still held after the undo";
-            EXPECT_EQ(other->Commit(), S_OK);
-            Exec(L"DELETE FROM Documenti WHERE IDDocumento = 9");
-        }
     ASSERT_EQ(holder->Commit(), S_OK);
     EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 1"), 5);
     EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 2"), 0);
@@ -316,6 +323,12 @@ TEST_P(ServerLocksTest, LongAttemptsKeepOrUndoExactlyTheirOwnRows)
                 ASSERT_EQ(insert(100000 + next), S_OK);
                 inner.Rollback();
             }
+            if (i == 900) {
+                db::CSavepoint inner(*holder);
+                ASSERT_EQ(inner.Start(), S_OK);
+                ASSERT_EQ(insert(200000 + next), S_OK);
+                ASSERT_EQ(inner.Release(), S_OK);
+            }
         }
         if (kept) {
             ASSERT_EQ(outer.Release(), S_OK);
@@ -324,9 +337,11 @@ TEST_P(ServerLocksTest, LongAttemptsKeepOrUndoExactlyTheirOwnRows)
         }
     }
     ASSERT_EQ(holder->Commit(), S_OK);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti"), 2400);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti"), 2402);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento BETWEEN 1201 AND 2400"), 0);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento > 100000"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento BETWEEN 100000 AND 199999"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento > 200000"), 2)
+        << "a savepoint released inside an attempt goes with the attempt";
 }
 
 // A MariaDB connection gives up a silent link from its end within the program's bound for a dead
