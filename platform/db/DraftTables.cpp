@@ -1423,6 +1423,60 @@ int KeepWatchedRows(sqlite3* db, const Shape& shape, const DraftWatch& watch)
     return rc;
 }
 
+// A watch by values (DraftWatch::byValues) whose rows another workstation stored again as they
+// were: when the rows meeting its condition now hold, row for row, the values of those the draft
+// found, only under other keys, the draft's own tables take the new keys in place of the old (rows
+// paired by their values), so that the write-back compares and writes those rows. Nothing is done
+// where the values differ: that is a change, told as one.
+int RebaseByValues(sqlite3* db, const Shape& shape, const DraftWatch& watch)
+{
+    std::string values;
+    for (int c = 0; c < static_cast<int>(shape.columns.size()); ++c)
+        if (c != shape.key)
+            values += (values.empty() ? "quote(" : " || ',' || quote(") + Quote(shape.columns[static_cast<std::size_t>(c)]) + ")";
+    if (values.empty())
+        return SQLITE_OK;
+    using Rows = std::vector<std::pair<std::string, std::int64_t>>;
+    const auto read = [&](const std::string& sql, const std::vector<std::int64_t>& bound, Rows& rows) {
+        Stmt st;
+        int rc = st.Prepare(db, sql);
+        for (std::size_t i = 0; rc == SQLITE_OK && i < bound.size(); ++i)
+            rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), bound[i]);
+        if (rc != SQLITE_OK)
+            return rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)),
+                              sqlite3_column_int64(st.get(), 1));
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    Rows found, now;
+    int rc = read("SELECT " + values + ", rowid FROM temp." + Own(shape.name, "$b") + " WHERE (" + watch.condition +
+                      ") AND rowid IN (SELECT k FROM temp." + Own(shape.name, "$w") + ") ORDER BY 1, 2",
+                  watch.values, found);
+    if (rc == SQLITE_OK)
+        rc = read("SELECT " + values + ", rowid FROM main." + Quote(shape.name) + " WHERE (" + watch.condition +
+                      ") ORDER BY 1, 2",
+                  watch.values, now);
+    if (rc != SQLITE_OK || found.size() != now.size())
+        return rc;
+    std::vector<std::pair<std::int64_t, std::int64_t>> moves; // old key, new key
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i].first != now[i].first)
+            return SQLITE_OK;
+        if (found[i].second != now[i].second)
+            moves.emplace_back(found[i].second, now[i].second);
+    }
+    // A new key that is an old one of another row: every key moved through its negative first.
+    const std::pair<const char*, const char*> keyed[] = {{"$w", "k"}, {"$h", "k"}, {"$n", "k"}, {"$b", "rowid"}, {"$d", "rowid"}};
+    for (const bool back : {false, true})
+        for (const auto& [from, to] : moves)
+            for (const auto& [suffix, column] : keyed)
+                if (rc == SQLITE_OK)
+                    rc = Run(db, "UPDATE temp." + Own(shape.name, suffix) + " SET " + column + " = ? WHERE " + column + " = ?",
+                             back ? std::vector<std::int64_t>{to, -to} : std::vector<std::int64_t>{-to, from});
+    return rc;
+}
+
 // The columns of `table` the draft writes back: those the setups' limits name (every limit of the
 // table, its levels' too); empty when no limit names the table (all of them).
 std::vector<std::string> WrittenColumns(const std::vector<DraftColumns>& written, const std::string& table)
@@ -2049,6 +2103,13 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
             return fail(rc);
     std::vector<DraftReference> references = setup.references;
     AddNamedReferences(shapes, references);
+    for (const DraftWatch& watch : setup.watches) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
+        if (watch.byValues && shape != shapes.end())
+            if (const int rc = RebaseByValues(db, *shape, watch); rc != SQLITE_OK)
+                return fail(rc);
+    }
 
     // The columns of each table the draft writes in a shared row: all of them unless named, else
     // those any of its levels named.

@@ -68,6 +68,11 @@ struct DraftWatch {
     std::string table;
     std::string condition;
     std::vector<std::int64_t> values;
+    // The rows compared by their values, not their keys: rows another workstation stored again
+    // as they were (deleted and inserted anew, as a party's lists are stored) are no change, and
+    // what the draft does to the rows it found it does to those that stand in for them. Only for
+    // rows no other table names by key (their keys move in the draft's own tables alone).
+    bool byValues = false;
 };
 
 // The columns of a drafted table that are the draft's to write in a shared row: WriteBack compares

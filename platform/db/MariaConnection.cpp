@@ -964,7 +964,9 @@ bool MariaConnection::DigestRowsMet(const Kept& k, bool lock, std::uint64_t& dig
         return false;
     const std::vector<KeptValue> values(k.values.end() - static_cast<std::ptrdiff_t>(k.rowsValues), k.values.end());
     std::int64_t rows = 0;
-    return SUCCEEDED(static_cast<MariaStatement&>(*st).RunKept(values, rows, digest));
+    // By values: rows another workstation stored again as they were (deleted and inserted anew,
+    // as a card's lists are stored) changed nothing the window's work was based on.
+    return SUCCEEDED(static_cast<MariaStatement&>(*st).RunKept(values, rows, digest, true));
 }
 
 bool MariaConnection::OpenReader()

@@ -103,6 +103,8 @@ public:
     // TRUNCATE): a statement kept prepared would give the table's columns as they were (a
     // temporary table made again with as many columns under other names).
     static bool ChangesDefinitions(std::string_view sql);
+    // What the connection was opened with: another connection to the same database.
+    const ConnectParams& Params() const { return m_params; }
     // Runs SQL exactly as given, without parameters.
     HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
     // The first column of every row of a query with text parameters.

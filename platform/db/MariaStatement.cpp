@@ -300,20 +300,30 @@ HRESULT MariaStatement::PrepareAgain()
     return S_OK;
 }
 
-HRESULT MariaStatement::Digest(std::uint64_t& digest)
+HRESULT MariaStatement::Digest(std::uint64_t& digest, bool byValues)
 {
-    digest = 14695981039346656037ull;
-    const auto add = [&digest](const void* data, std::size_t size) {
+    constexpr std::uint64_t kStart = 14695981039346656037ull;
+    digest = kStart;
+    std::uint64_t* into = &digest;
+    const auto add = [&into](const void* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            digest ^= static_cast<const unsigned char*>(data)[i];
-            digest *= 1099511628211ull;
+            *into ^= static_cast<const unsigned char*>(data)[i];
+            *into *= 1099511628211ull;
         }
     };
+    std::vector<std::uint64_t> rowDigests;
     HRESULT hr = S_OK;
     for (std::int64_t row = 0; row < m_rows && hr == S_OK; ++row) {
         if ((hr = MoveTo(row)) != S_OK)
             break;
-        for (const Cell& cell : m_cells) {
+        if (byValues) {
+            rowDigests.push_back(kStart);
+            into = &rowDigests.back();
+        }
+        for (std::size_t col = 0; col < m_cells.size(); ++col) {
+            const Cell& cell = m_cells[col];
+            if (byValues && m_columns[col].autoKey)
+                continue;
             add(&cell.null, sizeof cell.null);
             if (cell.null)
                 continue;
@@ -331,12 +341,18 @@ HRESULT MariaStatement::Digest(std::uint64_t& digest)
             }
         }
     }
+    if (byValues) {
+        std::sort(rowDigests.begin(), rowDigests.end());
+        into = &digest;
+        for (const std::uint64_t d : rowDigests)
+            add(&d, sizeof d);
+    }
     m_row = -1;
     return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT MariaStatement::RunKept(const std::vector<MariaConnection::KeptValue>& values, std::int64_t& rows,
-                                std::uint64_t& digest)
+                                std::uint64_t& digest, bool byValues)
 {
     if (values.size() != m_params.size())
         return E_INVALIDARG;
@@ -365,7 +381,7 @@ HRESULT MariaStatement::RunKept(const std::vector<MariaConnection::KeptValue>& v
         return S_OK;
     }
     rows = m_rows;
-    return Digest(digest);
+    return Digest(digest, byValues);
 }
 
 void MariaStatement::Keep(std::uint64_t key, std::int64_t rows)

@@ -52,9 +52,9 @@ public:
     void Close() override;
 
     // Runs again, with the values it was kept with (MariaConnection.h): the rows it changed or
-    // read, and what those it read hold.
+    // read, and what those it read hold (`byValues`: as Digest's).
     HRESULT RunKept(const std::vector<MariaConnection::KeptValue>& values, std::int64_t& rows,
-                    std::uint64_t& digest);
+                    std::uint64_t& digest, bool byValues = false);
 
 private:
     // How a result column is fetched: whole numbers and reals in binary, dates as the
@@ -91,7 +91,9 @@ private:
     // After a run inside a transaction: the statement kept for a replay (MariaConnection.h).
     void Keep(std::uint64_t key, std::int64_t rows);
     // What the stored rows hold, all of them read once (the rowset then back before its first row).
-    HRESULT Digest(std::uint64_t& digest);
+    // `byValues`: the rows as a set of values, whatever their order and the keys the database
+    // numbered them with (rows stored again as they were hold the same values under new keys).
+    HRESULT Digest(std::uint64_t& digest, bool byValues = false);
 
     std::shared_ptr<MariaConnection> m_conn;
     MYSQL_STMT* m_stmt;

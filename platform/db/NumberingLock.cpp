@@ -109,11 +109,27 @@ HRESULT CreateNumberingTable(const CSession& session)
         return session.Failed(hr);
     if (!present.empty())
         return S_OK;
+    // A table definition commits the running transaction: inside one (a window's), the table is
+    // made on a connection of its own. No transaction has read the new table, so nothing waits.
+    std::shared_ptr<Connection> own;
+    if (maria->InTransaction()) {
+        ErrorRecords errors;
+        if (FAILED(hr = MariaConnection::Open(maria->Params(), own, &errors))) {
+            maria->Fail(hr, errors.empty() ? std::string("the numbering's table could not be made")
+                                           : errors.front().message);
+            return session.Failed(hr);
+        }
+    }
+    auto& making = own ? static_cast<MariaConnection&>(*own) : *maria;
     // Names compared byte for byte: two series whose names differ in case or accent are two rows.
-    hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSeries (Series VARCHAR(" +
+    hr = making.ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSeries (Series VARCHAR(" +
                            std::to_string(kNumberingNameMax) +
                            ") CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY) "
                            "ENGINE=InnoDB");
+    if (FAILED(hr) && own) {
+        const ErrorRecord why = own->Errors().empty() ? ErrorRecord{} : own->Errors().front();
+        maria->Fail(hr, why.message, why.sqlState);
+    }
     return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 

@@ -35,9 +35,9 @@ HRESULT LockNumbering(const CSession& session, std::string_view series);
 HRESULT LockNumbering(const CSession& session, std::string_view table, long company, long series, int year);
 
 // The table MariaDB's numbering locks rows of: made where a database's schema is made and when
-// an older one is brought up to date (both outside any transaction, as every table definition on
-// MariaDB commits the running one). Nothing is done on the other engines, nor where the table is
-// there already.
+// an older one is brought up to date. Every table definition on MariaDB commits the running
+// transaction: inside one, the table is made on a connection of its own, the transaction left
+// as it is. Nothing is done on the other engines, nor where the table is there already.
 HRESULT CreateNumberingTable(const CSession& session);
 // That table's name, and the longest series name its rows hold.
 inline constexpr const char* kNumberingTable = "NumberingSeries";

@@ -9,10 +9,12 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <regex>
 
 namespace db {
@@ -22,6 +24,10 @@ namespace {
 // As long as the other server's provider waits for a login by default.
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr const char* kSavepoint = "stmt_guard";
+// Statement savepoints kept open inside a caller's savepoint: each level of a statement that wrote
+// holds an entry of the server's lock table, which all sessions share (64 per connection by
+// default). Past this many the guards are released into one another again.
+constexpr unsigned kMaxNestedGuards = 1000;
 
 bool StartsWithWord(std::string_view sql, std::initializer_list<std::string_view> words)
 {
@@ -195,6 +201,7 @@ bool PgConnection::EnsureConnected()
     fresh.reset();
     ++m_generation;
     m_savepointSet = m_savepointStale = false;
+    ForgetSavepoints();
     m_helpersEnsured = false;
     // What the lost session had prepared went with it.
     m_preparedPool.Clear([](const std::string&) {});
@@ -266,6 +273,22 @@ PgResultPtr PgConnection::RunAlone(const std::function<int()>& send)
     return CommandResult(m_conn);
 }
 
+// Inside a caller's savepoint the statement savepoints are not released but nest, each inside
+// the last: a row locked in a released subtransaction stays held until the whole transaction
+// ends for a session that queued for it (the server then waits for the top transaction), even
+// once the caller's savepoint around it was rolled back. Nested, they all end with the caller's
+// savepoint, and a rollback to it frees at once whoever waits for what the attempt locked.
+bool PgConnection::NestsGuard() const
+{
+    return !m_callerSavepoints.empty() && m_nestedGuards < kMaxNestedGuards;
+}
+
+void PgConnection::ForgetSavepoints()
+{
+    m_callerSavepoints.clear();
+    m_nestedGuards = 0;
+}
+
 // The savepoint's move and the statement go to the server together, as one pipeline: one round
 // trip where there were two. The server runs them in order and skips the rest of the pipeline
 // after the first that fails, so a statement never runs without its savepoint.
@@ -273,8 +296,9 @@ PgResultPtr PgConnection::RunAfterGuard(const std::function<int()>& send, bool& 
 {
     const std::string release = std::string("RELEASE SAVEPOINT ") + kSavepoint;
     const std::string set = std::string("SAVEPOINT ") + kSavepoint;
+    const bool nests = NestsGuard();
     std::vector<const std::string*> guards;
-    if (m_savepointSet)
+    if (m_savepointSet && !nests)
         guards.push_back(&release);
     guards.push_back(&set);
     PgResultPtr guard(nullptr, &PQclear), statement(nullptr, &PQclear);
@@ -302,13 +326,15 @@ PgResultPtr PgConnection::RunAfterGuard(const std::function<int()>& send, bool& 
             guard.reset(); // a guard that could not be sent: the connection's failure
     } else {
         // A connection that cannot take a pipeline: the savepoint first, then the statement.
-        guard.reset(PQexec(m_conn, m_savepointSet ? (release + "; " + set).c_str() : set.c_str()));
+        guard.reset(PQexec(m_conn, m_savepointSet && !nests ? (release + "; " + set).c_str() : set.c_str()));
         if (Succeeded(guard.get()))
             statement = RunAlone(send);
     }
     guardFailed = !Succeeded(guard.get());
     if (guardFailed)
         return guard;
+    if (nests)
+        ++m_nestedGuards;
     m_savepointSet = true;
     m_savepointStale = false;
     return statement;
@@ -470,6 +496,7 @@ HRESULT PgConnection::BeginTransaction(Isolation isolation)
         return Fail(r.get());
     m_inTransaction = true;
     m_savepointSet = m_savepointStale = false;
+    ForgetSavepoints();
     return S_OK;
 }
 
@@ -484,13 +511,40 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
     if (!IsPlainIdentifier(name))
         return Fail(E_INVALIDARG, "not a savepoint name");
     std::string sql = std::string(verb) + " " + std::string(name);
-    // One round trip: the server runs both or stops at the first that fails.
-    if (m_savepointSet && std::strcmp(verb, "SAVEPOINT") == 0)
+    const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
+    const bool releases = std::strcmp(verb, "RELEASE SAVEPOINT") == 0;
+    const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(),
+                                 [&](const CallerSavepoint& s) { return s.name == name; });
+    const bool known = !sets && it != m_callerSavepoints.rend();
+    // A savepoint inside another of the caller's, with work done in it, is not released on the
+    // server but left open, nested, until the outer one ends: released, what it locked would stay
+    // held for those queued for it even once the outer one is rolled back (as a statement
+    // savepoint's would). The caller has it ended all the same; a name set again later means the
+    // newest savepoint of that name, as the server resolves it.
+    if (releases && known && std::next(it) != m_callerSavepoints.rend() && m_nestedGuards > it->guardsBefore &&
+        m_nestedGuards < kMaxNestedGuards) {
+        m_callerSavepoints.erase(std::next(it).base(), m_callerSavepoints.end());
+        ++m_nestedGuards; // its own level stays
+        m_savepointSet = m_savepointStale = false;
+        return S_OK;
+    }
+    // One round trip: the server runs both or stops at the first that fails. Inside a caller's
+    // savepoint the statement savepoint stays open, the new one nested in it.
+    if (m_savepointSet && sets && m_callerSavepoints.empty())
         sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + "; " + sql;
     const PgResultPtr r(PQexec(m_conn, sql.c_str()), &PQclear);
     if (!Succeeded(r.get()))
         return Fail(r.get());
     m_savepointSet = m_savepointStale = false;
+    if (sets) {
+        m_callerSavepoints.push_back({std::string(name), m_nestedGuards});
+        return S_OK;
+    }
+    // Rolling back to a savepoint keeps it and ends those set after it; releasing it ends it too.
+    if (known) {
+        m_nestedGuards = it->guardsBefore;
+        m_callerSavepoints.erase(releases ? std::next(it).base() : it.base(), m_callerSavepoints.end());
+    }
     return S_OK;
 }
 
@@ -514,6 +568,7 @@ HRESULT PgConnection::Commit()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_inTransaction = false;
+    ForgetSavepoints();
     // Lost before the commit: nothing of the transaction was kept.
     if (PQstatus(m_conn) != CONNECTION_OK)
         return Fail(nullptr);
@@ -542,6 +597,7 @@ HRESULT PgConnection::Rollback()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_inTransaction = false;
+    ForgetSavepoints();
     m_helpersEnsured = false; // they may have been made inside the transaction
     // A lost connection took the transaction with it on the server.
     if (PQstatus(m_conn) != CONNECTION_OK)

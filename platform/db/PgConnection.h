@@ -136,6 +136,17 @@ private:
     bool m_inTransaction = false;
     bool m_savepointSet = false;   // the statement savepoint exists in the transaction
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
+    // The caller's savepoints open, innermost last, each with the statement savepoints nested
+    // inside the outer ones when it was set (see RunAfterGuard).
+    struct CallerSavepoint {
+        std::string name;
+        unsigned guardsBefore = 0;
+    };
+    std::vector<CallerSavepoint> m_callerSavepoints;
+    unsigned m_nestedGuards = 0; // savepoints kept open inside the caller's (statements', released ones)
+    // Whether the next statement savepoint nests inside the last rather than replacing it.
+    bool NestsGuard() const;
+    void ForgetSavepoints();
     bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
     StatementPool<std::string> m_preparedPool; // statement names by their text

@@ -18,9 +18,10 @@ namespace shvw {
 // other workstations, with "Riprova" offered when one held a table past it; a later call does
 // nothing. When it cannot be done (a user without the right to change the tables, another
 // workstation in the way and "Annulla" chosen) the user is told in Italian, once; a wait that
-// the user cancelled is tried again at the next call. Inside a transaction nothing is done (a
-// table definition would end it on MariaDB): a later call does it. True when the database is up
-// to date.
+// the user cancelled is tried again at the next call. Inside a transaction (a window's) only what
+// every numbered save needs is made, on MariaDB the numbering's table on a connection of its own
+// (a table definition would end the transaction there), without a word; the rest waits for a
+// later call outside a transaction. True when the database is up to date.
 bool BringUpToDate(const db::CSession& session, wxWindow* parent);
 
 // The message of an upgrade that could not be done.

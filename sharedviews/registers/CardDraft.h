@@ -2,8 +2,9 @@
 // file (CRegisterListView::OpenCardDraft): the record's table, whose stored rows the card writes
 // only in its own columns (accessor 1: the balances the postings keep are never written back,
 // nor compared), and a party's or contact's lists of telephones and addresses (AnaData of its
-// register, keyed to the record; those of a stored record watched, so that lists another
-// workstation stored meanwhile are not silently replaced). A card's dialogs and the cards it
+// register, keyed to the record; those of a stored record watched by their values, so that lists
+// another workstation stored meanwhile are not silently replaced, while lists it only stored
+// again as they were are no change). A card's dialogs and the cards it
 // opens (a bank, a payment term, an agent, ...) keep what they make in the same draft: a new row
 // chosen there is written back before the record, which takes its stored key (columns named
 // like that table's key are known to the draft; the others are named here).
@@ -53,7 +54,7 @@ db::DraftSetup CardDraftSetup(const std::string& table, long id, int contactList
         setup.tables.push_back("AnaData");
         setup.references.push_back({"AnaData", "IDAna", table, "TipoAna", contactLists});
         if (id > 0)
-            setup.watches.push_back({"AnaData", "TipoAna = ? AND IDAna = ?", {contactLists, id}});
+            setup.watches.push_back({"AnaData", "TipoAna = ? AND IDAna = ?", {contactLists, id}, true});
     }
     return setup;
 }

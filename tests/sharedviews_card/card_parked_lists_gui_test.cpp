@@ -176,6 +176,41 @@ TEST_P(ParkedCardTest, ATabSwitchMeetingAChangeMeanwhileAsksAndKeepsTheTyping)
     }
 }
 
+// The other workstation's card stored the entry's lists again as they were (its OK stores them
+// whole, under new keys) while this card's work was parked: the card's next tab switch and its OK
+// ask nothing, and its lists are stored once, as typed.
+TEST_P(ParkedCardTest, ListsStoredAgainUnchangedElsewhereAskNothing)
+{
+    ASSERT_EQ(card.StartTransaction(), S_OK);
+    auto cliente = std::make_unique<Cliente>();
+    cliente->m_IDDittaParam = ditta;
+    cliente->m_IDClienteParam = rossi;
+    ASSERT_EQ(cliente->OpenRowset(card), S_OK);
+    ASSERT_EQ(cliente->MoveFirst(), S_OK);
+    ContactValues asStored;
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, rossi, asStored));
+    const std::size_t before = hook.messages().size();
+    EXPECT_EQ(Run(*cliente, [&](CPropSheetEx& s, CFirstCli& f) {
+        Type(f, F::IDC_COMBO_TELUFF, "0342 222");
+        ASSERT_TRUE(s.SetActivePage(1));
+        ASSERT_TRUE(db::ParkServerTransaction(card)) << db::WhyNotParked(card);
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        ASSERT_EQ(StoreContactValues(other, ANA_CLIENTI, rossi, asStored), S_OK);
+        ASSERT_EQ(other.Commit(), S_OK);
+        ASSERT_TRUE(s.SetActivePage(0));
+        Type(f, F::IDC_COMBO_TELUFF, "0342 333");
+        s.SetActivePage(1);
+        EXPECT_EQ(hook.messages().size(), before) << hook.last();
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    }), IDOK) << hook.last();
+    EXPECT_EQ(hook.messages().size(), before) << hook.last();
+    ASSERT_EQ(card.Commit(), S_OK);
+    EXPECT_EQ(Stored(CK_TELUFF), (std::vector<wxString>{"0342 111", "0342 222", "0342 333"}));
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AnaData WHERE TipoAna = 1 AND IDAna = " + std::to_wstring(rossi)).c_str()),
+              3)
+        << "stored once";
+}
+
 // What the card's code check says of the change met: nothing lost while the card's work waits for
 // the question; lost once a commit with the change unanswered gave the work up.
 TEST_P(ParkedCardTest, TheChangeMetIsToldLostOnlyOnceTheWorkIsGone)

@@ -8,6 +8,10 @@
 #include "data/ContattiList.h"
 #include "data/ContattiSet.h"
 #include "framework/BoundQuery.h"
+#include "data/ClientiSet.h"
+#include "db/DraftTables.h"
+#include "db/LockWait.h"
+#include "registers/CardDraft.h"
 #include "registers/CodeProposal.h"
 #include "registers/ContactLists.h"
 
@@ -165,6 +169,79 @@ TEST_P(ContactRecordsTest, TwoCardsStoringOneEntrysListsLeaveOneListAndAFailureS
     EXPECT_TRUE(read[CK_EMAIL].empty());
 }
 
+// Two cards of one customer, each keeping its work as the engine's cards do (a draft on a file, a
+// transaction on a server, set aside while the card waits on MariaDB): the other card stores the
+// lists again as they were (the same values under new keys), and the later card's OK stores its own
+// lists without a word of a change elsewhere; lists the other changed are still a change.
+class ListsStoredAgainTest : public SharedDbTest {};
+
+TEST_P(ListsStoredAgainTest, ListsStoredAgainUnchangedElsewhereAreNoChangeAtTheCardsOk)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    const long rossi = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                              std::to_wstring(ditta) + L", 'C0001', 'Rossi'");
+    ContactValues shown;
+    shown[CK_TELUFF] = {"0342 111", "0342 112"};
+    shown[CK_EMAIL] = {"rossi@esempio.it"};
+    ContactValues typed = shown;
+    typed[CK_TELCEL] = {"333 1"};
+    ContactValues changed = shown;
+    changed[CK_FAX] = {"0342 9"};
+    const bool draft = GetParam() == db::Engine::SQLite;
+    const bool parks = GetParam() == db::Engine::MariaDB;
+    for (const bool really : {false, true}) {
+        SCOPED_TRACE(really ? "the other changed the lists" : "the other stored them unchanged");
+        ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, rossi, shown), S_OK);
+        db::CSession card, other;
+        ASSERT_EQ(card.Open(m_dataSource), S_OK);
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        std::unique_ptr<db::CDraftTables> cardDraft;
+        if (draft) {
+            cardDraft = std::make_unique<db::CDraftTables>(card);
+            ASSERT_EQ(cardDraft->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", rossi, ANA_CLIENTI)),
+                      S_OK);
+        } else {
+            ASSERT_EQ(card.StartTransaction(), S_OK);
+        }
+        ContactValues read;
+        ASSERT_TRUE(LoadContactValues(card, ANA_CLIENTI, rossi, read));
+        ASSERT_EQ(read, shown);
+        // On PostgreSQL the card's lists are held once it stores them: the other stores first.
+        if (GetParam() != db::Engine::PostgreSQL) {
+            ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+        }
+        if (parks) {
+            ASSERT_TRUE(db::ParkServerTransaction(card)) << db::WhyNotParked(card);
+        }
+        ASSERT_EQ(StoreContactValues(other, ANA_CLIENTI, rossi, really ? changed : shown), S_OK);
+        if (GetParam() == db::Engine::PostgreSQL) {
+            ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+        }
+        bool askedAbout = false;
+        if (draft) {
+            db::DraftOutcome outcome;
+            ASSERT_EQ(card.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            const HRESULT written = cardDraft->WriteBack(outcome);
+            askedAbout = outcome.changedElsewhere;
+            EXPECT_EQ(written, askedAbout ? S_FALSE : S_OK);
+            if (written == S_OK)
+                EXPECT_EQ(card.Commit(), S_OK);
+            else
+                card.Abort();
+        } else {
+            const HRESULT committed = card.Commit();
+            askedAbout = db::MetChangeMeanwhile(card) || db::IsChangedMeanwhile(card.GetErrorRecords());
+            EXPECT_EQ(SUCCEEDED(committed), !askedAbout);
+        }
+        // PostgreSQL holds the card's lists from its store to its OK: nothing to ask there.
+        EXPECT_EQ(askedAbout, really && GetParam() != db::Engine::PostgreSQL);
+        if (!askedAbout) {
+            ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, rossi, read));
+            EXPECT_EQ(read, typed) << "the card's lists stored whole, once";
+        }
+    }
+}
+
 TEST_P(ContactRecordsTest, TheNextCustomerCodeCountsOnlyTheCompanysCodes)
 {
     const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
@@ -225,5 +302,8 @@ TEST_P(ContactRecordsTest, TheNextVehicleCodeKeepsTheDigitsAndBindsTheTypedText)
 }
 
 SHVW_ENGINES(ContactRecordsTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ListsStoredAgainTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
 
 } // namespace

@@ -95,6 +95,26 @@ protected:
             return FAILED(hr) ? hr : S_OK;
         });
     }
+    // The same save as a sheet's Finish inside the window's own transaction, which goes on after
+    // it (what the window wrote before stays in it) and is committed then.
+    int FinishInWindow(db::CSession& session, std::wstring& numero)
+    {
+        if (session.StartTransaction() != S_OK || session.Execute(L"UPDATE Articoli SET CodNat = CodNat") != S_OK)
+            return -1;
+        saveretry::SheetFinish steps;
+        steps.pages = [] { return true; };
+        steps.store = [&](bool&, wxString&) -> HRESULT {
+            auto record = std::make_unique<MOVIMENTI::CPNSet>();
+            const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2026, 3, 2, 0, 0, 0), *record);
+            if (SUCCEEDED(hr))
+                numero = record->m_Numero;
+            return FAILED(hr) ? hr : S_OK;
+        };
+        const int answer = saveretry::FinishSheet(session, nullptr, steps);
+        EXPECT_TRUE(session.IsTransactionActive()) << "the window's transaction goes on";
+        EXPECT_EQ(session.Commit(), S_OK);
+        return answer;
+    }
     std::string DatabaseName()
     {
         std::unique_ptr<db::Statement> st;
@@ -128,6 +148,32 @@ TEST_P(SharedUpdateTest, APreviousVersionsDatabaseOpenedWithItsSavedConnectionIs
     if (Maria()) {
         EXPECT_GE(Scalar(L"SELECT COUNT(*) FROM NumberingSeries"), 1);
     }
+}
+
+// The same database where every save is a sheet's Finish inside the window's own transaction
+// (its rows kept on the server while the user types), none outside one: each Finish stores its
+// numbered entry, the first one bringing what the numbering needs without ending the window's
+// transaction; the rest of the update comes at the first call outside a transaction.
+TEST_P(SharedUpdateTest, APreviousVersionsDatabaseStoresFromSheetsInsideTheirWindowsTransactions)
+{
+    MakePrevious();
+    std::array<Workstation, 3> workstations;
+    Open(workstations, m_dataSource.GetInitializationString());
+    std::set<std::wstring> numbers;
+    for (int round = 0; round < 2; ++round)
+        for (Workstation& w : workstations) {
+            SCOPED_TRACE(round);
+            std::wstring numero;
+            EXPECT_EQ(FinishInWindow(w.session, numero), CPropSheetEx::kFinishClose) << hook.last();
+            numbers.insert(numero);
+        }
+    EXPECT_EQ(numbers.size(), 6u);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 6);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    // Outside a transaction the rest of the definition follows.
+    EXPECT_TRUE(shvw::BringUpToDate(workstations[0].session, nullptr));
+    for (const auto& [table, name] : kAddedIndexes)
+        EXPECT_TRUE(HasIndex(table, name)) << name;
 }
 
 // MariaDB: a user who may read and write rows but not change the tables. Each workstation is told
@@ -169,6 +215,16 @@ TEST_P(SharedUpdateTest, WithoutTheRightToChangeTheTablesEachWorkstationIsToldIn
                 expected.push_back(shvw::OutdatedDatabaseMessage());
                 EXPECT_EQ(told, expected);
             }
+        // A sheet's Finish inside its window's transaction cannot make the table either: refused
+        // in Italian, the window's transaction going on.
+        for (Workstation& w : workstations) {
+            const std::size_t before = hook.messages().size();
+            std::wstring numero;
+            EXPECT_EQ(FinishInWindow(w.session, numero), CPropSheetEx::kFinishStay);
+            EXPECT_EQ(std::vector<wxString>(hook.messages().begin() + static_cast<std::ptrdiff_t>(before),
+                                            hook.messages().end()),
+                      std::vector<wxString>{shvw::OutdatedDatabaseMessage()});
+        }
     }
     for (const wxString& message : hook.messages()) {
         EXPECT_FALSE(message.Contains("NumberingSeries")) << message;

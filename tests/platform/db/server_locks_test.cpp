@@ -4,6 +4,7 @@
 #include "DbFixture.h"
 
 #include "OtherWorkstation.h"
+#include "PgLocks.h"
 #include "db/LockWait.h"
 #include "db/MariaConnection.h"
 #include "db/NumberingLock.h"
@@ -211,6 +212,136 @@ TEST_P(ServerLocksTest, ARollbackToASavepointGivesBackWhatTheAttemptLocked)
     EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 2"), 0);
     EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 2"), 5);
     EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 9"), 2);
+}
+
+// Another workstation that queued for a row while an attempt held it gets the row as soon as the
+// attempt is undone, while the holder's transaction goes on: whether it queued before or after
+// the attempt ran a statement more (which on PostgreSQL used to release the subtransaction that
+// took the lock, leaving the row held for those queued until the whole transaction ended), and
+// whether the attempt took it directly or in a savepoint of its own, released inside the attempt.
+TEST_P(ServerLocksTest, WhoQueuedDuringAnUndoneAttemptGetsTheRowAtTheUndo)
+{
+    for (int id = 1; id <= 3; ++id)
+        Exec((L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + std::to_wstring(id) + L", 1, 0)").c_str());
+    // The waiter's bound is far above what an undo takes: a wait that lasts until the holder's
+    // commit (which comes only after the waiter's answer) ends at it as a lock wait.
+    const testenv::LockWaitForTest longWait(10000);
+    auto holder = Workstation();
+    auto other = Workstation();
+    const long otherBackend = testenv::BackendOf(*other);
+    ASSERT_GT(otherBackend, 0);
+    ASSERT_EQ(holder->StartTransaction(), S_OK);
+    ASSERT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = 5 WHERE IDDocumento = 1"), S_OK);
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> take;    // the holder's attempt takes the row
+        std::function<HRESULT()> queue;   // the other workstation asks for it
+    } const cases[] = {
+        {"a row read for update",
+         [&] { return Run(*holder, L"SELECT IDDocumento FROM Documenti WHERE IDDocumento = 2 FOR UPDATE"); },
+         [&] { return Run(*other, L"UPDATE Documenti SET Serie = 3 WHERE IDDocumento = 2"); }},
+        {"a row written", [&] { return Run(*holder, L"UPDATE Documenti SET Numero = 7 WHERE IDDocumento = 2"); },
+         [&] { return Run(*other, L"UPDATE Documenti SET Serie = 4 WHERE IDDocumento = 2"); }},
+        {"a row inserted",
+         [&] { return Run(*holder, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (9, 1, 9)"); },
+         [&] { return Run(*other, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (9, 2, 9)"); }},
+        {"a numbering series", [&] { return db::LockNumbering(*holder, "Fatture", 1, 0, 2026); },
+         [&] { return db::LockNumbering(*other, "Fatture", 1, 0, 2026); }},
+    };
+    int round = 0;
+    for (const Case& c : cases)
+        for (const bool queuedFirst : {true, false})
+            for (const bool inner : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (queuedFirst ? ", queued before the next statement" : ", queued after it") +
+                             (inner ? ", taken in a savepoint of its own released inside the attempt" : ""));
+                ++round;
+                db::CSavepoint attempt(*holder);
+                ASSERT_EQ(attempt.Start(), S_OK);
+                if (inner) {
+                    ASSERT_EQ(db::RunInSavepoint(*holder, c.take), S_OK);
+                } else {
+                    ASSERT_EQ(c.take(), S_OK);
+                }
+                const auto nextStatement = [&] {
+                    EXPECT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = " + std::to_wstring(round) +
+                                               L" WHERE IDDocumento = 3"),
+                              S_OK);
+                };
+                if (!queuedFirst)
+                    nextStatement();
+                ASSERT_EQ(other->StartTransaction(), S_OK);
+                HRESULT queued = E_FAIL;
+                std::atomic<bool> answered{false};
+                std::thread waiter([&] {
+                    queued = c.queue();
+                    answered = true;
+                });
+                bool waiting = false;
+                while (!(waiting = testenv::WaitsForALock(m_session, otherBackend)) && !answered) {
+                }
+                EXPECT_TRUE(waiting) << "the other workstation never queued";
+                if (queuedFirst)
+                    nextStatement();
+                attempt.Rollback();
+                waiter.join();
+                EXPECT_EQ(queued, S_OK) << "still held after the undo";
+                EXPECT_EQ(other->Commit(), S_OK);
+                Exec(L"DELETE FROM Documenti WHERE IDDocumento = 9");
+            }
+    ASSERT_EQ(holder->Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 1"), 5);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 2"), 0);
+    EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 2"), 4);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 3"), 0);
+}
+
+// Attempts of more statements than the connection keeps nested (then released into one another,
+// bounded by the server's lock table), inside one another, some failing: each attempt keeps or
+// undoes exactly its own rows, and the transaction goes on after each.
+TEST_P(ServerLocksTest, LongAttemptsKeepOrUndoExactlyTheirOwnRows)
+{
+    auto holder = Workstation();
+    ASSERT_EQ(holder->StartTransaction(), S_OK);
+    const auto insert = [&](int id) {
+        return Run(*holder, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + std::to_wstring(id) +
+                                L", 1, 0)");
+    };
+    int next = 1;
+    for (const bool kept : {true, false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "undone");
+        db::CSavepoint outer(*holder);
+        ASSERT_EQ(outer.Start(), S_OK);
+        const int first = next;
+        for (int i = 0; i < 1200; ++i) {
+            ASSERT_EQ(insert(next++), S_OK);
+            if (i % 400 == 0) {
+                EXPECT_TRUE(FAILED(insert(first))) << "a duplicate key fails alone";
+            }
+            if (i == 600) {
+                db::CSavepoint inner(*holder);
+                ASSERT_EQ(inner.Start(), S_OK);
+                ASSERT_EQ(insert(100000 + next), S_OK);
+                inner.Rollback();
+            }
+            if (i == 900) {
+                db::CSavepoint inner(*holder);
+                ASSERT_EQ(inner.Start(), S_OK);
+                ASSERT_EQ(insert(200000 + next), S_OK);
+                ASSERT_EQ(inner.Release(), S_OK);
+            }
+        }
+        if (kept) {
+            ASSERT_EQ(outer.Release(), S_OK);
+        } else {
+            outer.Rollback();
+        }
+    }
+    ASSERT_EQ(holder->Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti"), 2402);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento BETWEEN 1201 AND 2400"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento BETWEEN 100000 AND 199999"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento > 200000"), 2)
+        << "a savepoint released inside an attempt goes with the attempt";
 }
 
 // A MariaDB connection gives up a silent link from its end within the program's bound for a dead
