@@ -195,7 +195,9 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
             hr = write();
             return FAILED(hr) && db::LockWaitFailed(session);
         });
-        const bool lost = !waited && FAILED(hr) && own && LostBeforeCommit(session);
+        // Nor does the window's work the connection kept to run again on the connection opened
+        // again (a parked transaction).
+        const bool lost = !waited && FAILED(hr) && (own || db::IsParked(session)) && LostBeforeCommit(session);
         // Work of the window's set aside while it waited for its user met another workstation's
         // change: Sì writes over it and tries again; No leaves the other's, the window as typed.
         const bool changed = !waited && !lost && FAILED(hr) && db::MetChangeMeanwhile(session);
@@ -214,7 +216,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 
 void TellFailure(const db::CSession& session, wxWindow* parent, HRESULT hr)
 {
-    if (session.IsTransactionActive() && db::IsConnectionLost(session.GetErrorRecords()))
+    if (session.IsTransactionActive() && !db::IsParked(session) && db::IsConnectionLost(session.GetErrorRecords()))
         AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
     else
         GetOleError(hr);
@@ -311,10 +313,12 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             return dropped();
         }
         if (outcome == Attempt::Lost) {
-            if (own && AskRetry(parent, LostMessage()))
+            // The window's earlier work kept by the connection (parked) runs again at Riprova.
+            const bool kept = own || db::IsParked(session);
+            if (kept && AskRetry(parent, LostMessage()))
                 continue;
             // The work the window wrote before went with the server's transaction: told so.
-            if (!own)
+            if (!kept)
                 AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
         }
         if (outcome == Attempt::Ask && steps.ask && steps.ask())
