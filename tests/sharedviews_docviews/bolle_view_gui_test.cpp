@@ -428,10 +428,9 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
         mine = First(sheet)->m_pBolla->m_IDBolla;
         AddRow(mine, fx.articolo, L"4");
         AddRow(mine, fx.kit, L"1");
-        // The main window's timer finds the sheet idle.
-        db::SetServerParkIdleMs(0);
-        db::KeepServerSessionsAlive();
-        db::SetServerParkIdleMs(db::kServerParkIdleMs);
+        // Set aside while it waits for its user (as the main window's timer does once another
+        // workstation waits for its rows).
+        ASSERT_TRUE(db::ParkServerTransaction(m_session)) << db::WhyNotParked(m_session);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
