@@ -10,6 +10,7 @@
 #include "OwnServer.h"
 
 #include "CutLink.h"
+#include "PgLocks.h"
 
 #include "db/DataSource.h"
 #include "db/ErrorInfo.h"
@@ -206,14 +207,16 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
     ASSERT_NE(link.Port(), "0");
     struct Case {
         const char* name;
-        bool cut;    // the link cut (else the server restarted)
+        bool cut;    // the link cut (else the server restarted, or with `idle` the session ended)
         bool parked; // the sheet waiting for its user, its work set aside
         bool cancel; // Annulla at the loss (else Riprova)
+        bool idle = false; // the server ended the idle session (its wait_timeout)
     };
     const Case cases[] = {
         {"restart", false, false, false},        {"restart, parked", false, true, false},
         {"cut link", true, false, false},        {"cut link, parked", true, true, false},
         {"restart, Annulla", false, false, true}, {"cut link, parked, Annulla", true, true, true},
+        {"idle session ended, parked", false, true, false, true},
     };
     int id = 0, stock = 0;
     for (const Case& c : cases) {
@@ -235,13 +238,23 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
         ASSERT_EQ(row(++id), S_OK);
         const int first = id;
         ASSERT_EQ(run(L"UPDATE Scorte SET Qt = Qt + 1 WHERE ID = 1"), S_OK);
+        const long backend = testenv::BackendOf(sheet);
+        if (c.idle) {
+            ASSERT_EQ(run(L"SET SESSION wait_timeout = 1"), S_OK);
+        }
         if (c.parked) {
             ASSERT_TRUE(db::ParkServerTransaction(sheet)) << db::WhyNotParked(sheet);
         }
-        if (c.cut)
+        if (c.idle) {
+            const std::string alive =
+                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + std::to_string(backend);
+            while (Value(alive.c_str()) != "0")
+                testenv::PaceMariaPoll();
+        } else if (c.cut) {
             link.Cut();
-        else
+        } else {
             ASSERT_TRUE(server->Restart());
+        }
         const int second = ++id;
         for (int tries = c.cut ? 2 : 1; tries > 0; --tries) {
             EXPECT_TRUE(FAILED(row(second)));
