@@ -1186,6 +1186,13 @@ HRESULT MariaConnection::Prepare(std::string_view sql, std::unique_ptr<Statement
 
 HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected)
 {
+    // As a statement's (MariaStatement::Execute): once more after a loss that kept the transaction.
+    const HRESULT hr = ExecuteRawOnce(sql, rowsAffected);
+    return FAILED(hr) && LostWhileKept() ? ExecuteRawOnce(sql, rowsAffected) : hr;
+}
+
+HRESULT MariaConnection::ExecuteRawOnce(std::string_view sql, std::int64_t* rowsAffected)
+{
     if (const HRESULT hr = RefuseAfterRollback(); FAILED(hr))
         return hr;
     if (!EnsureConnected())

@@ -106,6 +106,7 @@ public:
     static bool ChangesDefinitions(std::string_view sql);
     // Runs SQL exactly as given, without parameters.
     HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
+    HRESULT ExecuteRawOnce(std::string_view sql, std::int64_t* rowsAffected);
     // The first column of every row of a query with text parameters.
     HRESULT QueryTexts(const std::string& sql, const std::vector<std::string>& params, std::vector<std::string>& out);
 
@@ -199,6 +200,9 @@ public:
     // not opened again: nothing of it is on the server any more, so every command fails as lost
     // until the program rolls it back. False when the connection cannot be used (FailLost then).
     bool EnsureConnected();
+    // The connection was found lost while a transaction ran, and the transaction is kept (parked):
+    // the command that met the loss may run once more, after it, on the connection opened again.
+    bool LostWhileKept() const { return m_lost && m_parked && m_inTransaction; }
     // The failure of a command on a connection that could not be used: the records of the
     // lost connection (or of the new one that could not be opened).
     HRESULT FailLost();

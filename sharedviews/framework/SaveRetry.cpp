@@ -16,6 +16,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace saveretry {
 
@@ -185,6 +186,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 {
     // A database of an earlier version is brought up to date before the first save on it.
     shvw::BringUpToDate(session, parent);
+    bool triedAgain = false;
     for (;;) {
         // Only work of the attempt's own goes with a lost connection: it can be tried again.
         const bool own = !session.IsTransactionActive();
@@ -201,6 +203,10 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
         // Work of the window's set aside while it waited for its user met another workstation's
         // change: Sì writes over it and tries again; No leaves the other's, the window as typed.
         const bool changed = !waited && !lost && FAILED(hr) && db::MetChangeMeanwhile(session);
+        // The window's work kept, a server already back costs nothing: tried once more at once, on
+        // the connection opened again; the user is asked only while it stays away.
+        if (lost && !own && !std::exchange(triedAgain, true))
+            continue;
         if (busy)
             *busy = waited || lost || changed;
         if (changed && AskWriteOver(session, parent))
@@ -278,6 +284,7 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
     };
     if (db::DroppedChangedWork(session))
         return dropped();
+    bool triedAgain = false;
     for (;;) {
         // Only work of the attempt's own goes with a lost connection: it can be tried again.
         const bool own = !session.IsTransactionActive();
@@ -315,6 +322,9 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
         if (outcome == Attempt::Lost) {
             // The window's earlier work kept by the connection (parked) runs again at Riprova.
             const bool kept = own || db::IsParked(session);
+            // As in Run: a server already back costs the window's kept work nothing.
+            if (kept && !own && !std::exchange(triedAgain, true))
+                continue;
             if (kept && AskRetry(parent, LostMessage()))
                 continue;
             // The work the window wrote before went with the server's transaction: told so.

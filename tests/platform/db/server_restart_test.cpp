@@ -190,10 +190,11 @@ TEST_P(ServerRestartTest, AnotherServerStartedOrRestartedLeavesThisOnesTemporary
 
 // A sheet's work in its transaction (its header numbered by the server, a row, a stock written)
 // when the server restarts (killed and started) or the link to it is cut, waiting for its user
-// (parked, where the engine parks) or not: the command that meets the loss fails as lost, the
-// work kept; while the link stays cut each try fails so too. Once the server is reachable the
-// command tried again (Riprova) runs on the connection opened again, after the sheet's earlier
-// work, another workstation's work of the meanwhile kept beside it, and the commit stores the
+// (parked, where the engine parks) or not: with the server already back, the command that meets
+// the loss goes through on the connection opened again, after the sheet's earlier work; while the
+// link stays cut it fails as lost, the work kept, and once the link is back the command tried
+// again (Riprova) goes through so, another workstation's work of the meanwhile kept beside it, and
+// the commit stores the
 // sheet's work once, whole, under the header's key. Annulla instead leaves the workstation free
 // to go on: its next transaction begins and stores as any other, nothing of the cancelled one kept.
 TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesTheWorkstationGoingOn)
@@ -256,10 +257,18 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
             ASSERT_TRUE(server->Restart());
         }
         const int second = ++id;
-        for (int tries = c.cut ? 2 : 1; tries > 0; --tries) {
-            EXPECT_TRUE(FAILED(row(second)));
-            EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
-            EXPECT_TRUE(sheet.IsTransactionActive());
+        if (c.cut) {
+            for (int tries = 0; tries < 2; ++tries) {
+                EXPECT_TRUE(FAILED(row(second)));
+                EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
+                EXPECT_TRUE(sheet.IsTransactionActive());
+            }
+        } else {
+            // The server already back: the command that met the loss goes through, after the
+            // sheet's work, on the connection opened again.
+            EXPECT_EQ(row(second), S_OK);
+            // Its user pauses while the other workstation below waits for its stock row.
+            EXPECT_TRUE(db::ParkServerTransaction(sheet)) << db::WhyNotParked(sheet);
         }
         link.Lay();
         // Another workstation works meanwhile (its own connection met the restart too): a row of its
@@ -287,7 +296,9 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
                                 .c_str()),
                       "1");
         } else {
-            EXPECT_EQ(row(second), S_OK) << "Riprova: " << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+            if (c.cut) {
+                EXPECT_EQ(row(second), S_OK) << "Riprova: " << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+            }
             EXPECT_EQ(sheet.Commit(), S_OK);
             stock += 1;
             EXPECT_EQ(Value(mine.c_str()), "1");
