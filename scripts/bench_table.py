@@ -78,6 +78,7 @@ BOUNDS = [
     ("bench_sharedviews_comuni", "", None, 2),
     ("bench_sharedviews_conn", "", None, 3),
     ("bench_sharedviews_devices", "", None, 1.5),
+    ("bench_server_typing", "", None, 3),
     ("bench_sharedviews_records", "", None, 1.2),
     ("bench_sharedviews_bolleart", "", None, 1.2),
     ("bench_sharedviews_clientilist", "", None, 1.5),

@@ -46,8 +46,11 @@ int ServerDeadLinkSeconds(const CSession& session);
 // MariaDB connections that thread opened that waited for their user for a moment (no command
 // for SetServerParkIdleMs, kServerParkIdleMs unless set: long enough that typing with pauses does
 // not run a sheet's work again at each pause, short enough that another workstation's wait for it
-// stays well within LockWaitMs), so that they hold nothing on the server (MariaConnection.h);
-// those that cannot be parked it keeps from that bound, without a statement of theirs.
+// stays well within LockWaitMs) while another session waits for their rows (or another of the
+// thread's transactions is open), so that they hold nothing on the server that anyone waits for
+// (MariaConnection.h); those nobody waits for keep their rows, and their next command costs no
+// more than after no pause; those that cannot be parked it keeps from that bound, without a
+// statement of theirs.
 void KeepServerSessionsAlive();
 constexpr int kServerParkIdleMs = 5000;
 void SetServerParkIdleMs(int milliseconds);
@@ -59,6 +62,8 @@ bool ParkServerTransaction(const CSession& session);
 // one runs unparked, why it could not be: a claim held, more kept updates than parking reads, the
 // connection or the transaction lost, a statement that cannot be run again (empty when it is
 // parked, none runs or the engine parks nothing).
+// A parked transaction is also one whose connection was lost while it ran: its work is kept, and
+// the next command (a Riprova) runs it again on the connection opened again.
 bool IsParked(const CSession& session);
 std::string WhyNotParked(const CSession& session);
 // Runs a parked MariaDB transaction's work again now, before a window reads or writes anything

@@ -477,10 +477,19 @@ void MariaConnection::KeepAlive(std::chrono::steady_clock::time_point now)
     if (m_idleBound <= 0 || !m_inTransaction || m_parked || m_lost || m_rolledBack || now < m_nextKeepAlive)
         return;
     m_nextKeepAlive = now + std::chrono::seconds(std::max(m_idleBound / 4, 1));
-    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")})) {
-        m_lost = true;
-        m_reader.reset();
-    }
+    if (mysql_ping(m_conn) != 0 && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
+        NoteLost();
+}
+
+void MariaConnection::NoteLost()
+{
+    m_lost = true;
+    m_reader.reset();
+    // The server gave the transaction up with the connection; what was kept of it runs again on
+    // the connection opened again, as after a parking (its rows compared by what they met, their
+    // committed values being out of reach now), so that a restart or a cut link costs a Riprova.
+    if (m_inTransaction && m_keepable && !m_rolledBack && !m_replaying)
+        m_parked = true;
 }
 
 namespace {
@@ -510,13 +519,47 @@ void KeepServerSessionsAlive()
     const auto idle = std::chrono::milliseconds(g_parkIdleMs.load());
     const std::thread::id self = std::this_thread::get_id();
     const std::lock_guard<std::mutex> lock(g_liveMutex);
+    // Another transaction of this thread's may be the one that needs the rows next, and a thread
+    // that waits for them runs no timer to park them: with two at a time, each idle one is parked.
+    const auto running = std::count_if(g_live.begin(), g_live.end(), [&](const MariaConnection* c) {
+        return c->Owner() == self && c->InTransaction();
+    });
     for (MariaConnection* connection : g_live)
         if (connection->Owner() == self) {
-            // A transaction waiting for its user holds nothing on the server meanwhile.
-            if (now - connection->LastCommand() >= idle)
+            // A transaction waiting for its user holds nothing on the server that another session
+            // waits for: parked then, and only then, so that typing with pauses does not run the
+            // window's work again after each pause.
+            if (now - connection->LastCommand() >= idle && !connection->Parked() && connection->InTransaction() &&
+                (running > 1 || connection->OthersWait()))
                 connection->Park();
             connection->KeepAlive(now);
         }
+}
+
+bool MariaConnection::OthersWait()
+{
+    if (!m_inTransaction || m_parked || m_lost || m_rolledBack)
+        return false;
+    // Read on the transaction's own connection (a plain read of the server's tables, nothing
+    // locked, nothing kept): another session's statement waiting for a lock this one holds.
+    static const std::string sql =
+        "SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS w JOIN information_schema.INNODB_TRX t "
+        "ON t.trx_id = w.blocking_trx_id WHERE t.trx_mysql_thread_id = CONNECTION_ID()";
+    if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0) {
+        if (IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")})) {
+            NoteLost();
+            return false;
+        }
+        // Not readable (a login without the PROCESS right): parked whenever idle, as if waited for.
+        return true;
+    }
+    bool waited = true;
+    if (MYSQL_RES* result = mysql_store_result(m_conn)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result))
+            waited = !row[0] || std::strcmp(row[0], "0") != 0;
+        mysql_free_result(result);
+    }
+    return waited;
 }
 
 namespace {
@@ -576,9 +619,8 @@ HRESULT MariaConnection::Record(ErrorRecord record)
     // A failed statement may still hold what it locked (the row of a duplicate key, say).
     if (m_inTransaction && !m_replaying)
         ++m_lockEpoch;
-    m_lost = m_lost || IsConnectionLost({record});
-    if (m_lost)
-        m_reader.reset();
+    if (!m_lost && IsConnectionLost({record}))
+        NoteLost();
     m_errors = {std::move(record)};
     const HRESULT hr = MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
     if (deadlock) {
@@ -927,11 +969,10 @@ bool MariaConnection::Park()
     if (m_unreadBases)
         return false;
     if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
-        // Not parked: a failure here is the next command's to meet.
-        m_lost = m_lost || IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")});
-        if (m_lost)
-            m_reader.reset();
-        return false;
+        // Not parked: a failure here is the next command's to meet (the link lost, it is kept).
+        if (!m_lost && IsConnectionLost({RecordOf(mysql_errno(m_conn), mysql_error(m_conn), "")}))
+            NoteLost();
+        return m_parked;
     }
     RunParkRolledBackHook();
     m_parked = true;
@@ -1147,6 +1188,13 @@ HRESULT MariaConnection::Prepare(std::string_view sql, std::unique_ptr<Statement
 
 HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected)
 {
+    // As a statement's (MariaStatement::Execute): once more after a loss that kept the transaction.
+    const HRESULT hr = ExecuteRawOnce(sql, rowsAffected);
+    return FAILED(hr) && LostWhileKept() ? ExecuteRawOnce(sql, rowsAffected) : hr;
+}
+
+HRESULT MariaConnection::ExecuteRawOnce(std::string_view sql, std::int64_t* rowsAffected)
+{
     if (const HRESULT hr = RefuseAfterRollback(); FAILED(hr))
         return hr;
     if (!EnsureConnected())
@@ -1288,7 +1336,11 @@ HRESULT MariaConnection::Rollback()
     ClearAnswer();
     ForgetKept();
     // A lost connection took the transaction with it on the server; a parked one has none there.
-    if (m_lost || std::exchange(m_parked, false))
+    // Either way nothing of it stays here: a parking left behind would begin a transaction on the
+    // server at the next command, outside any the program knows of.
+    const bool onServer = !m_lost && !m_parked;
+    m_parked = false;
+    if (!onServer)
         return S_OK;
     return ExecuteRaw("ROLLBACK");
 }

@@ -22,8 +22,9 @@
 //
 // A window's transaction lives as long as the user types, and the server keeps every row it wrote
 // or locked until it ends: other workstations would wait for a window left open. So a transaction
-// that can be run again is set aside ("parked") while it waits for the user (idle for a moment,
-// a deadlock or an undone attempt, a question on the screen): the server's transaction ends, with
+// that can be run again is set aside ("parked") while it waits for the user (idle for a moment
+// while another session waits for its rows, a deadlock or an undone attempt, a question on the
+// screen, its connection lost): the server's transaction ends, with
 // its locks, and the connection keeps its statements. The next command runs them again first, so
 // that each OK is one short transaction. Where they then meet other rows than before, another
 // workstation changed the window's data meanwhile: the transaction is lost, told as such
@@ -107,6 +108,7 @@ public:
     const ConnectParams& Params() const { return m_params; }
     // Runs SQL exactly as given, without parameters.
     HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
+    HRESULT ExecuteRawOnce(std::string_view sql, std::int64_t* rowsAffected);
     // The first column of every row of a query with text parameters.
     HRESULT QueryTexts(const std::string& sql, const std::vector<std::string>& params, std::vector<std::string>& out);
 
@@ -163,6 +165,11 @@ public:
     void KeepAlive(std::chrono::steady_clock::time_point now);
     // Sets the running transaction aside (see above) when it can be: true when it is parked now.
     bool Park();
+    // Whether another session waits for a lock the running (unparked) transaction holds; true too
+    // when the server will not say (the login lacks the PROCESS right). The main window's timer
+    // parks an idle transaction only then: one nobody waits for keeps its rows at no one's cost,
+    // and its next command runs at once instead of running everything typed so far again.
+    bool OthersWait();
     bool Parked() const { return m_parked; }
     // Why the running transaction is not parked now, as Park would find it (None: it is parked,
     // or no transaction runs; Unread: the last parking could not read what its rows held; Unknown:
@@ -189,10 +196,15 @@ public:
 
     // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
     // It is opened again at the next command, with the session's settings (those Open gives it
-    // and every SET the program ran since) given again; but not while a transaction was
-    // running: nothing of it is on the server any more, so every command fails as lost until
-    // the program rolls it back. False when the connection cannot be used (FailLost then).
+    // and every SET the program ran since) given again. A transaction that was running is parked
+    // when it was lost (its kept statements run again on the new connection, as after a parking,
+    // so that the command that met the loss may be tried again); one that cannot be run again is
+    // not opened again: nothing of it is on the server any more, so every command fails as lost
+    // until the program rolls it back. False when the connection cannot be used (FailLost then).
     bool EnsureConnected();
+    // The connection was found lost while a transaction ran, and the transaction is kept (parked):
+    // the command that met the loss may run once more, after it, on the connection opened again.
+    bool LostWhileKept() const { return m_lost && m_parked && m_inTransaction; }
     // The failure of a command on a connection that could not be used: the records of the
     // lost connection (or of the new one that could not be opened).
     HRESULT FailLost();
@@ -212,6 +224,8 @@ private:
     ReplayEnd ReplayOnce();
     // The transaction lost for good: every command fails until the program rolls it back.
     void Lose(bool changedMeanwhile);
+    // The client found the connection gone: a transaction that can be run again is parked.
+    void NoteLost();
     HRESULT FailChangedMeanwhile();
     void ClearAnswer() { m_metChange = m_writeOver = m_dropped = false; }
     // The kept statements follow a savepoint's change (after it succeeded on the server).

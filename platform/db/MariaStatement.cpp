@@ -240,6 +240,14 @@ HRESULT MariaStatement::BindDate(int index, const DBTIMESTAMP& value)
 
 HRESULT MariaStatement::Execute()
 {
+    // A transaction the lost connection took, kept here (parked), runs again on the connection
+    // opened again, and the statement once more after it: a server already back costs nothing.
+    const HRESULT hr = ExecuteOnce();
+    return FAILED(hr) && m_conn->LostWhileKept() ? ExecuteOnce() : hr;
+}
+
+HRESULT MariaStatement::ExecuteOnce()
+{
     Close();
     m_columns.clear();
     m_rowsAffected = 0;

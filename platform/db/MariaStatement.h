@@ -31,6 +31,7 @@ public:
     HRESULT BindDate(int index, const DBTIMESTAMP& value) override;
 
     HRESULT Execute() override;
+    HRESULT ExecuteOnce();
     std::int64_t RowsAffected() const override { return m_rowsAffected; }
 
     int ColumnCount() const override { return static_cast<int>(m_columns.size()); }

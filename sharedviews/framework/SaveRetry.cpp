@@ -16,6 +16,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace saveretry {
 
@@ -185,6 +186,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 {
     // A database of an earlier version is brought up to date before the first save on it.
     shvw::BringUpToDate(session, parent);
+    bool triedAgain = false;
     for (;;) {
         // Only work of the attempt's own goes with a lost connection: it can be tried again.
         const bool own = !session.IsTransactionActive();
@@ -195,10 +197,16 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
             hr = write();
             return FAILED(hr) && db::LockWaitFailed(session);
         });
-        const bool lost = !waited && FAILED(hr) && own && LostBeforeCommit(session);
+        // Nor does the window's work the connection kept to run again on the connection opened
+        // again (a parked transaction).
+        const bool lost = !waited && FAILED(hr) && (own || db::IsParked(session)) && LostBeforeCommit(session);
         // Work of the window's set aside while it waited for its user met another workstation's
         // change: Sì writes over it and tries again; No leaves the other's, the window as typed.
         const bool changed = !waited && !lost && FAILED(hr) && db::MetChangeMeanwhile(session);
+        // The window's work kept, a server already back costs nothing: tried once more at once, on
+        // the connection opened again; the user is asked only while it stays away.
+        if (lost && !own && !std::exchange(triedAgain, true))
+            continue;
         if (busy)
             *busy = waited || lost || changed;
         if (changed && AskWriteOver(session, parent))
@@ -214,7 +222,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 
 void TellFailure(const db::CSession& session, wxWindow* parent, HRESULT hr)
 {
-    if (session.IsTransactionActive() && db::IsConnectionLost(session.GetErrorRecords()))
+    if (session.IsTransactionActive() && !db::IsParked(session) && db::IsConnectionLost(session.GetErrorRecords()))
         AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
     else
         GetOleError(hr);
@@ -276,6 +284,7 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
     };
     if (db::DroppedChangedWork(session))
         return dropped();
+    bool triedAgain = false;
     for (;;) {
         // Only work of the attempt's own goes with a lost connection: it can be tried again.
         const bool own = !session.IsTransactionActive();
@@ -311,10 +320,15 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             return dropped();
         }
         if (outcome == Attempt::Lost) {
-            if (own && AskRetry(parent, LostMessage()))
+            // The window's earlier work kept by the connection (parked) runs again at Riprova.
+            const bool kept = own || db::IsParked(session);
+            // As in Run: a server already back costs the window's kept work nothing.
+            if (kept && !own && !std::exchange(triedAgain, true))
+                continue;
+            if (kept && AskRetry(parent, LostMessage()))
                 continue;
             // The work the window wrote before went with the server's transaction: told so.
-            if (!own)
+            if (!kept)
                 AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
         }
         if (outcome == Attempt::Ask && steps.ask && steps.ask())

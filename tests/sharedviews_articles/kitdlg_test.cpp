@@ -419,7 +419,9 @@ SHVW_ENGINES(KitDlgTest);
 
 // On a server of the test's own. Outside any transaction a row written while the server is away
 // offers Riprova with the typing kept and goes in once the server is back; inside the article
-// card's transaction, which a restart takes with everything the card wrote, the user is told so.
+// card's transaction a restart takes everything the card wrote with the server's transaction on
+// PostgreSQL, and the user is told so, while on MariaDB the connection kept it and the row goes in
+// after it on the connection opened again, nothing to tell.
 class KitRestartTest : public KitDlgTest {
 protected:
     std::wstring OwnDatabase() override
@@ -436,9 +438,10 @@ protected:
     std::unique_ptr<testenv::OwnServer> server;
 };
 
-TEST_P(KitRestartTest, ARowWrittenWhileTheServerIsAwayGoesInOnRiprovaAndTheCardsLostWorkIsTold)
+TEST_P(KitRestartTest, ARowWrittenWhileTheServerIsAwayGoesInOnRiprovaAndTheCardsWorkIsKeptOrToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
+    const bool kept = GetParam() == db::Engine::MariaDB;
     int lost = 0;
     hook.onMessage = [&](const wxString& message) {
         if (message == saveretry::LostMessage() && ++lost == 1) {
@@ -469,14 +472,17 @@ TEST_P(KitRestartTest, ARowWrittenWhileTheServerIsAwayGoesInOnRiprovaAndTheCards
             ASSERT_TRUE(server->Restart());
             Text(d, D::IDC_EDIT_QUANTITA)->SetValue(L"2");
             Tool(d, D::ID_ADDART);
-            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage());
-            EXPECT_EQ(d.GetList()->GetItemCount(), 1);
+            EXPECT_EQ(hook.last(), kept ? saveretry::LostMessage() : saveretry::LostWorkMessage());
+            EXPECT_EQ(d.GetList()->GetItemCount(), kept ? 2 : 1);
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
         });
     }
     EXPECT_EQ(m_session.Abort(), S_OK);
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{Row(anello, 0, 300, pz)}));
-    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::LostMessage(), saveretry::LostWorkMessage()}));
+    const std::vector<wxString> told =
+        kept ? std::vector<wxString>{saveretry::LostMessage()}
+             : std::vector<wxString>{saveretry::LostMessage(), saveretry::LostWorkMessage()};
+    EXPECT_EQ(hook.messages(), told);
 }
 
 SHVW_SERVERS(KitRestartTest);

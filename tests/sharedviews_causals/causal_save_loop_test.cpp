@@ -126,16 +126,25 @@ TEST_P(CausalSaveLoopTest, AnOkBehindAnotherWorkstationsRowOffersRiprovaAndStore
     }
 }
 
-// The server restarted while the editor was up: its transaction went with it, which OK says in
-// Italian (never the engine's text), storing nothing; the editor then closes or waits for Annulla.
-TEST_P(CausalSaveLoopTest, AnOkAfterTheServerRestartedTellsTheWorkLost)
+// The server restarted while the editor was up. On MariaDB the connection kept the editor's work
+// and runs it again on the connection opened again: OK stores it, nothing to tell. On PostgreSQL
+// its transaction went with the server's, which OK says in Italian (never the engine's text),
+// storing nothing; the editor then closes or waits for Annulla.
+TEST_P(CausalSaveLoopTest, AnOkAfterTheServerRestartedStoresTheKeptWorkOrTellsItLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
+    const bool kept = GetParam() == db::Engine::MariaDB;
     for (const Kind& kind : Kinds()) {
         const long causale = AddWithDetail(kind, kind.detail);
         const size_t before = hook.messages().size();
         bool stayed = true;
         const int result = (this->*kind.change)(causale, [&] { ASSERT_TRUE(server->Restart()); }, stayed);
+        if (kept) {
+            EXPECT_EQ(result, wxID_OK) << kind.detail << " " << hook.last();
+            EXPECT_EQ(hook.messages().size(), before) << kind.detail << " " << hook.last();
+            EXPECT_EQ(Changed(causale), 1) << kind.detail;
+            continue;
+        }
         EXPECT_EQ(result, wxID_CANCEL) << kind.detail;
         ASSERT_EQ(hook.messages().size(), before + 1) << kind.detail << " " << hook.last();
         EXPECT_EQ(hook.last(), saveretry::LostWorkMessage()) << kind.detail;

@@ -932,8 +932,11 @@ protected:
 
 // A row's save that waits past the bound for another workstation's lock on the row offers Riprova
 // with the edit area kept, and stores once the other lets go. After the server restarts, a row
-// added tells that what the sheet wrote went with the server's transaction.
-TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARestartTellsTheSheetsWorkLost)
+// added: on MariaDB, whose connection keeps the sheet's work, the page's first read meets the loss
+// and the row's save runs the sheet's work again on the connection opened again, the row added
+// after it and nothing to tell; on PostgreSQL what the sheet wrote went with the server's
+// transaction, told so.
+TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARestartTellsTheSheetsWorkKeptOrLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
     db::CSession other;
@@ -950,6 +953,8 @@ TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARes
     };
     ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK); // the view's
     bool saved = false;
+    const std::wstring added = L"SELECT COUNT(*) FROM SottoBolle WHERE Qt = 2 AND IDBolla = " + N(rows.bollaRighe);
+    const long long before = Scalar(added.c_str());
     RunDocument(rows.bollaRighe, [&](T& page) {
         Select(page, ItemOf(page, rows.rigaArticolo));
         Type(page, T::IDC_EDIT_QT, "7");
@@ -962,9 +967,17 @@ TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARes
         Command(page, T::ID_ADD_ROW);
     });
     hook.onMessage = nullptr;
+    const bool kept = GetParam() == db::Engine::MariaDB;
+    if (kept) {
+        EXPECT_TRUE(RowHas(L"Qt = 7", rows.rigaArticolo)) << "the sheet's earlier work kept";
+        EXPECT_EQ(Scalar(added.c_str()), before + 1) << "the row added";
+    }
     m_session.Abort();
     EXPECT_TRUE(saved);
-    EXPECT_EQ(hook.messages(), (std::vector<wxString>{saveretry::BusyMessage(), saveretry::LostWorkMessage()}));
+    const std::vector<wxString> told =
+        kept ? std::vector<wxString>{saveretry::BusyMessage()}
+             : std::vector<wxString>{saveretry::BusyMessage(), saveretry::LostWorkMessage()};
+    EXPECT_EQ(hook.messages(), told);
 }
 
 } // namespace

@@ -428,10 +428,9 @@ TEST_P(BolleViewMariaTest, ASheetWaitingForItsUserHoldsNothingAndItsFinishStores
         mine = First(sheet)->m_pBolla->m_IDBolla;
         AddRow(mine, fx.articolo, L"4");
         AddRow(mine, fx.kit, L"1");
-        // The main window's timer finds the sheet idle.
-        db::SetServerParkIdleMs(0);
-        db::KeepServerSessionsAlive();
-        db::SetServerParkIdleMs(db::kServerParkIdleMs);
+        // Set aside while it waits for its user (as the main window's timer does once another
+        // workstation waits for its rows).
+        ASSERT_TRUE(db::ParkServerTransaction(m_session)) << db::WhyNotParked(m_session);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -1139,6 +1138,40 @@ TEST_P(BolleViewRestartTest, AnEditTheServerNeverGotIsStoredOnceWhenTheUserStore
     ExpectStock(fx.kit);
     EXPECT_EQ(Scalar((L"SELECT CAST(Scarico1 AS INT) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.kit)).c_str()), 4);
     EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A new movement's sheet with its rows typed, set aside while its user waits (parked) or not,
+// when the server restarts: Finish stores the movement once, whole, on the connection opened
+// again, with nothing to tell (never that the sheet's work was lost); and the workstation goes on,
+// its next movement stored as any other. On MariaDB, whose connection keeps the sheet's work.
+TEST_P(BolleViewRestartTest, ASheetsFinishAfterARestartStoresItsWorkOnceWithNothingToTell)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "PostgreSQL's connection keeps no work to run again yet";
+    CBolleView* view = Show<CBolleView>();
+    for (const bool parked : {true, false, true}) {
+        SCOPED_TRACE(parked ? "parked" : "not parked");
+        const std::size_t told = hook.messages().size();
+        const long long before = Rows(L"Bolle");
+        long mine = 0;
+        const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+            mine = First(sheet)->m_pBolla->m_IDBolla;
+            AddRow(mine, fx.articolo, L"4");
+            AddRow(mine, fx.kit, L"1");
+            if (parked) {
+                EXPECT_TRUE(db::ParkServerTransaction(m_session)) << db::WhyNotParked(m_session);
+            }
+            EXPECT_TRUE(server->Restart());
+            Finish(sheet, C("vendita"));
+        });
+        ASSERT_GT(mine, 0);
+        EXPECT_EQ(result, mine) << hook.last();
+        EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        EXPECT_EQ(Rows(L"Bolle"), before + 1) << "stored once";
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(mine)).c_str()), 2);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
 }
 
 SHVW_SERVERS(BolleViewRestartTest);

@@ -394,6 +394,7 @@ protected:
 TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
+    const bool kept = GetParam() == db::Engine::MariaDB;
     // Restarted while the dialog is open with nothing written: Inserisci stores at once.
     {
         CUniMisDialog dialog;
@@ -444,7 +445,8 @@ TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyL
         EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::LostMessage()});
     }
     // A unit added, then the server restarted: the next Salva tells that the unit added went with
-    // the server's transaction.
+    // the server's transaction (on PostgreSQL; on MariaDB the connection kept it, Salva goes in
+    // after it with nothing to tell, and Annulla stores nothing).
     {
         CUniMisDialog dialog;
         Open(dialog, kg);
@@ -454,12 +456,12 @@ TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyL
             ASSERT_TRUE(server->Restart());
             SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Quintali");
             Tool(d, CTableDialog::ID_SALVA);
-            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage());
+            EXPECT_EQ(hook.last(), kept ? saveretry::LostMessage() : saveretry::LostWorkMessage());
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
         });
         EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'QL'"), 0);
     }
-    EXPECT_EQ(hook.messages().size(), 2u) << hook.last();
+    EXPECT_EQ(hook.messages().size(), kept ? 1u : 2u) << hook.last();
 }
 
 SHVW_SERVERS(UniMisRestartTest);

@@ -612,10 +612,13 @@ protected:
 // With nothing written yet, Salva after a restart stores at once on the connection opened again;
 // stopped, it offers Riprova with the fields kept, and stores once the server is back. Once the
 // dialog has written (a department), or the towns dialog has worked in its transaction, the next
-// Salva after a restart tells that what was written went with the server's transaction.
+// Salva after a restart tells that what was written went with the server's transaction (on
+// PostgreSQL; on MariaDB the connection kept it and Salva goes in after it, nothing to tell, and
+// Annulla still stores nothing).
 TEST_P(MagazziniRestartTest, ASaveAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
+    const bool kept = GetParam() == db::Engine::MariaDB;
     {
         CMagazziniDlg dialog;
         Open(dialog, deposito);
@@ -676,13 +679,13 @@ TEST_P(MagazziniRestartTest, ASaveAfterTheServerRestartsStoresWhatWasTypedAndOnl
             ASSERT_TRUE(server->Restart());
             SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Centrale nuovo");
             Tool(d, CMagazziniDlg::ID_SAVE_MAG);
-            EXPECT_EQ(hook.last(), saveretry::LostWorkMessage()) << towns;
+            EXPECT_EQ(hook.last(), kept ? saveretry::LostMessage() : saveretry::LostWorkMessage()) << towns;
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
         });
     }
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE Descrizione = 'Reparto C'"), 0);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Descrizione = 'Centrale nuovo'"), 0);
-    EXPECT_EQ(hook.messages().size(), 3u) << hook.last();
+    EXPECT_EQ(hook.messages().size(), kept ? 1u : 3u) << hook.last();
 }
 
 SHVW_SERVERS(MagazziniRestartTest);

@@ -89,15 +89,20 @@ std::wstring OwnServer::CreateDatabase(const std::string& name)
         connection->Execute("CREATE DATABASE " + name) != S_OK)
         return std::wstring();
     connection.reset();
+    return ConnectionString(name, m_port);
+}
+
+std::wstring OwnServer::ConnectionString(const std::string& name, const std::string& port) const
+{
     if (m_engine == db::Engine::MariaDB)
         return db::BuildConnectionString({{L"Provider", L"MyZor.MyZorProv.1"},
                                            {L"Password", db::FromUtf8(m_password)},
                                            {L"ID utente", db::FromUtf8(m_user)},
                                            {L"Origine dati", db::FromUtf8(m_host)},
-                                           {L"Percorso", db::FromUtf8(m_port)},
+                                           {L"Percorso", db::FromUtf8(port)},
                                            {L"Catalogo iniziale", db::FromUtf8(name)}},
                                           false);
-    return db::ServerConnectionString(db::FromUtf8(name), db::FromUtf8(m_host + "," + m_port), db::FromUtf8(m_user),
+    return db::ServerConnectionString(db::FromUtf8(name), db::FromUtf8(m_host + "," + port), db::FromUtf8(m_user),
                                       db::FromUtf8(m_password));
 }
 

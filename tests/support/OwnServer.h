@@ -24,6 +24,10 @@ public:
     db::Engine engine() const { return m_engine; }
     // Makes an empty database; the program's connection string to it (empty when it failed).
     std::wstring CreateDatabase(const std::string& name);
+    // The program's connection string to a database of the server's reached through another port
+    // of this machine (a link a test cuts), and the server's own port.
+    std::wstring ConnectionString(const std::string& name, const std::string& port) const;
+    const std::string& Port() const { return m_port; }
     // Restarted as an administrator does it (PostgreSQL: a fast restart, which ends every
     // session; MariaDB: killed and started again), on the same port.
     bool Restart();

@@ -136,7 +136,7 @@ TEST_P(MariaParkTest, AParkedSheetHoldsNothingAndItsCommitStoresItWhole)
     auto sheet = Workstation();
     const long backend = testenv::BackendOf(*sheet);
     const std::int64_t key = TypeADocument(*sheet, 3);
-    db::KeepServerSessionsAlive();
+    ASSERT_TRUE(db::ParkServerTransaction(*sheet));
     ASSERT_TRUE(Maria(*sheet).Parked());
     EXPECT_TRUE(HoldsNothing(backend));
     EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
@@ -393,6 +393,42 @@ TEST_P(MariaParkTest, AWorkstationKilledWhileItsParkedWorkRunsAgainLeavesNothing
     EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 1000);
 }
 
+// The main window's timer parks an idle sheet only for another session that waits for its rows:
+// left alone, the sheet keeps them on the server and its next command runs there at once, nothing
+// of it run again; once another workstation (a connection of another thread) waits for its stock
+// row, the timer's next tick parks it and the other stores without waiting out its bound. The
+// sheet's commit then stores its document whole, the stock counting both.
+TEST_P(MariaParkTest, TheTimerParksAnIdleSheetOnlyWhileAnotherWorkstationWaitsForItsRows)
+{
+    auto sheet = Workstation();
+    const long backend = testenv::BackendOf(*sheet);
+    const std::int64_t key = TypeADocument(*sheet, 3);
+    db::KeepServerSessionsAlive();
+    EXPECT_FALSE(Maria(*sheet).Parked()) << "nobody waits for it";
+    EXPECT_FALSE(HoldsNothing(backend));
+    ASSERT_EQ(Run(*sheet, L"INSERT INTO Righe (IDTestata, IDArticolo, Qt) VALUES (" + to_wstring(key) + L", 7, 4)"),
+              S_OK);
+    db::KeepServerSessionsAlive();
+    EXPECT_FALSE(Maria(*sheet).Parked());
+
+    HRESULT stored = E_FAIL;
+    std::thread other([&] {
+        db::CSession session;
+        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK &&
+            Run(session, L"UPDATE Giacenze SET Scarico = Scarico + 10 WHERE IDArticolo = 7") == S_OK)
+            stored = session.Commit();
+    });
+    while (!testenv::WaitedForBy(m_session, backend))
+        ;
+    db::KeepServerSessionsAlive();
+    EXPECT_TRUE(Maria(*sheet).Parked()) << db::WhyNotParked(*sheet);
+    other.join();
+    EXPECT_EQ(stored, S_OK);
+    ASSERT_EQ(sheet->Commit(), S_OK);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Righe WHERE IDTestata = " + to_wstring(key)).c_str()), 4);
+    EXPECT_EQ(Scalar(L"SELECT Scarico FROM Giacenze WHERE IDArticolo = 7"), 1 + 2 + 3 + 10);
+}
+
 // A card's update by key meets its row again whatever another workstation wrote in it meanwhile:
 // what the row held when the card was parked is what it must hold when the card runs again, or the
 // user is asked. Sì writes the card's values over the other's, No keeps the other's.
@@ -411,7 +447,7 @@ TEST_P(MariaParkTest, AnUpdateByKeyOfARowChangedMeanwhileAsksBeforeWritingOver)
             ASSERT_EQ(update->BindInt(3, 1), S_OK);
             ASSERT_EQ(update->Execute(), S_OK);
         }
-        db::KeepServerSessionsAlive();
+        ASSERT_TRUE(db::ParkServerTransaction(*card));
         ASSERT_TRUE(Maria(*card).Parked());
         EXPECT_TRUE(InAnotherProcess([](db::CSession& other) {
             return Run(other, L"UPDATE Clienti SET RagSoc = 'Altrove' WHERE IDCliente = 1") == S_OK;

@@ -2,11 +2,15 @@
 // test on a server of its own): a command that meets the lost connection fails as lost, told
 // apart from every other failure; the next command opens the connection again with the session's
 // settings, and a statement prepared before runs on it; a transaction open across the restart
-// fails every command until it is rolled back, and nothing of it is kept; while the server is
+// runs again on the connection opened again where the connection kept it whole, else fails every
+// command until it is rolled back, and nothing of it is kept; while the server is
 // down every command fails as lost, and once it is back the next one works. A commit whose
 // answer is lost (the connection cut once the server has committed) is told apart from one lost
 // before it was sent.
 #include "OwnServer.h"
+
+#include "CutLink.h"
+#include "PgLocks.h"
 
 #include "db/DataSource.h"
 #include "db/ErrorInfo.h"
@@ -76,9 +80,11 @@ TEST_P(ServerRestartTest, TheNextCommandAfterARestartOpensTheSessionAgainWithIts
     ASSERT_EQ(session.GetConnection()->Prepare("SELECT COUNT(*) FROM Righe", count), S_OK);
     ASSERT_EQ(Insert(1, L"prima"), S_OK);
 
-    // A transaction open across the restart: every command fails as lost until it is rolled back.
+    // A transaction open across the restart that the connection cannot run again (a row taken with
+    // SKIP LOCKED, which may take another): every command fails as lost until it is rolled back.
     ASSERT_EQ(session.StartTransaction(), S_OK);
     ASSERT_EQ(Insert(2, L"persa"), S_OK);
+    ASSERT_EQ(Value("SELECT ID FROM Righe WHERE ID = 1 FOR UPDATE SKIP LOCKED"), "1");
     ASSERT_TRUE(server->Restart());
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(FAILED(Insert(3 + i, L"persa")));
@@ -180,6 +186,131 @@ TEST_P(ServerRestartTest, AnotherServerStartedOrRestartedLeavesThisOnesTemporary
     EXPECT_EQ(session.Execute(L"INSERT INTO Appunti (ID, Testo) VALUES (2, 'due')"), S_OK);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Appunti"), "2");
     EXPECT_EQ(session.Execute(Maria() ? L"DROP TEMPORARY TABLE Appunti" : L"DROP TABLE Appunti"), S_OK);
+}
+
+// A sheet's work in its transaction (its header numbered by the server, a row, a stock written)
+// when the server restarts (killed and started) or the link to it is cut, waiting for its user
+// (parked, where the engine parks) or not: with the server already back, the command that meets
+// the loss goes through on the connection opened again, after the sheet's earlier work; while the
+// link stays cut it fails as lost, the work kept, and once the link is back the command tried
+// again (Riprova) goes through so, another workstation's work of the meanwhile kept beside it, and
+// the commit stores the
+// sheet's work once, whole, under the header's key. Annulla instead leaves the workstation free
+// to go on: its next transaction begins and stores as any other, nothing of the cancelled one kept.
+TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesTheWorkstationGoingOn)
+{
+    if (!Maria())
+        GTEST_SKIP() << "PostgreSQL's connection keeps no statements to run again yet";
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, Nota VARCHAR(20))"), S_OK);
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Scorte (ID INTEGER NOT NULL PRIMARY KEY, Qt INTEGER)"), S_OK);
+    ASSERT_EQ(session.Execute(L"INSERT INTO Scorte (ID, Qt) VALUES (1, 0)"), S_OK);
+    dbtest::CutLink link(std::stoi(server->Port()));
+    ASSERT_NE(link.Port(), "0");
+    struct Case {
+        const char* name;
+        bool cut;    // the link cut (else the server restarted, or with `idle` the session ended)
+        bool parked; // the sheet waiting for its user, its work set aside
+        bool cancel; // Annulla at the loss (else Riprova)
+        bool idle = false; // the server ended the idle session (its wait_timeout)
+    };
+    const Case cases[] = {
+        {"restart", false, false, false},        {"restart, parked", false, true, false},
+        {"cut link", true, false, false},        {"cut link, parked", true, true, false},
+        {"restart, Annulla", false, false, true}, {"cut link, parked, Annulla", true, true, true},
+        {"idle session ended, parked", false, true, false, true},
+    };
+    int id = 0, stock = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.parked && !Maria())
+            continue; // nothing parks there: the sheet's rows are in the server's transaction
+        db::CDataSource viaLink;
+        db::CSession sheet;
+        ASSERT_EQ(viaLink.OpenFromInitializationString(server->ConnectionString("riavvio", link.Port()).c_str()), S_OK);
+        ASSERT_EQ(sheet.Open(viaLink), S_OK);
+        const auto run = [&](const std::wstring& sql) { return sheet.Execute(sql.c_str()); };
+        const auto row = [&](int n) {
+            return run(L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(n) + L", 'riga')");
+        };
+        ASSERT_EQ(sheet.StartTransaction(), S_OK);
+        ASSERT_EQ(run(L"INSERT INTO Testate (Nota) VALUES ('bolla')"), S_OK);
+        std::int64_t header = 0;
+        ASSERT_EQ(sheet.GetConnection()->LastInsertedKey("Testate", "IDTestata", header), S_OK);
+        ASSERT_EQ(row(++id), S_OK);
+        const int first = id;
+        ASSERT_EQ(run(L"UPDATE Scorte SET Qt = Qt + 1 WHERE ID = 1"), S_OK);
+        const long backend = testenv::BackendOf(sheet);
+        if (c.idle) {
+            ASSERT_EQ(run(L"SET SESSION wait_timeout = 1"), S_OK);
+        }
+        if (c.parked) {
+            ASSERT_TRUE(db::ParkServerTransaction(sheet)) << db::WhyNotParked(sheet);
+        }
+        if (c.idle) {
+            const std::string alive =
+                "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + std::to_string(backend);
+            while (Value(alive.c_str()) != "0")
+                testenv::PaceMariaPoll();
+        } else if (c.cut) {
+            link.Cut();
+        } else {
+            ASSERT_TRUE(server->Restart());
+        }
+        const int second = ++id;
+        if (c.cut) {
+            for (int tries = 0; tries < 2; ++tries) {
+                EXPECT_TRUE(FAILED(row(second)));
+                EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
+                EXPECT_TRUE(sheet.IsTransactionActive());
+            }
+        } else {
+            // The server already back: the command that met the loss goes through, after the
+            // sheet's work, on the connection opened again.
+            EXPECT_EQ(row(second), S_OK);
+            // Its user pauses while the other workstation below waits for its stock row.
+            EXPECT_TRUE(db::ParkServerTransaction(sheet)) << db::WhyNotParked(sheet);
+        }
+        link.Lay();
+        // Another workstation works meanwhile (its own connection met the restart too): a row of its
+        // own, the same stock. (No header: a server killed may number again a key it gave the
+        // sheet's transaction, which the sheet's run again then meets as a change meanwhile.)
+        Value("SELECT 1");
+        ASSERT_EQ(session.StartTransaction(), S_OK);
+        ASSERT_EQ(session.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(1000 + id) +
+                                   L", 'altra')").c_str()),
+                  S_OK);
+        ASSERT_EQ(session.Execute(L"UPDATE Scorte SET Qt = Qt + 10 WHERE ID = 1"), S_OK);
+        ASSERT_EQ(session.Commit(), S_OK);
+        stock += 10;
+        const std::string mine = "SELECT COUNT(*) FROM Testate WHERE IDTestata = " + std::to_string(header) +
+                                 " AND Nota = 'bolla'";
+        if (c.cancel) {
+            EXPECT_EQ(sheet.Abort(), S_OK);
+            EXPECT_EQ(Value(mine.c_str()), "0");
+            // The workstation's next work begins, stores and is counted as any other.
+            ASSERT_EQ(sheet.StartTransaction(), S_OK) << sheet.GetErrorRecords().front().message;
+            EXPECT_EQ(row(++id), S_OK);
+            EXPECT_EQ(sheet.Commit(), S_OK);
+            EXPECT_EQ(Value(("SELECT COUNT(*) FROM Righe WHERE ID IN (" + std::to_string(first) + ", " +
+                             std::to_string(second) + ", " + std::to_string(id) + ")")
+                                .c_str()),
+                      "1");
+        } else {
+            if (c.cut) {
+                EXPECT_EQ(row(second), S_OK) << "Riprova: " << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+            }
+            EXPECT_EQ(sheet.Commit(), S_OK);
+            stock += 1;
+            EXPECT_EQ(Value(mine.c_str()), "1");
+            EXPECT_EQ(Value(("SELECT COUNT(*) FROM Righe WHERE ID IN (" + std::to_string(first) + ", " +
+                             std::to_string(second) + ")")
+                                .c_str()),
+                      "2");
+        }
+        EXPECT_EQ(Value("SELECT Qt FROM Scorte WHERE ID = 1"), std::to_string(stock));
+        if (sheet.IsTransactionActive())
+            sheet.Abort();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
