@@ -9,6 +9,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "StatementElsewhere.h"
 #include "ViewProtocol.h"
 #include "accounting/AssContiDlg.h"
 #include "accounting/ContiDialog.h"
@@ -46,14 +47,7 @@ protected:
     // B's statement: a process of its own on the SQLite file, a session of its own on a server.
     void Other(const std::wstring& sql)
     {
-        if (GetParam() == db::Engine::SQLite) {
-            testenv::OtherWorkstation other(SqliteFile().string());
-            ASSERT_TRUE(other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5))) << wxString(sql);
-        } else {
-            db::CSession other;
-            ASSERT_EQ(other.Open(m_dataSource), S_OK);
-            ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << wxString(sql);
-        }
+        ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource, sql));
     }
     long long Count(const std::wstring& sql) { return Scalar(sql.c_str()); }
     long Customer(const std::wstring& code, const std::wstring& name, long idConto)

@@ -12,6 +12,7 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "StatementElsewhere.h"
 #include "TestFrame.h"
 
 #include "EditSel.h"
@@ -316,14 +317,7 @@ protected:
     // B's statement: a process of its own on the SQLite file, a session of its own on a server.
     void Other(const std::wstring& sql)
     {
-        if (GetParam() == db::Engine::SQLite) {
-            testenv::OtherWorkstation other(SqliteFile().string());
-            ASSERT_TRUE(other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5))) << wxString(sql);
-        } else {
-            db::CSession other;
-            ASSERT_EQ(other.Open(m_dataSource), S_OK);
-            ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << wxString(sql);
-        }
+        ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource, sql));
     }
     // A count as B reads it: what A's card keeps until OK is not there.
     long long Count(const std::wstring& sql)

@@ -10,6 +10,7 @@
 #include "ChooseAnother.h"
 #include "EditSel.h"
 #include "OtherWorkstation.h"
+#include "StatementElsewhere.h"
 #include "WritingWindows.h"
 #include "docpages/FifthMov.h"
 #include "docpages/SecondMov.h"
@@ -167,14 +168,7 @@ protected:
     // B's statement: a process of its own on the SQLite file, a session of its own on a server.
     void Other(const std::wstring& sql)
     {
-        if (GetParam() == db::Engine::SQLite) {
-            testenv::OtherWorkstation other(SqliteFile().string());
-            ASSERT_TRUE(other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5))) << wxString(sql);
-        } else {
-            db::CSession other;
-            ASSERT_EQ(other.Open(m_dataSource), S_OK);
-            ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << wxString(sql);
-        }
+        ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource, sql));
     }
     long long Stored(const std::wstring& sql) { return Scalar(sql.c_str()); }
 };

@@ -10,6 +10,7 @@
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "OtherWorkstation.h"
+#include "StatementElsewhere.h"
 #include "WritingWindows.h"
 #include "data/schema/SharedSchema.h"
 #include "tables/BancheDialog.h"
@@ -142,17 +143,7 @@ protected:
     // B's statement: a process of its own on the SQLite file, a session of its own on a server.
     void Other(const std::wstring& sql)
     {
-        if (GetParam() == db::Engine::SQLite) {
-            testenv::OtherWorkstation other(SqliteFile().string());
-            ASSERT_TRUE(other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5))) << wxString(sql);
-        } else {
-            db::CSession other;
-            ASSERT_EQ(other.Open(m_dataSource), S_OK);
-            const HRESULT hr = other.Execute(sql.c_str());
-            ASSERT_EQ(hr, S_OK) << wxString(sql) << ": "
-                                << (other.GetErrorRecords().empty() ? std::string()
-                                                                     : other.GetErrorRecords().front().message);
-        }
+        ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource, sql));
     }
     long AddRow(const Driver& d, const std::wstring& name)
     {
