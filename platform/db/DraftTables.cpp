@@ -1488,8 +1488,8 @@ int ClearReplacedByValues(sqlite3* db, const Shape& shape, const DraftWatch& wat
     std::vector<std::int64_t> twice = watch.values;
     twice.insert(twice.end(), watch.values.begin(), watch.values.end());
     Stmt st;
-    int rc = st.Prepare(db, "SELECT NOT EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$w") + " WHERE k NOT IN " + taken +
-                                ") AND (EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$b") + " WHERE (" +
+    int rc = st.Prepare(db, "SELECT NOT EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$w") + " WHERE k NOT IN " +
+                                taken + ") AND (EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$b") + " WHERE (" +
                                 watch.condition + ") AND rowid IN " + taken + ") OR EXISTS (SELECT 1 FROM temp." +
                                 Own(shape.name, "$d") + " WHERE (" + watch.condition + ")))");
     for (std::size_t i = 0; rc == SQLITE_OK && i < twice.size(); ++i)
@@ -1501,7 +1501,8 @@ int ClearReplacedByValues(sqlite3* db, const Shape& shape, const DraftWatch& wat
     }
     if (rc != SQLITE_OK || !replaced)
         return rc;
-    return Run(db, "DELETE FROM main." + Quote(shape.name) + " WHERE (" + watch.condition + ") AND rowid NOT IN " + taken,
+    return Run(db,
+               "DELETE FROM main." + Quote(shape.name) + " WHERE (" + watch.condition + ") AND rowid NOT IN " + taken,
                watch.values);
 }
 

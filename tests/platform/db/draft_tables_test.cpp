@@ -728,7 +728,8 @@ TEST_F(DraftTablesTest, AWatchedSetWrittenOverEndsAsTheDraftHoldsItOnlyWhenTheDr
         const char* stored; // the set afterwards, IDDa|Qt
     } cases[] = {
         {"replaced", 1,
-         {L"DELETE FROM Link WHERE TipoA = 2 AND IDA = 1", L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 81, 5, 2)"},
+         {L"DELETE FROM Link WHERE TipoA = 2 AND IDA = 1",
+          L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 81, 5, 2)"},
          "81|5"},
         {"emptied", 1, {L"DELETE FROM Link WHERE TipoA = 2 AND IDA = 1"}, ""},
         {"an empty set filled", 3, {L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 83, 1, 2)"}, "83|1"},
