@@ -1477,6 +1477,35 @@ int RebaseByValues(sqlite3* db, const Shape& shape, const DraftWatch& watch)
     return rc;
 }
 
+// A watch by values whose rows the draft replaced as a whole (it took over every row the watch
+// found, and holds or took over some row meeting its condition): written over, the rows meeting
+// the condition as stored now that the draft never met, which another workstation stored
+// meanwhile, are deleted before the draft's rows are written, so that the set ends as the draft
+// holds it instead of beside it. A draft that left the set alone deletes nothing of it.
+int ClearReplacedByValues(sqlite3* db, const Shape& shape, const DraftWatch& watch)
+{
+    const std::string taken = "(SELECT k FROM temp." + Own(shape.name, "$h") + ")";
+    std::vector<std::int64_t> twice = watch.values;
+    twice.insert(twice.end(), watch.values.begin(), watch.values.end());
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT NOT EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$w") + " WHERE k NOT IN " +
+                                taken + ") AND (EXISTS (SELECT 1 FROM temp." + Own(shape.name, "$b") + " WHERE (" +
+                                watch.condition + ") AND rowid IN " + taken + ") OR EXISTS (SELECT 1 FROM temp." +
+                                Own(shape.name, "$d") + " WHERE (" + watch.condition + ")))");
+    for (std::size_t i = 0; rc == SQLITE_OK && i < twice.size(); ++i)
+        rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), twice[i]);
+    bool replaced = false;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        replaced = sqlite3_column_int(st.get(), 0) != 0;
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK || !replaced)
+        return rc;
+    return Run(db,
+               "DELETE FROM main." + Quote(shape.name) + " WHERE (" + watch.condition + ") AND rowid NOT IN " + taken,
+               watch.values);
+}
+
 // The columns of `table` the draft writes back: those the setups' limits name (every limit of the
 // table, its levels' too); empty when no limit names the table (all of them).
 std::vector<std::string> WrittenColumns(const std::vector<DraftColumns>& written, const std::string& table)
@@ -2106,9 +2135,13 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
     for (const DraftWatch& watch : setup.watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
-        if (watch.byValues && shape != shapes.end())
+        if (watch.byValues && shape != shapes.end()) {
             if (const int rc = RebaseByValues(db, *shape, watch); rc != SQLITE_OK)
                 return fail(rc);
+            if (writeOver)
+                if (const int rc = ClearReplacedByValues(db, *shape, watch); rc != SQLITE_OK)
+                    return fail(rc);
+        }
     }
 
     // The columns of each table the draft writes in a shared row: all of them unless named, else

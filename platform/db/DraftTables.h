@@ -70,8 +70,10 @@ struct DraftWatch {
     std::vector<std::int64_t> values;
     // The rows compared by their values, not their keys: rows another workstation stored again
     // as they were (deleted and inserted anew, as a party's lists are stored) are no change, and
-    // what the draft does to the rows it found it does to those that stand in for them. Only for
-    // rows no other table names by key (their keys move in the draft's own tables alone).
+    // what the draft does to the rows it found it does to those that stand in for them. A draft
+    // that replaced the set as a whole, written over, leaves it as the draft holds it: rows another
+    // workstation stored in it meanwhile go. Only for rows no other table names by key (their keys
+    // move in the draft's own tables alone).
     bool byValues = false;
 };
 

@@ -4,10 +4,11 @@
 // nor compared), and a party's or contact's lists of telephones and addresses (AnaData of its
 // register, keyed to the record; those of a stored record watched by their values, so that lists
 // another workstation stored meanwhile are not silently replaced, while lists it only stored
-// again as they were are no change). A card's dialogs and the cards it
-// opens (a bank, a payment term, an agent, ...) keep what they make in the same draft: a new row
-// chosen there is written back before the record, which takes its stored key (columns named
-// like that table's key are known to the draft; the others are named here).
+// again as they were are no change; written over, the card's lists replace those whole). A card's
+// dialogs and the cards it opens (a bank, a payment term, an agent, ...) keep what they make in
+// the same draft: a new row chosen there is written back before the record, which takes its
+// stored key (columns named like that table's key are known to the draft; the others are named
+// here).
 #pragma once
 
 #include "db/ColumnMap.h"

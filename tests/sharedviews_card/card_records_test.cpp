@@ -2,6 +2,7 @@
 // accessor's three parameters, the extra data ordered by value and replaced as typed, and the
 // customer code proposal over the company's codes.
 #include "SharedSchema.h"
+#include "OtherWorkstation.h"
 #include "TwoWorkstations.h"
 
 #include "data/AnaDataSet.h"
@@ -16,6 +17,7 @@
 #include "registers/ContactLists.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <memory>
 
@@ -238,6 +240,114 @@ TEST_P(ListsStoredAgainTest, ListsStoredAgainUnchangedElsewhereAreNoChangeAtTheC
         if (!askedAbout) {
             ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, rossi, read));
             EXPECT_EQ(read, typed) << "the card's lists stored whole, once";
+        }
+    }
+}
+
+// Two cards of one customer, the lists changed in both: the other workstation (a process of its
+// own on the file, a session of its own on a server) stores its lists under new keys after the
+// card kept its own. The card's lists replace the customer's as a whole: written over (Sì), they
+// end exactly as the card shows them, the other's gone and nothing twice; on No the other's stay
+// stored and the card's next OK, storing its boxes again, asks again. On the servers the lists are held
+// (PostgreSQL: nothing to ask) or the card's parked work meets the change; the end is the same.
+TEST_P(ListsStoredAgainTest, ListsChangedElsewhereAndWrittenOverEndAsTheCardShowsThem)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    const long rossi = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                              std::to_wstring(ditta) + L", 'C0001', 'Rossi'");
+    ContactValues shown;
+    shown[CK_TELUFF] = {"0342 111", "0342 112"};
+    shown[CK_EMAIL] = {"rossi@esempio.it"};
+    ContactValues typed = shown;
+    typed[CK_TELCEL] = {"333 1"};
+    ContactValues theirs;
+    theirs[CK_TELUFF] = {"0342 111", "0342 113"};
+    theirs[CK_FAX] = {"0342 9"};
+    const std::string id = std::to_string(rossi);
+    const std::string theirsSql = "DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = " + id +
+                                  "; INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES ('0342 111', " + id +
+                                  ", 0, 1), ('0342 113', " + id + ", 0, 1), ('0342 9', " + id + ", 2, 1);";
+    const std::wstring count = L"SELECT COUNT(*) FROM AnaData WHERE TipoAna = 1 AND IDAna = " + std::to_wstring(rossi);
+    const bool draft = GetParam() == db::Engine::SQLite;
+    const bool parks = GetParam() == db::Engine::MariaDB;
+    const bool held = GetParam() == db::Engine::PostgreSQL;
+    for (const bool over : held ? std::vector<bool>{true} : std::vector<bool>{true, false}) {
+        SCOPED_TRACE(over ? "Sì" : "No");
+        ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, rossi, shown), S_OK);
+        db::CSession card, other;
+        ASSERT_EQ(card.Open(m_dataSource), S_OK);
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        std::unique_ptr<db::CDraftTables> cardDraft;
+        if (draft) {
+            cardDraft = std::make_unique<db::CDraftTables>(card);
+            ASSERT_EQ(cardDraft->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", rossi, ANA_CLIENTI)),
+                      S_OK);
+        } else {
+            ASSERT_EQ(card.StartTransaction(), S_OK);
+        }
+        ContactValues read;
+        ASSERT_TRUE(LoadContactValues(card, ANA_CLIENTI, rossi, read));
+        ASSERT_EQ(read, shown);
+        if (!held) {
+            ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+        }
+        if (parks) {
+            ASSERT_TRUE(db::ParkServerTransaction(card)) << db::WhyNotParked(card);
+        }
+        if (draft) {
+            testenv::OtherWorkstation elsewhere(SqliteFile().string());
+            ASSERT_TRUE(elsewhere.Run(theirsSql, std::chrono::seconds(5)));
+        } else {
+            ASSERT_EQ(StoreContactValues(other, ANA_CLIENTI, rossi, theirs), S_OK);
+        }
+        if (held) {
+            ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+        }
+        // The card's OK: the question, then the answer.
+        if (draft) {
+            db::DraftOutcome outcome;
+            ASSERT_EQ(card.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            EXPECT_EQ(cardDraft->WriteBack(outcome), S_FALSE);
+            EXPECT_TRUE(outcome.changedElsewhere);
+            card.Abort();
+            if (over) {
+                db::DraftOutcome overOutcome;
+                ASSERT_EQ(card.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+                ASSERT_EQ(cardDraft->WriteBack(overOutcome, true), S_OK);
+                ASSERT_EQ(card.Commit(), S_OK);
+            }
+        } else if (parks) {
+            EXPECT_TRUE(FAILED(db::ResumeServerTransaction(card)));
+            ASSERT_TRUE(db::MetChangeMeanwhile(card));
+            if (over)
+                db::WriteOverChangeMeanwhile(card);
+            else
+                db::DropChangedWork(card);
+            if (over) {
+                ASSERT_EQ(card.Commit(), S_OK);
+            }
+        } else {
+            ASSERT_EQ(card.Commit(), S_OK);
+        }
+        if (over) {
+            ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, rossi, read));
+            EXPECT_EQ(read, typed) << "the card's lists, as it shows them";
+            EXPECT_EQ(Scalar(count.c_str()), 4) << "nothing twice";
+            continue;
+        }
+        ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, rossi, read));
+        EXPECT_EQ(read, theirs) << "the other's lists kept on No";
+        EXPECT_EQ(Scalar(count.c_str()), 3);
+        if (draft) {
+            // The next OK stores the lists again from the boxes, which kept the typing.
+            ASSERT_EQ(StoreContactValues(card, ANA_CLIENTI, rossi, typed), S_OK);
+            db::DraftOutcome again;
+            ASSERT_EQ(card.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            EXPECT_EQ(cardDraft->WriteBack(again), S_FALSE) << "asked again at the next OK";
+            card.Abort();
+            ASSERT_EQ(cardDraft->Discard(), S_OK);
+        } else {
+            card.Abort();
         }
     }
 }

@@ -712,6 +712,62 @@ TEST_F(DraftTablesTest, ATableWrittenInSomeColumnsKeepsTheOthersAsStored)
     }
 }
 
+// A set watched by its values (a party's lists: rows of no key of their own, stored again whole)
+// that another workstation stored again changed, after the draft's own work on it; the user
+// writes over. A draft that replaced the set as a whole leaves it exactly as the draft holds it,
+// the other's rows gone; a draft that changed only a row of it, or left it alone, deletes nothing
+// of the other's.
+TEST_F(DraftTablesTest, AWatchedSetWrittenOverEndsAsTheDraftHoldsItOnlyWhenTheDraftReplacedIt)
+{
+    Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 81, 1, 2)");
+    Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 82, 1, 2)");
+    const struct {
+        const char* what;
+        int ida; // the set: the links of kind 2 of this row
+        std::vector<const wchar_t*> mine;
+        const char* stored; // the set afterwards, IDDa|Qt
+    } cases[] = {
+        {"replaced", 1,
+         {L"DELETE FROM Link WHERE TipoA = 2 AND IDA = 1",
+          L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 81, 5, 2)"},
+         "81|5"},
+        {"emptied", 1, {L"DELETE FROM Link WHERE TipoA = 2 AND IDA = 1"}, ""},
+        {"an empty set filled", 3, {L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 83, 1, 2)"}, "83|1"},
+        {"one row changed", 1, {L"UPDATE Link SET Qt = 5 WHERE TipoA = 2 AND IDDa = 81"}, "81|5; 91|1; 92|1"},
+        {"left alone", 1, {}, "91|1; 92|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring ida = std::to_wstring(c.ida);
+        db::DraftSetup setup;
+        setup.tables = {"Link"};
+        setup.watches = {{"Link", "TipoA = ? AND IDA = ?", {2, c.ida}, true}};
+        m_draft = std::make_unique<db::CDraftTables>(m_mine);
+        ASSERT_EQ(m_draft->Open(setup), S_OK);
+        for (const wchar_t* sql : c.mine)
+            Exec(m_mine, sql);
+        // Stored again elsewhere, under new keys (none of the old ones given again), with other values.
+        Exec(m_other, (L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (" + ida + L", 91, 1, 2)").c_str());
+        Exec(m_other, (L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (" + ida + L", 92, 1, 2)").c_str());
+        Exec(m_other, (L"DELETE FROM Link WHERE TipoA = 2 AND IDA = " + ida + L" AND IDDa < 90").c_str());
+        db::DraftOutcome outcome;
+        ASSERT_EQ(WriteBack(outcome), S_FALSE);
+        EXPECT_TRUE(outcome.changedElsewhere);
+        ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+        ASSERT_EQ(m_draft->WriteBack(outcome, true), S_OK);
+        ASSERT_EQ(m_mine.Commit(), S_OK);
+        EXPECT_EQ(Rows(m_other, ("SELECT IDDa, Qt FROM Link WHERE TipoA = 2 AND IDA = " + std::to_string(c.ida) +
+                                 " ORDER BY IDDa, Qt")
+                                    .c_str()),
+                  c.stored);
+        EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Link WHERE TipoA = 1"), 3) << "the other sets as they were";
+        m_draft.reset();
+        Exec(m_other, L"DELETE FROM Link WHERE TipoA = 2");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 81, 1, 2)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 82, 1, 2)");
+    }
+}
+
 // A WriteBack whose transaction rolls back leaves the file as it was and the draft as it was, to
 // be written back again.
 TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)
