@@ -50,6 +50,8 @@ HRESULT CKeyedRows::Open(const Query& query)
     m_placedKeys.clear();
     m_placedStatement.reset();
     m_mergedPlacedStatement.reset();
+    m_endStatement.reset();
+    m_mergedEndStatement.reset();
     // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
     // of rows by key: at a million rows it takes a second to make again.
     if (keys != m_keys) {
@@ -75,6 +77,8 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
     m_placedReadsFurther = 0;
     m_placedStatement.reset();
     m_mergedPlacedStatement.reset();
+    m_endStatement.reset();
+    m_mergedEndStatement.reset();
     return S_OK;
 }
 
@@ -106,6 +110,8 @@ void CKeyedRows::Close()
     m_placedKeys.clear();
     m_placedStatement.reset();
     m_mergedPlacedStatement.reset();
+    m_endStatement.reset();
+    m_mergedEndStatement.reset();
     m_keys.clear();
     m_rowOfKey.clear();
     DropPages();
@@ -415,12 +421,20 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         // Further down the rows come whole by their place as well, in one statement. Reading
         // only their keys so would look cheaper to the server's planner, which then sorts every
         // row's text rather than walking the sorted column's index: on a case-insensitive code
-        // that sort took seven times as long as the index. In the key's own order the keys come
-        // by the key's index, and a place far down would make the server walk every row before
-        // it whole: the keys are read, as on the file.
-        if (m_placedReadsFurther < kPlacedReadsFurther && OnServer() && !OrderedByKey()) {
-            ++m_placedReadsFurther;
-            return ReadPlacedRows(first, count, read);
+        // that sort took seven times as long as the index. In the key's own order a place far
+        // down would make the server walk every row before it whole: the keys are read, as on
+        // the file. Where the server reads the period merged (MergesJoined), rows nearer the end
+        // than the top come instead by their place from the end, in the key's order turned
+        // round, so that the place is reached by the rows after it alone. (MariaDB walks the
+        // key's index for that order, every row of the years on the other side of the period:
+        // there the keys are read.)
+        if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
+            const bool byKey = OrderedByKey();
+            const int after = GetRowCount() - first - count; // the rows after those asked for
+            if (!byKey || (after >= 0 && after < first && MergesJoined(m_query))) {
+                ++m_placedReadsFurther;
+                return ReadPlacedRows(first, count, read, byKey);
+            }
         }
     }
     if (!m_session.IsOpen() || !ReadKeys())
@@ -459,23 +473,31 @@ bool CKeyedRows::ReadByKeys(const std::int32_t* keys, int count, const std::func
     return SUCCEEDED(hr);
 }
 
-bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
+bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read,
+                                bool fromEnd)
 {
     if (!m_session.IsOpen())
         return false;
+    // From the end the rows come in the order turned round, the last asked for first; the key
+    // leads the order and no two rows share it, so the key's term alone orders them.
+    const int offset = fromEnd ? GetRowCount() - first - count : first;
+    const std::string orderBy = fromEnd ? std::string(" ORDER BY ") + m_key +
+                                              (m_query.order.front().ascending ? " DESC" : " ASC")
+                                        : m_query.orderBy;
     // Merged (see MergesJoined): an order led by a joined column, which takes every row of the
     // join, and rows past the first pages. The first pages in an order of the key's own table
     // come sooner by walking an index of that table.
     const bool merged = MergesJoined(m_query) &&
-                        (first >= kPlacedPages * kPageRows ||
+                        (offset >= kPlacedPages * kPageRows ||
                          (!m_query.order.empty() &&
                           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
-    std::unique_ptr<db::Statement>& placed = merged ? m_mergedPlacedStatement : m_placedStatement;
+    std::unique_ptr<db::Statement>& placed = fromEnd ? (merged ? m_mergedEndStatement : m_endStatement)
+                                                     : (merged ? m_mergedPlacedStatement : m_placedStatement);
     if (!placed) {
         const std::string select = PageSelect();
         const std::string from =
-            merged ? MergedFrom(select + m_query.orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
-        const std::string sql = select + from + m_query.orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
+            merged ? MergedFrom(select + orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
+        const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
         if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
             placed.reset();
             return false;
@@ -483,13 +505,15 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     }
     db::Statement& st = *placed;
     if (FAILED(Bind(st, m_query.params)) ||
-        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
+        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, offset)) || FAILED(st.Execute()))
         return false;
     HRESULT hr = S_OK;
     int at = 0;
     while (at < count && (hr = st.MoveNext()) == S_OK) {
-        m_placedKeys[first + at] = static_cast<std::int32_t>(st.GetInt(0));
-        read(at++, st);
+        const int row = fromEnd ? count - 1 - at : at;
+        m_placedKeys[first + row] = static_cast<std::int32_t>(st.GetInt(0));
+        read(row, st);
+        ++at;
     }
     st.Close();
     return SUCCEEDED(hr);

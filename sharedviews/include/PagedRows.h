@@ -93,9 +93,10 @@ protected:
 private:
     // Pages of a counted query read by their place, before its keys are read: the first ones,
     // and on a server a few reads further down (the screen of the selected row, a jump of the
-    // scroll bar) unless the order is the key's own. Each read far down costs a walk to its
-    // place, so scrolling on reads the keys; on the file the keys come from the engine in the
-    // process, and are read at once.
+    // scroll bar); in the key's own order only those nearer the end than the top where the
+    // server merges the period (MergesJoined), placed from the end. Each read far down costs a
+    // walk to its place, so scrolling on reads the keys; on the file the keys come from the
+    // engine in the process, and are read at once.
     static constexpr int kPlacedPages = 2;
     static constexpr int kPlacedReadsFurther = 4;
 
@@ -103,7 +104,9 @@ private:
     // Reads the ordered keys of a counted query; false when they cannot be read.
     bool ReadKeys() const;
     // Up to a page of rows from `first` by their place; `read` gets each with its place from it.
-    bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
+    // `fromEnd`, in the key's own order only: placed from the end of the rows counted.
+    bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read,
+                        bool fromEnd = false);
     // The rows of up to a page of keys; `read` gets each with its place among them.
     bool ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read);
     // The server's keys cross the network: a counted query there reads them as late as it can.
@@ -152,6 +155,8 @@ private:
     int m_placedReadsFurther = 0;
     std::unique_ptr<db::Statement> m_placedStatement;
     std::unique_ptr<db::Statement> m_mergedPlacedStatement; // far down, or led by a joined column
+    std::unique_ptr<db::Statement> m_endStatement;          // from the end, in the key's order
+    std::unique_ptr<db::Statement> m_mergedEndStatement;    // the same, far from the end
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The keys of the last read by key and their places there, sorted by key.

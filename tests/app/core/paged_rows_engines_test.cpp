@@ -162,6 +162,7 @@ TEST_P(CountedRows, KeysAndFarRowsAreTheRowsOfTheOrderedKeys)
     CheckOrders(rows,
                 {
                     {},
+                    {{"IDVoce", false}},
                     {{"Testo", true}},
                     {{"Testo", false}},
                     {{"Numero", true}, {"Testo", false}},
@@ -193,6 +194,7 @@ TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
     CheckOrders(summed,
                 {
                     {},
+                    {{"Voci.IDVoce", false}},
                     {{"Voci.Testo", false}},
                     {{"Riepiloghi.Totale", true}},
                     {{"Riepiloghi.Totale", false}, {"Voci.Testo", true}},
@@ -238,6 +240,31 @@ TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
                     ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
             EXPECT_EQ(summed.FindKey(keys[170]), 170);
         }
+}
+
+// In the key's own order, either way, a screen nearer the end than the top, a few pages from
+// the end and one at the end (placed from the end on a server): the rows of the ordered keys.
+TEST_P(CountedRows, AJoinedListInItsKeysOrderGivesTheRowsNearTheEnd)
+{
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    Exec(L"INSERT INTO Voci (Testo, Numero, Gruppo) SELECT Testo, Numero, Gruppo FROM Voci");
+    Exec(L"INSERT INTO Riepiloghi (IDRiep, Totale) SELECT IDVoce, IDVoce % 40 FROM Voci WHERE IDVoce > 300");
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    for (const bool ascending : {true, false}) {
+        const listquery::Query q = MakeQuery({{"Voci.IDVoce", ascending}}, false, "Voci.IDVoce");
+        SCOPED_TRACE(q.orderBy);
+        ASSERT_EQ(summed.Open(q), S_OK);
+        const int count = summed.GetRowCount();
+        ASSERT_GT(count, 500);
+        std::vector<long> keys;
+        for (int r = 0; r < count; ++r)
+            keys.push_back(summed.KeyAt(r));
+        ASSERT_EQ(summed.OpenCounted(q, count), S_OK);
+        for (const int top : {count - 220, count - 5, count - 100})
+            for (int r = top; r < std::min(count, top + 8); ++r)
+                ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
+        EXPECT_EQ(summed.FindKey(keys[static_cast<size_t>(count - 150)]), count - 150);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountedRows,
