@@ -2,6 +2,7 @@
 // view they serve, toggled by their commands, coloured by the visual style, and the notes pane
 // kept in step with the notes of the selected plant.
 #include "plants/MainFrame.h"
+#include "plants/PlantCommands.h"
 
 #include <wx/calctrl.h> // before the agenda view's header, which names the calendar class
 
@@ -390,18 +391,7 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
                         changed = true;
                         return S_FALSE;
                     }
-                    if (!text.empty()) {
-                        const std::wstring wide = text.ToStdWstring();
-                        const std::size_t n = std::min(wide.size(), std::size(set->m_Note) - 1);
-                        std::wmemcpy(set->m_Note, wide.data(), n);
-                        set->m_Note[n] = L'\0';
-                        set->m_NoteLength = n * 2;
-                        set->m_NoteStatus = DBSTATUS_S_OK;
-                    } else {
-                        set->m_Note[0] = L'\0';
-                        set->m_NoteLength = 0;
-                        set->m_NoteStatus = DBSTATUS_S_ISNULL;
-                    }
+                    plantcmd::SetNote(*set, text);
                     return set->SetData(1);
                 });
                 set->Close();

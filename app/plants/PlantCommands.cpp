@@ -153,6 +153,22 @@ HRESULT DeleteBurners(const db::CSession& session, long idImpianto)
     return RunKeyed(*session.GetConnection(), "DELETE FROM Bruciatori WHERE IDImpianto = ?", idImpianto);
 }
 
+void SetNote(CImpiantiSet& set, const wxString& text)
+{
+    if (text.empty()) {
+        set.m_Note[0] = L'\0';
+        set.m_NoteLength = 0;
+        set.m_NoteStatus = DBSTATUS_S_ISNULL;
+        return;
+    }
+    const std::wstring wide = text.ToStdWstring();
+    const std::size_t n = std::min(wide.size(), std::size(set.m_Note) - 1);
+    std::wmemcpy(set.m_Note, wide.data(), n);
+    set.m_Note[n] = L'\0';
+    set.m_NoteLength = n * 2;
+    set.m_NoteStatus = DBSTATUS_S_OK;
+}
+
 HRESULT SaveNotes(const db::CSession& session, long idImpianto, const wxString& text)
 {
     if (!session.IsOpen())
@@ -165,18 +181,7 @@ HRESULT SaveNotes(const db::CSession& session, long idImpianto, const wxString& 
         hr = set->MoveFirst();
     if (hr != S_OK)
         return FAILED(hr) ? hr : E_FAIL;
-    if (text.empty()) {
-        set->m_Note[0] = L'\0';
-        set->m_NoteLength = 0;
-        set->m_NoteStatus = DBSTATUS_S_ISNULL;
-    } else {
-        const std::wstring wide = text.ToStdWstring();
-        const std::size_t n = std::min(wide.size(), std::size(set->m_Note) - 1);
-        std::wmemcpy(set->m_Note, wide.data(), n);
-        set->m_Note[n] = L'\0';
-        set->m_NoteLength = n * 2;
-        set->m_NoteStatus = DBSTATUS_S_OK;
-    }
+    SetNote(*set, text);
     hr = set->SetData(1);
     set->Close();
     return hr;

@@ -36,6 +36,8 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids);
 // Deletes every burner of a plant.
 HRESULT DeleteBurners(const db::CSession& session, long idImpianto);
 
+// A text as the record's notes: null when empty, cut to the column's 49,999 characters.
+void SetNote(CImpiantiSet& set, const wxString& text);
 // Stores a text as the plant's notes (null when empty, cut to the column's 49,999 characters).
 HRESULT SaveNotes(const db::CSession& session, long idImpianto, const wxString& text);
 

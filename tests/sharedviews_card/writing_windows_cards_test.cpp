@@ -12,6 +12,7 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "ChoiceDeletedRound.h"
 #include "StatementElsewhere.h"
 #include "TestFrame.h"
 
@@ -398,20 +399,9 @@ protected:
             edit->SetFound(id, name);
             break;
         }
-        case Pick::List: {
-            auto* list = dynamic_cast<wxChoice*>(control);
-            ASSERT_NE(list, nullptr);
-            for (unsigned i = 0; i < list->GetCount(); ++i)
-                if (GetComboItemData(list, i) == id) {
-                    list->SetSelection(static_cast<int>(i));
-                    wxCommandEvent event(wxEVT_CHOICE, list->GetId());
-                    event.SetEventObject(list);
-                    event.SetInt(static_cast<int>(i));
-                    list->ProcessWindowEvent(event);
-                    return;
-                }
-            FAIL() << id << " not listed";
-        }
+        case Pick::List:
+            testenv::PickListItem(sheet, c.control, id);
+            break;
         case Pick::ComboEx: {
             auto* combo = dynamic_cast<CComboBoxExExt*>(control);
             ASSERT_NE(combo, nullptr);
