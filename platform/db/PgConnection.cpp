@@ -6,6 +6,8 @@
 #include "db/PgValues.h"
 #include "db/TextMemo.h"
 #include "db/LockWait.h"
+#include "db/LostWork.h"
+#include "db/Session.h"
 
 #include <poll.h>
 
@@ -104,6 +106,114 @@ std::string Cell(const PGresult* r, int row, int col)
     return PQgetisnull(r, row, col) ? std::string() : std::string(PQgetvalue(r, row, col));
 }
 
+// How much of a transaction is kept to be run again, in memory: past it, a lost connection loses
+// the transaction as it did before anything was kept. Bounded by memory, not by a count, so that a
+// document of a few thousand rows stays within it.
+constexpr std::size_t kMaxKeptBytes = 64u << 20;
+
+// The words of a statement's text, upper case, up to `count` (comments and blanks skipped).
+std::vector<std::string> Words(std::string_view sql, std::size_t count)
+{
+    std::vector<std::string> out;
+    for (const SqlToken& t : TokenizeSql(sql.substr(0, 256))) {
+        if (out.size() == count)
+            break;
+        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment))
+            continue;
+        std::string word(t.text);
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back(std::move(word));
+    }
+    return out;
+}
+
+bool Contains(const std::string& upper, std::string_view what)
+{
+    return upper.find(what) != std::string::npos;
+}
+
+// What a statement of a transaction is to the work kept of it: nothing (it neither writes nor
+// locks, or what it sets lasts beyond the transaction), kept with the rows it meets compared when
+// run again, kept without (a setting of the transaction's own, a lock on a table), or a statement
+// that cannot be run again (DDL, a read that skips locked rows and may take others).
+enum class KeepAs { No, Compared, Uncompared, Never };
+
+KeepAs KeepOfStatement(std::string_view sql)
+{
+    const std::vector<std::string> words = Words(sql, 3);
+    if (words.empty())
+        return KeepAs::No;
+    const std::string& verb = words[0] == "(" && words.size() > 1 ? words[1] : words[0];
+    std::string upper(sql);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE")
+        return Contains(upper, "ON CONFLICT") ? KeepAs::Uncompared : KeepAs::Compared;
+    if (verb == "SELECT" || verb == "WITH" || verb == "VALUES" || verb == "TABLE") {
+        if (Contains(upper, "SKIP LOCKED"))
+            return KeepAs::Never;
+        // A row lock, or a lock of the transaction's own (a numbering's advisory lock).
+        return Contains(upper, " FOR UPDATE") || Contains(upper, " FOR SHARE") ||
+                       Contains(upper, " FOR NO KEY UPDATE") || Contains(upper, " FOR KEY SHARE") ||
+                       Contains(upper, "_XACT_LOCK")
+                   ? KeepAs::Compared
+                   : KeepAs::No;
+    }
+    if (verb == "SET")
+        return words.size() > 1 && (words[1] == "LOCAL" || words[1] == "TRANSACTION" || words[1] == "CONSTRAINTS")
+                   ? KeepAs::Uncompared
+                   : KeepAs::No;
+    if (verb == "LOCK")
+        return KeepAs::Uncompared;
+    // The caller's savepoints are kept apart; the transaction's own ends and what only shows
+    // change no row.
+    for (const char* none : {"SHOW", "SAVEPOINT", "RELEASE", "ROLLBACK", "COMMIT", "BEGIN", "START", "EXPLAIN",
+                             "DEALLOCATE", "PREPARE"})
+        if (verb == none)
+            return KeepAs::No;
+    return KeepAs::Never;
+}
+
+// The table an INSERT writes, folded as the server names it (empty for another statement).
+std::string InsertTarget(std::string_view sql)
+{
+    std::vector<SqlToken> words;
+    for (SqlToken& t : TokenizeSql(sql.substr(0, 256))) {
+        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment))
+            continue;
+        words.push_back(std::move(t));
+        if (words.size() == 3)
+            break;
+    }
+    if (words.size() < 3 || !words[0].isWord("INSERT") || !words[1].isWord("INTO"))
+        return {};
+    const std::string& name = words[2].text;
+    if (words[2].is(SqlToken::QuotedIdent) && name.size() >= 2)
+        return name.substr(1, name.size() - 2);
+    return PgFoldIdentifier(name);
+}
+
+// What the rows of a result hold, every value in order (null told apart from empty).
+std::uint64_t DigestOf(const PGresult* r)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto add = [&](const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<unsigned char>(p[i]);
+            h *= 1099511628211ull;
+        }
+    };
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int col = 0; col < PQnfields(r); ++col) {
+            const bool null = PQgetisnull(r, row, col) != 0;
+            add(null ? "\1" : "\2", 1);
+            if (!null)
+                add(PQgetvalue(r, row, col), static_cast<std::size_t>(PQgetlength(r, row, col)));
+        }
+    return h;
+}
+
 } // namespace
 
 ErrorRecord PgErrorRecord(const PGresult* r, PGconn* conn)
@@ -189,10 +299,46 @@ HRESULT PgConnection::Open(const ConnectParams& params, std::shared_ptr<Connecti
 
 bool PgConnection::EnsureConnected()
 {
-    if (PQstatus(m_conn) == CONNECTION_OK)
-        return true;
-    if (m_inTransaction)
+    m_refusal.clear();
+    if (m_inTransaction && m_changedLost) {
+        FailChangedMeanwhile();
+        m_refusal = m_errors;
         return false;
+    }
+    if (PQstatus(m_conn) == CONNECTION_OK && !m_lostKept)
+        return true;
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        // A transaction that cannot be run again: nothing of it is on the server any more, so
+        // every command fails as lost until the program rolls it back.
+        NoteLostWork();
+        if (m_inTransaction && !m_lostKept)
+            return false;
+        if (!Reopen())
+            return false;
+    }
+    if (!m_lostKept)
+        return true;
+    switch (Replay()) {
+    case ReplayEnd::Done:
+        m_lostKept = false;
+        return true;
+    case ReplayEnd::Lost:
+        // Lost again: still kept, tried again at the next command.
+        return false;
+    case ReplayEnd::Wait:
+        // Another workstation's lock: nothing held, still kept, tried again at the next command
+        // (Riprova).
+        m_refusal = m_errors;
+        return false;
+    case ReplayEnd::Changed: break;
+    }
+    LoseChanged();
+    m_refusal = m_errors;
+    return false;
+}
+
+bool PgConnection::Reopen()
+{
     std::shared_ptr<Connection> fresh;
     if (FAILED(Open(m_params, fresh, nullptr)))
         return false;
@@ -201,7 +347,9 @@ bool PgConnection::EnsureConnected()
     fresh.reset();
     ++m_generation;
     m_savepointSet = m_savepointStale = false;
-    ForgetSavepoints();
+    // A kept transaction's savepoints are set again as it runs again.
+    if (!m_lostKept)
+        ForgetSavepoints();
     m_helpersEnsured = false;
     // What the lost session had prepared went with it.
     m_preparedPool.Clear([](const std::string&) {});
@@ -211,6 +359,224 @@ bool PgConnection::EnsureConnected()
     for (const std::string& sql : m_settings.Statements())
         PQclear(PQexec(m_conn, sql.c_str()));
     return true;
+}
+
+void PgConnection::NoteLostWork()
+{
+    if (!m_inTransaction || m_replaying || m_lostKept || PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    m_lostKept = m_keepable && !m_changedLost;
+    if (!m_lostKept)
+        ForgetKept();
+}
+
+void PgConnection::ForgetKept()
+{
+    m_kept.clear();
+    m_keptBytes = 0;
+}
+
+HRESULT PgConnection::FailChangedMeanwhile()
+{
+    m_errors = {{"another session changed what the transaction had written or read while its connection was lost: "
+                 "nothing of it was kept",
+                 kChangedMeanwhileError, "40000"}};
+    return E_FAIL;
+}
+
+void PgConnection::LoseChanged()
+{
+    m_lostKept = false;
+    m_changedLost = true;
+    m_keepable = false;
+    ForgetKept();
+    m_carriedKeys.clear();
+    FailChangedMeanwhile();
+}
+
+void PgConnection::KeepStatement(const Sent& sent, const PGresult* r)
+{
+    if (!Keeping())
+        return;
+    const KeepAs keep = KeepOfStatement(sent.sql);
+    if (keep == KeepAs::No)
+        return;
+    std::size_t bytes = sent.sql.size() + sizeof(Kept) + static_cast<std::size_t>(sent.count) * sizeof(KeptValue);
+    Kept kept;
+    kept.sql = sent.sql;
+    kept.values.resize(static_cast<std::size_t>(sent.count));
+    for (int i = 0; i < sent.count; ++i) {
+        KeptValue& v = kept.values[static_cast<std::size_t>(i)];
+        const char* value = sent.values ? sent.values[i] : nullptr;
+        v.null = value == nullptr;
+        v.binary = sent.formats && sent.formats[i] == 1;
+        if (!v.null)
+            v.bytes = v.binary ? std::string(value, static_cast<std::size_t>(sent.lengths[i])) : std::string(value);
+        bytes += v.bytes.size();
+    }
+    if (keep == KeepAs::Never || m_keptBytes + bytes > kMaxKeptBytes) {
+        ForgetKept();
+        m_keepable = false;
+        return;
+    }
+    m_keptBytes += bytes;
+    kept.compared = keep == KeepAs::Compared;
+    kept.insertInto = InsertTarget(sent.sql);
+    // A read's rows are compared by what they hold; what a write changed by its count (the rows
+    // an insert returns hold the keys it drew, other ones when run again).
+    const std::vector<std::string> verb = Words(sent.sql, 1);
+    kept.read = kept.insertInto.empty() && !verb.empty() && verb[0] != "UPDATE" && verb[0] != "DELETE" &&
+                PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (kept.read) {
+        kept.rows = PQntuples(r);
+        kept.digest = DigestOf(r);
+    } else {
+        kept.rows = std::atoll(PQcmdTuples(const_cast<PGresult*>(r)));
+    }
+    // The table's keys are its own again once it numbers one itself.
+    if (!kept.insertInto.empty())
+        for (auto it = m_carriedKeys.begin(); it != m_carriedKeys.end();)
+            it = it->first.starts_with(kept.insertInto + ".") ? m_carriedKeys.erase(it) : std::next(it);
+    m_kept.push_back(std::move(kept));
+}
+
+void PgConnection::KeepSavepoint(std::string_view verb, std::string_view name)
+{
+    if (!Keeping())
+        return;
+    const std::string folded = PgFoldIdentifier(name);
+    if (verb == "SAVEPOINT") {
+        Kept marker;
+        marker.savepoint = folded;
+        m_kept.push_back(std::move(marker));
+        return;
+    }
+    // The newest of the name, as the server resolves it.
+    std::size_t at = m_kept.size();
+    for (std::size_t i = m_kept.size(); i-- > 0;)
+        if (m_kept[i].savepoint == folded) {
+            at = i;
+            break;
+        }
+    if (at == m_kept.size())
+        return;
+    if (verb == "ROLLBACK TO SAVEPOINT") {
+        // Undone with what followed it; the savepoint stays.
+        m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
+        m_keptBytes = 0;
+        for (const Kept& k : m_kept) {
+            m_keptBytes += k.sql.size() + sizeof(Kept) + k.values.size() * sizeof(KeptValue);
+            for (const KeptValue& v : k.values)
+                m_keptBytes += v.bytes.size();
+        }
+        return;
+    }
+    // Released with the savepoints set after it; what ran after it stays.
+    std::vector<Kept> rest;
+    rest.reserve(m_kept.size());
+    for (std::size_t i = 0; i < m_kept.size(); ++i)
+        if (i < at || m_kept[i].savepoint.empty())
+            rest.push_back(std::move(m_kept[i]));
+    m_kept = std::move(rest);
+}
+
+PgConnection::ReplayEnd PgConnection::Replay()
+{
+    m_replaying = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_replaying};
+    const auto failed = [&](const PGresult* r, bool changed) {
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            Fail(r);
+            return ReplayEnd::Lost;
+        }
+        ErrorRecords records;
+        if (!changed)
+            records = {PgErrorRecord(r, m_conn)};
+        // Nothing of a half-run transaction stays on the server.
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            Fail(nullptr);
+            return ReplayEnd::Lost;
+        }
+        if (!changed && IsLockWaitFailure(records)) {
+            m_errors = std::move(records);
+            return ReplayEnd::Wait;
+        }
+        return ReplayEnd::Changed;
+    };
+    const auto exec = [&](const std::string& sql) { return PgResultPtr(PQexec(m_conn, sql.c_str()), &PQclear); };
+    PgResultPtr r = exec(m_isolation == Isolation::ReadCommitted ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN");
+    if (!Succeeded(r.get()))
+        return failed(r.get(), false);
+    std::map<std::string, std::int64_t, std::less<>> carried;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (const Kept& k : m_kept) {
+        if (!k.savepoint.empty()) {
+            r = exec("SAVEPOINT " + QuoteIdentifier(k.savepoint));
+            if (!Succeeded(r.get()))
+                return failed(r.get(), false);
+            continue;
+        }
+        values.assign(k.values.size(), nullptr);
+        lengths.assign(k.values.size(), 0);
+        formats.assign(k.values.size(), 0);
+        for (std::size_t i = 0; i < k.values.size(); ++i) {
+            const KeptValue& v = k.values[i];
+            values[i] = v.null ? nullptr : v.bytes.c_str();
+            lengths[i] = static_cast<int>(v.bytes.size());
+            formats[i] = v.binary ? 1 : 0;
+        }
+        r.reset(PQexecParams(m_conn, k.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                             lengths.data(), formats.data(), 0));
+        if (!Succeeded(r.get()))
+            return failed(r.get(), false);
+        if (k.compared) {
+            const bool read = k.read && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+            const std::int64_t rows = read ? PQntuples(r.get()) : std::atoll(PQcmdTuples(r.get()));
+            // Other rows met now than then: another workstation changed them meanwhile, and what
+            // the program did after the statement may no longer hold.
+            if (rows != k.rows || (read && DigestOf(r.get()) != k.digest))
+                return failed(nullptr, true);
+        }
+        if (k.key == 0)
+            continue;
+        // The key the program read back and wrote elsewhere (the rows' link to their header, the
+        // window's own record) is carried over: the row drawn anew takes it back, and the sequence
+        // is drawn past it, so that it never gives it out again. A key another workstation holds
+        // now (given out again by a server that was killed) is a change meanwhile.
+        const std::string table = QuoteIdentifier(k.insertInto), column = QuoteIdentifier(k.keyColumn);
+        const std::string key = std::to_string(k.key);
+        const char* const keyParams[] = {key.c_str(), table.c_str(), k.keyColumn.c_str()};
+        r.reset(PQexecParams(m_conn,
+                             ("UPDATE " + table + " SET " + column + " = $1::bigint WHERE " + column +
+                              " = pg_catalog.currval(pg_catalog.pg_get_serial_sequence($2, $3))")
+                                 .c_str(),
+                             3, nullptr, keyParams, nullptr, nullptr, 0));
+        if (!Succeeded(r.get()))
+            return failed(r.get(), PgErrorRecord(r.get(), m_conn).sqlState == "23505");
+        if (std::atoll(PQcmdTuples(r.get())) != 1)
+            return failed(nullptr, true);
+        r.reset(PQexecParams(m_conn,
+                             "SELECT count(pg_catalog.nextval(s.seq)) FROM "
+                             "(SELECT pg_catalog.pg_get_serial_sequence($2, $3)::regclass AS seq) s, "
+                             "pg_catalog.generate_series(1, $1::bigint - "
+                             "COALESCE(pg_catalog.pg_sequence_last_value(pg_catalog.pg_get_serial_sequence($2, $3)::regclass), 0))",
+                             3, nullptr, keyParams, nullptr, nullptr, 0));
+        if (!Succeeded(r.get()))
+            return failed(r.get(), false);
+        carried[k.insertInto + "." + k.keyColumn] = k.key;
+    }
+    // No statement savepoint is open on the new connection; the caller's are set at the top level.
+    m_savepointSet = m_savepointStale = false;
+    m_nestedGuards = 0;
+    for (CallerSavepoint& caller : m_callerSavepoints)
+        caller.guardsBefore = 0;
+    m_carriedKeys = std::move(carried);
+    return ReplayEnd::Done;
 }
 
 void PgConnection::NoteLost(const char* sqlState)
@@ -238,6 +604,12 @@ bool PgConnection::Succeeded(const PGresult* r)
 
 HRESULT PgConnection::Fail(const PGresult* r)
 {
+    // A connection EnsureConnected refused for another reason than the link: that reason.
+    if (!r && !m_refusal.empty()) {
+        m_errors = m_refusal;
+        return m_errors.front().nativeError == kChangedMeanwhileError ? E_FAIL
+                                                                      : HResultOfSqlState(m_errors.front().sqlState);
+    }
     m_errors = {PgErrorRecord(r, m_conn)};
     NoteLost("08006");
     return m_errors.front().sqlState.empty() ? E_FAIL : HResultOfSqlState(m_errors.front().sqlState);
@@ -340,7 +712,17 @@ PgResultPtr PgConnection::RunAfterGuard(const std::function<int()>& send, bool& 
     return statement;
 }
 
-PgResultPtr PgConnection::RunGuarded(const std::function<int()>& send)
+PgResultPtr PgConnection::RunGuarded(const std::function<int()>& send, const Sent* sent, bool again)
+{
+    const bool lostBefore = LostWhileKept();
+    PgResultPtr r = RunGuardedOnce(send, sent);
+    // The loss met here, the transaction kept: once more, after it, on the connection opened again.
+    if (again && !lostBefore && !Succeeded(r.get()) && LostWhileKept())
+        r = RunGuardedOnce(send, sent);
+    return r;
+}
+
+PgResultPtr PgConnection::RunGuardedOnce(const std::function<int()>& send, const Sent* sent)
 {
     if (!EnsureConnected())
         return PgResultPtr(nullptr, &PQclear);
@@ -348,23 +730,31 @@ PgResultPtr PgConnection::RunGuarded(const std::function<int()>& send)
         return RunAlone(send);
     bool guardFailed = false;
     PgResultPtr r = m_savepointSet && !m_savepointStale ? RunAlone(send) : RunAfterGuard(send, guardFailed);
-    if (guardFailed)
+    if (guardFailed) {
+        NoteLostWork();
         return r;
+    }
     if (Succeeded(r.get())) {
         m_savepointStale = true;
+        if (sent)
+            KeepStatement(*sent, r.get());
     } else {
         PgResultPtr back(PQexec(m_conn, (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
         (void)back; // if even this fails the connection is gone, and the next call says so
+        NoteLostWork();
     }
     return r;
 }
 
 PgResultPtr PgConnection::Query(const std::string& sql, const std::vector<const char*>& params)
 {
-    return RunGuarded([&] {
-        return PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
-                                 nullptr, nullptr, 0);
-    });
+    const Sent sent{sql, static_cast<int>(params.size()), params.data(), nullptr, nullptr};
+    return RunGuarded(
+        [&] {
+            return PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                     nullptr, nullptr, 0);
+        },
+        &sent);
 }
 
 HRESULT PgConnection::ExecuteRaw(const std::string& sql)
@@ -495,9 +885,21 @@ HRESULT PgConnection::BeginTransaction(Isolation isolation)
     if (!Succeeded(r.get()))
         return Fail(r.get());
     m_inTransaction = true;
+    m_isolation = isolation;
     m_savepointSet = m_savepointStale = false;
     ForgetSavepoints();
+    EndKeeping();
     return S_OK;
+}
+
+void PgConnection::EndKeeping()
+{
+    ForgetKept();
+    m_keepable = true;
+    m_lostKept = false;
+    m_changedLost = false;
+    m_refusal.clear();
+    m_carriedKeys.clear();
 }
 
 // The caller's savepoints are set outside the statement savepoint: releasing that one
@@ -510,6 +912,20 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     if (!IsPlainIdentifier(name))
         return Fail(E_INVALIDARG, "not a savepoint name");
+    // As a statement: once more after a loss that kept the transaction, after its work.
+    const bool lostBefore = LostWhileKept();
+    HRESULT hr = RunSavepointCommandOnce(verb, name);
+    if (FAILED(hr) && !lostBefore && LostWhileKept())
+        hr = RunSavepointCommandOnce(verb, name);
+    if (SUCCEEDED(hr))
+        KeepSavepoint(verb, name);
+    return hr;
+}
+
+HRESULT PgConnection::RunSavepointCommandOnce(const char* verb, std::string_view name)
+{
+    if (!EnsureConnected())
+        return Fail(nullptr);
     std::string sql = std::string(verb) + " " + std::string(name);
     const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
     const bool releases = std::strcmp(verb, "RELEASE SAVEPOINT") == 0;
@@ -533,8 +949,11 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
     if (m_savepointSet && sets && m_callerSavepoints.empty())
         sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + "; " + sql;
     const PgResultPtr r(PQexec(m_conn, sql.c_str()), &PQclear);
-    if (!Succeeded(r.get()))
-        return Fail(r.get());
+    if (!Succeeded(r.get())) {
+        const HRESULT hr = Fail(r.get());
+        NoteLostWork();
+        return hr;
+    }
     m_savepointSet = m_savepointStale = false;
     if (sets) {
         m_callerSavepoints.push_back({std::string(name), m_nestedGuards});
@@ -567,8 +986,21 @@ HRESULT PgConnection::Commit()
 {
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    // Lost before the commit and kept: run again first, then committed at once. While the server
+    // stays away, or another workstation's lock holds it, it stays kept for another try.
+    NoteLostWork();
+    if (m_lostKept && !EnsureConnected()) {
+        const HRESULT hr = Fail(nullptr);
+        if (m_lostKept)
+            return hr;
+    }
+    const bool changed = m_changedLost;
     m_inTransaction = false;
     ForgetSavepoints();
+    EndKeeping();
+    // Its run again met another workstation's change: nothing of it was kept.
+    if (changed)
+        return FailChangedMeanwhile();
     // Lost before the commit: nothing of the transaction was kept.
     if (PQstatus(m_conn) != CONNECTION_OK)
         return Fail(nullptr);
@@ -596,11 +1028,15 @@ HRESULT PgConnection::Rollback()
 {
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    // Kept after a loss, or lost for good: nothing of it is on the server (a run again that did
+    // not finish rolled back what it began).
+    const bool onServer = !m_lostKept && !m_changedLost;
     m_inTransaction = false;
     ForgetSavepoints();
+    EndKeeping();
     m_helpersEnsured = false; // they may have been made inside the transaction
     // A lost connection took the transaction with it on the server.
-    if (PQstatus(m_conn) != CONNECTION_OK)
+    if (!onServer || PQstatus(m_conn) != CONNECTION_OK)
         return S_OK;
     const PgResultPtr r(PQexec(m_conn, "ROLLBACK"), &PQclear);
     return Succeeded(r.get()) ? S_OK : Fail(r.get());
@@ -609,14 +1045,29 @@ HRESULT PgConnection::Rollback()
 HRESULT PgConnection::LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key)
 {
     // currval is the value this session drew last, whatever other sessions insert.
-    const std::string t = QuoteIdentifier(PgFoldIdentifier(table));
+    const std::string folded = PgFoldIdentifier(table);
+    const std::string t = QuoteIdentifier(folded);
     const std::string c = PgFoldIdentifier(keyColumn);
+    // A key carried over by a run again, its table numbering none since: the key its row has.
+    if (const auto carried = m_carriedKeys.find(folded + "." + c); carried != m_carriedKeys.end() && m_inTransaction) {
+        key = carried->second;
+        return S_OK;
+    }
     const PgResultPtr r = Query("SELECT currval(pg_catalog.pg_get_serial_sequence($1, $2))", {t.c_str(), c.c_str()});
     if (!Succeeded(r.get()))
         return Fail(r.get());
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
         return Fail(E_FAIL, "the column is not a key numbered by the database");
     key = std::atoll(PQgetvalue(r.get(), 0, 0));
+    // The key read back is the one the program writes elsewhere: a run again gives the row that
+    // key, not one drawn anew (the last insert into the table kept).
+    if (Keeping())
+        for (std::size_t i = m_kept.size(); i-- > 0;)
+            if (m_kept[i].insertInto == folded) {
+                m_kept[i].key = key;
+                m_kept[i].keyColumn = c;
+                break;
+            }
     return S_OK;
 }
 
@@ -759,6 +1210,12 @@ HRESULT PgConnection::GetCatalogs(std::vector<std::string>& out)
     for (int i = 0; i < PQntuples(r.get()); ++i)
         out.push_back(Cell(r.get(), i, 0));
     return S_OK;
+}
+
+bool KeepsLostWork(const CSession& session)
+{
+    const auto* pg = dynamic_cast<const PgConnection*>(session.GetConnection().get());
+    return pg && pg->LostWhileKept();
 }
 
 } // namespace db

@@ -4,6 +4,18 @@
 // further statements of a transaction after one fails, while the program is written for
 // engines where a failed statement leaves the transaction going ("try this, go on if it
 // fails"). A failure rolls back to the savepoint, so only the failed statement is undone.
+//
+// While a transaction runs, the connection keeps what each of its statements wrote or locked, with
+// its values, the rows it met and the keys the program read back from its inserts, and the caller's
+// savepoints among them (an attempt rolled back to its savepoint leaves nothing kept; a statement
+// that failed is not kept). When the connection is lost under the transaction (the server
+// restarted, the link cut), the next command connects again, begins again and runs the kept work
+// again before it, so that a restart or a cut link costs a window no more than a Riprova. Where the
+// kept statements meet other rows than they met (another workstation changed them meanwhile, or a
+// server killed gave out again a key the window had read), nothing is written over: the
+// transaction is lost, told as changed meanwhile (IsChangedMeanwhile), and every command fails
+// until the program rolls it back. A transaction with a statement that cannot be run again (DDL,
+// SKIP LOCKED) is not kept, and a loss ends it as before.
 #pragma once
 
 #include "db/Provider.h"
@@ -59,9 +71,21 @@ public:
 
     // Runs SQL exactly as given (no rewriting), without parameters.
     HRESULT ExecuteRaw(const std::string& sql);
+    // What a statement sent: its text in the server's form and its values (null pointers are
+    // NULL; format 1 binary), kept to be run again while a transaction runs.
+    struct Sent {
+        const std::string& sql;
+        int count = 0;
+        const char* const* values = nullptr;
+        const int* lengths = nullptr;
+        const int* formats = nullptr;
+    };
     // Runs one command that `send` queues with a libpq PQsend… call (1 when sent), under the
     // statement savepoint when a transaction is open; its result, null when it was not sent.
-    PgResultPtr RunGuarded(const std::function<int()>& send);
+    // `sent` (when given) is kept with the transaction. With `again`, a command that found the
+    // connection lost under a kept transaction runs once more after it, on the connection opened
+    // again (a prepared statement does that itself, prepared again first).
+    PgResultPtr RunGuarded(const std::function<int()>& send, const Sent* sent = nullptr, bool again = true);
     // A statement's query with text parameters (null pointers are NULL), guarded.
     PgResultPtr Query(const std::string& sql, const std::vector<const char*>& params = {});
 
@@ -97,8 +121,47 @@ public:
     // How many times the connection was opened again: a statement prepared before prepares
     // itself again on the new one.
     unsigned Generation() const { return m_generation; }
+    // The connection was found lost while a transaction ran, and its work is kept: the command
+    // that met the loss may run once more, after it, on the connection opened again.
+    bool LostWhileKept() const { return m_inTransaction && m_lostKept; }
 
 private:
+    // ---- The running transaction's work kept (see the top) ---------------------------------
+    struct KeptValue {
+        bool null = true;
+        bool binary = false;
+        std::string bytes;
+    };
+    struct Kept {
+        std::string savepoint; // a caller's savepoint set here; else a statement
+        std::string sql;
+        std::vector<KeptValue> values;
+        bool compared = true;     // what it meets run again must be what it met
+        bool read = false;        // a read: its rows compared by what they hold
+        std::int64_t rows = 0;    // the rows it changed or read
+        std::uint64_t digest = 0; // what the rows it read hold (a locking read)
+        std::string insertInto;   // an insert's table, folded
+        std::int64_t key = 0;     // the key its row got that the program read back (0 none)
+        std::string keyColumn;    // ... and its column, folded
+    };
+    enum class ReplayEnd { Done, Wait, Lost, Changed };
+    bool Keeping() const { return m_inTransaction && m_keepable && !m_replaying && !m_lostKept; }
+    void KeepStatement(const Sent& sent, const PGresult* r);
+    void KeepSavepoint(std::string_view verb, std::string_view name);
+    void ForgetKept();
+    // After a failure inside a transaction: a connection gone bad keeps the transaction's work
+    // to run again, or, when it cannot be run again, leaves it lost.
+    void NoteLostWork();
+    // The lost connection opened again (the session's settings given again).
+    bool Reopen();
+    // The kept work run again in a new transaction on the connection opened again.
+    ReplayEnd Replay();
+    // The transaction lost for good (its kept work met another workstation's change): every
+    // command fails until the program rolls it back.
+    void LoseChanged();
+    HRESULT FailChangedMeanwhile();
+    PgResultPtr RunGuardedOnce(const std::function<int()>& send, const Sent* sent);
+
     // After a failure: when the connection went bad with it, the record says the connection
     // was lost (08006), or, for a commit that was sent, that its outcome is unknown (08007).
     void NoteLost(const char* sqlState);
@@ -112,6 +175,9 @@ private:
     PgResultPtr RunAfterGuard(const std::function<int()>& send, bool& guardFailed);
     // One savepoint command of the caller's, run outside the statement savepoint.
     HRESULT RunSavepointCommand(const char* verb, std::string_view name);
+    HRESULT RunSavepointCommandOnce(const char* verb, std::string_view name);
+    // A transaction's keeping begun anew (at its start and end).
+    void EndKeeping();
 
     // The server's form of a program text with its markers numbered, how many there are, and
     // what its first word makes of it; kept by the text until DDL runs (a record opened again
@@ -134,6 +200,17 @@ private:
     unsigned m_generation = 0;
     ErrorRecords m_errors;
     bool m_inTransaction = false;
+    Isolation m_isolation = Isolation::ReadCommitted;
+    std::vector<Kept> m_kept;
+    std::size_t m_keptBytes = 0;
+    bool m_keepable = true;  // every statement of the running transaction is kept
+    bool m_replaying = false;
+    bool m_lostKept = false; // lost with the connection, kept here to run again
+    bool m_changedLost = false; // ... and lost for good: its run again met a change meanwhile
+    // Why EnsureConnected last refused a usable connection (a wait, a change met), for Fail(nullptr).
+    std::vector<ErrorRecord> m_refusal;
+    // The keys carried over by the last run again, by "table.column", until the table's next insert.
+    std::map<std::string, std::int64_t, std::less<>> m_carriedKeys;
     bool m_savepointSet = false;   // the statement savepoint exists in the transaction
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
     // The caller's savepoints open, innermost last, each with the statement savepoints nested

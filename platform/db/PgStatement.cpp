@@ -174,13 +174,27 @@ PgResultPtr PgStatement::Run()
         m_lengths[i] = p.kind == Param::Bytes ? static_cast<int>(p.size) : 0;
         m_formats[i] = p.kind == Param::Bytes ? 1 : 0; // bytes go binary: no escaping, no doubling
     }
-    return m_conn->RunGuarded([&] {
-        return PQsendQueryPrepared(m_conn->raw(), m_name.c_str(), static_cast<int>(m_params.size()), m_values.data(),
-                                   m_lengths.data(), m_formats.data(), 0);
-    });
+    const PgConnection::Sent sent{m_sql, static_cast<int>(m_params.size()), m_values.data(), m_lengths.data(),
+                                  m_formats.data()};
+    // Run once more after a loss by Execute, prepared again on the connection opened again.
+    return m_conn->RunGuarded(
+        [&] {
+            return PQsendQueryPrepared(m_conn->raw(), m_name.c_str(), static_cast<int>(m_params.size()),
+                                       m_values.data(), m_lengths.data(), m_formats.data(), 0);
+        },
+        &sent, false);
 }
 
 HRESULT PgStatement::Execute()
+{
+    // A loss met here under a transaction the connection keeps: once more, after its work, on the
+    // connection opened again.
+    const bool lostBefore = m_conn->LostWhileKept();
+    const HRESULT hr = ExecuteOnce();
+    return FAILED(hr) && !lostBefore && m_conn->LostWhileKept() ? ExecuteOnce() : hr;
+}
+
+HRESULT PgStatement::ExecuteOnce()
 {
     Close();
     m_rowsAffected = 0;

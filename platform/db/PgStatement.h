@@ -61,6 +61,7 @@ private:
     Param* At(int index);
     HRESULT BindTextForm(int index, std::string text);
     PgResultPtr Run();
+    HRESULT ExecuteOnce();
     void DescribeColumns();
     std::string_view Raw(int col) const;
     unsigned TypeOf(int col) const;

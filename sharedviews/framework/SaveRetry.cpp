@@ -5,6 +5,7 @@
 #include "SharedUpdate.h"
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
+#include "db/LostWork.h"
 #include "db/Savepoint.h"
 #include "win/msgbox_retry.h"
 
@@ -173,6 +174,13 @@ bool TellLostCommit(wxWindow* parent, const std::function<HRESULT(bool& stored)>
 
 namespace {
 
+// The window's work that went with a lost connection is kept by the connection, to run again on
+// the connection opened again (parked).
+bool Kept(const db::CSession& session)
+{
+    return db::IsParked(session) || db::KeepsLostWork(session);
+}
+
 // The last failure on the session was its connection lost before anything was committed.
 bool LostBeforeCommit(const db::CSession& session)
 {
@@ -199,7 +207,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
         });
         // Nor does the window's work the connection kept to run again on the connection opened
         // again (a parked transaction).
-        const bool lost = !waited && FAILED(hr) && (own || db::IsParked(session)) && LostBeforeCommit(session);
+        const bool lost = !waited && FAILED(hr) && (own || Kept(session)) && LostBeforeCommit(session);
         // Work of the window's set aside while it waited for its user met another workstation's
         // change: Sì writes over it and tries again; No leaves the other's, the window as typed.
         const bool changed = !waited && !lost && FAILED(hr) && db::MetChangeMeanwhile(session);
@@ -222,7 +230,7 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 
 void TellFailure(const db::CSession& session, wxWindow* parent, HRESULT hr)
 {
-    if (session.IsTransactionActive() && !db::IsParked(session) && db::IsConnectionLost(session.GetErrorRecords()))
+    if (session.IsTransactionActive() && !Kept(session) && db::IsConnectionLost(session.GetErrorRecords()))
         AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
     else
         GetOleError(hr);
@@ -321,7 +329,7 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
         }
         if (outcome == Attempt::Lost) {
             // The window's earlier work kept by the connection (parked) runs again at Riprova.
-            const bool kept = own || db::IsParked(session);
+            const bool kept = own || Kept(session);
             // As in Run: a server already back costs the window's kept work nothing.
             if (kept && !own && !std::exchange(triedAgain, true))
                 continue;

@@ -1143,12 +1143,12 @@ TEST_P(BolleViewRestartTest, AnEditTheServerNeverGotIsStoredOnceWhenTheUserStore
 // A new movement's sheet with its rows typed, set aside while its user waits (parked) or not,
 // when the server restarts: Finish stores the movement once, whole, on the connection opened
 // again, with nothing to tell (never that the sheet's work was lost); and the workstation goes on,
-// its next movement stored as any other. On MariaDB, whose connection keeps the sheet's work.
+// its next movement stored as any other.
 TEST_P(BolleViewRestartTest, ASheetsFinishAfterARestartStoresItsWorkOnceWithNothingToTell)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    if (GetParam() != db::Engine::MariaDB)
-        GTEST_SKIP() << "PostgreSQL's connection keeps no work to run again yet";
+    // Nothing parks on PostgreSQL: there the sheet's work is on the server until the restart.
+    const bool parks = GetParam() == db::Engine::MariaDB;
     CBolleView* view = Show<CBolleView>();
     for (const bool parked : {true, false, true}) {
         SCOPED_TRACE(parked ? "parked" : "not parked");
@@ -1159,7 +1159,7 @@ TEST_P(BolleViewRestartTest, ASheetsFinishAfterARestartStoresItsWorkOnceWithNoth
             mine = First(sheet)->m_pBolla->m_IDBolla;
             AddRow(mine, fx.articolo, L"4");
             AddRow(mine, fx.kit, L"1");
-            if (parked) {
+            if (parked && parks) {
                 EXPECT_TRUE(db::ParkServerTransaction(m_session)) << db::WhyNotParked(m_session);
             }
             EXPECT_TRUE(server->Restart());

@@ -199,8 +199,6 @@ TEST_P(ServerRestartTest, AnotherServerStartedOrRestartedLeavesThisOnesTemporary
 // to go on: its next transaction begins and stores as any other, nothing of the cancelled one kept.
 TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesTheWorkstationGoingOn)
 {
-    if (!Maria())
-        GTEST_SKIP() << "PostgreSQL's connection keeps no statements to run again yet";
     ASSERT_EQ(session.Execute(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, Nota VARCHAR(20))"), S_OK);
     ASSERT_EQ(session.Execute(L"CREATE TABLE Scorte (ID INTEGER NOT NULL PRIMARY KEY, Qt INTEGER)"), S_OK);
     ASSERT_EQ(session.Execute(L"INSERT INTO Scorte (ID, Qt) VALUES (1, 0)"), S_OK);
@@ -257,31 +255,41 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
             ASSERT_TRUE(server->Restart());
         }
         const int second = ++id;
+        // Another workstation works meanwhile (its own connection met the restart too): a row of its
+        // own, the same stock. (No header: a server killed may number again a key it gave the
+        // sheet's transaction, which the sheet's run again then meets as a change meanwhile.)
+        const auto otherWorks = [&] {
+            Value("SELECT 1");
+            ASSERT_EQ(session.StartTransaction(), S_OK);
+            ASSERT_EQ(session.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(1000 + id) +
+                                       L", 'altra')").c_str()),
+                      S_OK);
+            ASSERT_EQ(session.Execute(L"UPDATE Scorte SET Qt = Qt + 10 WHERE ID = 1"), S_OK);
+            ASSERT_EQ(session.Commit(), S_OK);
+            stock += 10;
+        };
         if (c.cut) {
             for (int tries = 0; tries < 2; ++tries) {
                 EXPECT_TRUE(FAILED(row(second)));
                 EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
                 EXPECT_TRUE(sheet.IsTransactionActive());
             }
-        } else {
+        } else if (Maria()) {
             // The server already back: the command that met the loss goes through, after the
             // sheet's work, on the connection opened again.
             EXPECT_EQ(row(second), S_OK);
             // Its user pauses while the other workstation below waits for its stock row.
             EXPECT_TRUE(db::ParkServerTransaction(sheet)) << db::WhyNotParked(sheet);
+        } else {
+            // Nothing parks on PostgreSQL: the sheet's work opened again holds its stock row until
+            // it ends, so the other workstation works before the sheet's next command, which then
+            // goes through after the sheet's work, on the connection opened again.
+            otherWorks();
+            EXPECT_EQ(row(second), S_OK) << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
         }
         link.Lay();
-        // Another workstation works meanwhile (its own connection met the restart too): a row of its
-        // own, the same stock. (No header: a server killed may number again a key it gave the
-        // sheet's transaction, which the sheet's run again then meets as a change meanwhile.)
-        Value("SELECT 1");
-        ASSERT_EQ(session.StartTransaction(), S_OK);
-        ASSERT_EQ(session.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(1000 + id) +
-                                   L", 'altra')").c_str()),
-                  S_OK);
-        ASSERT_EQ(session.Execute(L"UPDATE Scorte SET Qt = Qt + 10 WHERE ID = 1"), S_OK);
-        ASSERT_EQ(session.Commit(), S_OK);
-        stock += 10;
+        if (c.cut || Maria())
+            otherWorks();
         const std::string mine = "SELECT COUNT(*) FROM Testate WHERE IDTestata = " + std::to_string(header) +
                                  " AND Nota = 'bolla'";
         if (c.cancel) {
