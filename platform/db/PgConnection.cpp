@@ -433,6 +433,17 @@ void PgConnection::KeepStatement(const Sent& sent, const PGresult* r)
     } else {
         kept.rows = std::atoll(PQcmdTuples(const_cast<PGresult*>(r)));
     }
+    // An insert that returns its row's key (RETURNING): the key the program reads back.
+    if (!kept.insertInto.empty() && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQnfields(r) == 1 &&
+        !PQgetisnull(r, 0, 0)) {
+        char* end = nullptr;
+        const char* text = PQgetvalue(r, 0, 0);
+        const long long key = std::strtoll(text, &end, 10);
+        if (end && *end == '\0' && end != text) {
+            kept.key = key;
+            kept.keyColumn = PQfname(r, 0);
+        }
+    }
     // The table's keys are its own again once it numbers one itself.
     if (!kept.insertInto.empty())
         for (auto it = m_carriedKeys.begin(); it != m_carriedKeys.end();)
@@ -550,22 +561,39 @@ PgConnection::ReplayEnd PgConnection::Replay()
         // now (given out again by a server that was killed) is a change meanwhile.
         const std::string table = QuoteIdentifier(k.insertInto), column = QuoteIdentifier(k.keyColumn);
         const std::string key = std::to_string(k.key);
-        const char* const keyParams[] = {key.c_str(), table.c_str(), k.keyColumn.c_str()};
-        r.reset(PQexecParams(m_conn,
-                             ("UPDATE " + table + " SET " + column + " = $1::bigint WHERE " + column +
-                              " = pg_catalog.currval(pg_catalog.pg_get_serial_sequence($2, $3))")
-                                 .c_str(),
-                             3, nullptr, keyParams, nullptr, nullptr, 0));
-        if (!Succeeded(r.get()))
-            return failed(r.get(), PgErrorRecord(r.get(), m_conn).sqlState == "23505");
-        if (std::atoll(PQcmdTuples(r.get())) != 1)
-            return failed(nullptr, true);
+        // The key drawn now: returned by the insert itself, or the sequence's.
+        std::string drawn;
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && PQnfields(r.get()) == 1 &&
+            !PQgetisnull(r.get(), 0, 0)) {
+            drawn = PQgetvalue(r.get(), 0, 0);
+        } else {
+            const char* const serial[] = {table.c_str(), k.keyColumn.c_str()};
+            r.reset(PQexecParams(m_conn, "SELECT pg_catalog.currval(pg_catalog.pg_get_serial_sequence($1, $2))", 2,
+                                 nullptr, serial, nullptr, nullptr, 0));
+            if (!Succeeded(r.get()))
+                return failed(r.get(), false);
+            if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+                return failed(nullptr, true);
+            drawn = PQgetvalue(r.get(), 0, 0);
+        }
+        if (drawn != key) {
+            const char* const move[] = {key.c_str(), drawn.c_str()};
+            r.reset(PQexecParams(m_conn,
+                                 ("UPDATE " + table + " SET " + column + " = $1::bigint WHERE " + column + " = $2::bigint")
+                                     .c_str(),
+                                 2, nullptr, move, nullptr, nullptr, 0));
+            if (!Succeeded(r.get()))
+                return failed(r.get(), PgErrorRecord(r.get(), m_conn).sqlState == "23505");
+            if (std::atoll(PQcmdTuples(r.get())) != 1)
+                return failed(nullptr, true);
+        }
+        const char* const ahead[] = {key.c_str(), table.c_str(), k.keyColumn.c_str()};
         r.reset(PQexecParams(m_conn,
                              "SELECT count(pg_catalog.nextval(s.seq)) FROM "
                              "(SELECT pg_catalog.pg_get_serial_sequence($2, $3)::regclass AS seq) s, "
-                             "pg_catalog.generate_series(1, $1::bigint - "
-                             "COALESCE(pg_catalog.pg_sequence_last_value(pg_catalog.pg_get_serial_sequence($2, $3)::regclass), 0))",
-                             3, nullptr, keyParams, nullptr, nullptr, 0));
+                             "pg_catalog.generate_series(1, CASE WHEN s.seq IS NULL THEN 0 ELSE $1::bigint - "
+                             "COALESCE(pg_catalog.pg_sequence_last_value(s.seq), 0) END)",
+                             3, nullptr, ahead, nullptr, nullptr, 0));
         if (!Succeeded(r.get()))
             return failed(r.get(), false);
         carried[k.insertInto + "." + k.keyColumn] = k.key;
