@@ -145,17 +145,27 @@ KeepAs KeepOfStatement(std::string_view sql)
     if (words.empty())
         return KeepAs::No;
     const std::string& verb = words[0] == "(" && words.size() > 1 ? words[1] : words[0];
-    std::string upper(sql);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Its words in one line, upper case, a blank apart (texts and comments left out).
+    std::string upper = " ";
+    bool writes = false; // a word of a write (a WITH's data-modifying part)
+    for (const SqlToken& t : TokenizeSql(sql)) {
+        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment) || t.is(SqlToken::String))
+            continue;
+        for (const char c : t.text)
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        upper += ' ';
+        writes = writes || t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE");
+    }
+    if (verb == "WITH" && writes)
+        return Contains(upper, " ON CONFLICT ") ? KeepAs::Uncompared : KeepAs::Compared;
     if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE")
-        return Contains(upper, "ON CONFLICT") ? KeepAs::Uncompared : KeepAs::Compared;
+        return Contains(upper, " ON CONFLICT ") ? KeepAs::Uncompared : KeepAs::Compared;
     if (verb == "SELECT" || verb == "WITH" || verb == "VALUES" || verb == "TABLE") {
-        if (Contains(upper, "SKIP LOCKED"))
+        if (Contains(upper, " SKIP LOCKED "))
             return KeepAs::Never;
         // A row lock, or a lock of the transaction's own (a numbering's advisory lock).
-        return Contains(upper, " FOR UPDATE") || Contains(upper, " FOR SHARE") ||
-                       Contains(upper, " FOR NO KEY UPDATE") || Contains(upper, " FOR KEY SHARE") ||
+        return Contains(upper, " FOR UPDATE ") || Contains(upper, " FOR SHARE ") ||
+                       Contains(upper, " FOR NO KEY UPDATE ") || Contains(upper, " FOR KEY SHARE ") ||
                        Contains(upper, "_XACT_LOCK")
                    ? KeepAs::Compared
                    : KeepAs::No;
@@ -398,7 +408,8 @@ void PgConnection::KeepStatement(const Sent& sent, const PGresult* r)
 {
     if (!Keeping())
         return;
-    const KeepAs keep = KeepOfStatement(sent.sql);
+    const auto keep = static_cast<KeepAs>(
+        m_keepOf.Get(sent.sql, [](std::string_view sql) { return static_cast<int>(KeepOfStatement(sql)); }));
     if (keep == KeepAs::No)
         return;
     std::size_t bytes = sent.sql.size() + sizeof(Kept) + static_cast<std::size_t>(sent.count) * sizeof(KeptValue);

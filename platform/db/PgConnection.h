@@ -211,6 +211,7 @@ private:
     std::vector<ErrorRecord> m_refusal;
     // The keys carried over by the last run again, by "table.column", until the table's next insert.
     std::map<std::string, std::int64_t, std::less<>> m_carriedKeys;
+    TextMemo<int> m_keepOf; // what a text is to the work kept (KeepOfStatement), by the text
     bool m_savepointSet = false;   // the statement savepoint exists in the transaction
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
     // The caller's savepoints open, innermost last, each with the statement savepoints nested

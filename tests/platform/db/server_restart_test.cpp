@@ -321,6 +321,112 @@ TEST_P(ServerRestartTest, ASheetsWorkOutlivesARestartOrACutLinkAndAnnullaLeavesT
     }
 }
 
+// What the connection runs again after a restart is the transaction's work as it stands: an
+// attempt rolled back to its savepoint and a statement that failed are not run again, and the
+// savepoints still set are there again, nested as before, for the program to roll back to.
+TEST_P(ServerRestartTest, ARestartRunsAgainOnlyTheWorkThatStandsWithItsSavepoints)
+{
+    auto* connection = session.GetConnection().get();
+    ASSERT_EQ(session.StartTransaction(), S_OK);
+    ASSERT_EQ(Insert(1, L"tenuta"), S_OK);
+    // An attempt undone.
+    ASSERT_EQ(connection->SetSavepoint("tentativo"), S_OK);
+    ASSERT_EQ(Insert(2, L"annullata"), S_OK);
+    ASSERT_EQ(connection->RollbackToSavepoint("tentativo"), S_OK);
+    ASSERT_EQ(connection->ReleaseSavepoint("tentativo"), S_OK);
+    // A statement that failed (the key is taken).
+    ASSERT_TRUE(FAILED(Insert(1, L"doppia")));
+    // Savepoints still set, one inside the other, the inner one released.
+    ASSERT_EQ(connection->SetSavepoint("esterno"), S_OK);
+    ASSERT_EQ(Insert(3, L"esterna"), S_OK);
+    ASSERT_EQ(connection->SetSavepoint("interno"), S_OK);
+    ASSERT_EQ(Insert(4, L"interna"), S_OK);
+    ASSERT_EQ(connection->ReleaseSavepoint("interno"), S_OK);
+    ASSERT_TRUE(server->Restart());
+    // The command that meets the loss goes through after the work that stands; the outer savepoint
+    // is there again, with everything after it.
+    EXPECT_EQ(Insert(5, L"annullata"), S_OK)
+        << (session.GetErrorRecords().empty() ? "" : session.GetErrorRecords().front().message);
+    EXPECT_EQ(connection->RollbackToSavepoint("esterno"), S_OK);
+    EXPECT_EQ(Insert(6, L"dopo"), S_OK);
+    EXPECT_EQ(session.Commit(), S_OK);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "2");
+    EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 1"), "tenuta");
+    EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 6"), "dopo");
+}
+
+// While the connection was lost another workstation changed what the sheet's kept work had written:
+// removed the row it updated, stored a row under the key it inserted, or under the key the server
+// had numbered its header with (as a killed server may give out again). Running the work again
+// meets it: nothing of the other workstation's is written over, the command fails as changed
+// meanwhile, and so does every command after it (the commit too, storing nothing) until Annulla,
+// after which the workstation goes on.
+TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileWritesNothingOverAndAnnullaGoesOn)
+{
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, Nota VARCHAR(20))"), S_OK);
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Scorte (ID INTEGER NOT NULL PRIMARY KEY, Qt INTEGER)"), S_OK);
+    struct Case {
+        const char* name;
+        const wchar_t* other; // the other workstation's change; %H the sheet's header key
+        const char* kept;     // what the other's change left, read at the end
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the row it updated removed", L"DELETE FROM Scorte WHERE ID = 1", "SELECT COUNT(*) FROM Scorte", "0"},
+        {"its row's key taken", L"INSERT INTO Righe (ID, Testo) VALUES (10, 'altra')",
+         "SELECT Testo FROM Righe WHERE ID = 10", "altra"},
+        {"its header's key taken", L"INSERT INTO Testate (IDTestata, Nota) VALUES (%H, 'altra')",
+         "SELECT Nota FROM Testate", "altra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(session.Execute(L"DELETE FROM Righe"), S_OK);
+        ASSERT_EQ(session.Execute(L"DELETE FROM Testate"), S_OK);
+        ASSERT_EQ(session.Execute(L"DELETE FROM Scorte"), S_OK);
+        ASSERT_EQ(session.Execute(L"INSERT INTO Scorte (ID, Qt) VALUES (1, 0)"), S_OK);
+        db::CDataSource other;
+        db::CSession sheet;
+        ASSERT_EQ(other.OpenFromInitializationString(connection.c_str()), S_OK);
+        ASSERT_EQ(sheet.Open(other), S_OK);
+        ASSERT_EQ(sheet.StartTransaction(), S_OK);
+        ASSERT_EQ(sheet.Execute(L"INSERT INTO Testate (Nota) VALUES ('bolla')"), S_OK);
+        std::int64_t header = 0;
+        ASSERT_EQ(sheet.GetConnection()->LastInsertedKey("Testate", "IDTestata", header), S_OK);
+        ASSERT_EQ(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (10, 'riga')"), S_OK);
+        ASSERT_EQ(sheet.Execute(L"UPDATE Scorte SET Qt = 5 WHERE ID = 1"), S_OK);
+        ASSERT_TRUE(server->Restart());
+        std::wstring change = c.other;
+        if (const auto at = change.find(L"%H"); at != std::wstring::npos)
+            change.replace(at, 2, std::to_wstring(header));
+        Value("SELECT 1"); // the other workstation's connection opened again
+        ASSERT_EQ(session.Execute(change.c_str()), S_OK);
+        for (int tries = 0; tries < 2; ++tries) {
+            EXPECT_TRUE(FAILED(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (11, 'riga')")));
+            EXPECT_TRUE(db::IsChangedMeanwhile(sheet.GetErrorRecords()))
+                << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+            EXPECT_TRUE(sheet.IsTransactionActive());
+        }
+        if (Maria()) {
+            // MariaDB asks first (Sì writes over, No drops the work): here No.
+            EXPECT_TRUE(db::MetChangeMeanwhile(sheet));
+            db::DropChangedWork(sheet);
+        }
+        EXPECT_EQ(Value(c.kept), c.expected);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Testate WHERE Nota = 'bolla'"), "0");
+        EXPECT_EQ(sheet.Abort(), S_OK);
+        // The workstation goes on.
+        ASSERT_EQ(sheet.StartTransaction(), S_OK);
+        EXPECT_EQ(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (12, 'nuova')"), S_OK);
+        EXPECT_EQ(sheet.Commit(), S_OK);
+        EXPECT_EQ(Value(c.kept), c.expected);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (11, 12)"), "1");
+        // The sheet's stock never written.
+        if (Value("SELECT COUNT(*) FROM Scorte") != "0") {
+            EXPECT_EQ(Value("SELECT Qt FROM Scorte WHERE ID = 1"), "0");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
                          [](const ::testing::TestParamInfo<db::Engine>& info) {
                              return info.param == db::Engine::MariaDB ? "MariaDB" : "PostgreSQL";
