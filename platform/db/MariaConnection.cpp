@@ -583,30 +583,6 @@ bool ChangeMeanwhileAwaitsAnswer()
                        [&](const MariaConnection* c) { return c->Owner() == self && c->MetChange(); });
 }
 
-bool MetChangeMeanwhile(const CSession& session)
-{
-    const MariaConnection* maria = MariaOf(session);
-    return maria && maria->MetChange();
-}
-
-void WriteOverChangeMeanwhile(const CSession& session)
-{
-    if (MariaConnection* maria = MariaOf(session))
-        maria->WriteOverChange();
-}
-
-void DropChangedWork(const CSession& session)
-{
-    if (MariaConnection* maria = MariaOf(session))
-        maria->DropChangedWork();
-}
-
-bool DroppedChangedWork(const CSession& session)
-{
-    const MariaConnection* maria = MariaOf(session);
-    return maria && maria->Dropped();
-}
-
 bool IsChangedMeanwhile(const ErrorRecords& records)
 {
     return !records.empty() && records.back().nativeError == kChangedMeanwhileError;

@@ -310,7 +310,8 @@ HRESULT PgConnection::Open(const ConnectParams& params, std::shared_ptr<Connecti
 bool PgConnection::EnsureConnected()
 {
     m_refusal.clear();
-    if (m_inTransaction && m_changedLost) {
+    // A change met waits for the user's answer, still kept: nothing of it is lost meanwhile.
+    if (m_inTransaction && (m_changedLost || m_metChange)) {
         FailChangedMeanwhile();
         m_refusal = m_errors;
         return false;
@@ -331,6 +332,7 @@ bool PgConnection::EnsureConnected()
     switch (Replay()) {
     case ReplayEnd::Done:
         m_lostKept = false;
+        m_writeOver = false;
         return true;
     case ReplayEnd::Lost:
         // Lost again: still kept, tried again at the next command.
@@ -342,9 +344,37 @@ bool PgConnection::EnsureConnected()
         return false;
     case ReplayEnd::Changed: break;
     }
-    LoseChanged();
+    if (m_writeOver) {
+        // Written over and failing all the same (a key another workstation took, a row it
+        // removed): lost.
+        LoseChanged();
+    } else {
+        m_metChange = true;
+        FailChangedMeanwhile();
+    }
     m_refusal = m_errors;
     return false;
+}
+
+void PgConnection::WriteOverChange()
+{
+    if (!m_metChange)
+        return;
+    m_metChange = false;
+    m_writeOver = true;
+}
+
+void PgConnection::DropChangedWork()
+{
+    if (!m_metChange)
+        return;
+    m_metChange = false;
+    m_dropped = true;
+    // The savepoints the program holds stay; the statements go, and the transaction goes on empty.
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return k.savepoint.empty(); }),
+                 m_kept.end());
+    m_keptBytes = 0;
+    m_carriedKeys.clear();
 }
 
 bool PgConnection::Reopen()
@@ -388,9 +418,10 @@ void PgConnection::ForgetKept()
 
 HRESULT PgConnection::FailChangedMeanwhile()
 {
-    m_errors = {{"another session changed what the transaction had written or read while its connection was lost: "
-                 "nothing of it was kept",
+    m_errors = {{"another session changed what the transaction had written or read while its connection was lost",
                  kChangedMeanwhileError, "40000"}};
+    if (m_changedLost)
+        m_errors[0].message += ": nothing of it was kept";
     return E_FAIL;
 }
 
@@ -398,6 +429,7 @@ void PgConnection::LoseChanged()
 {
     m_lostKept = false;
     m_changedLost = true;
+    m_metChange = m_writeOver = false;
     m_keepable = false;
     ForgetKept();
     m_carriedKeys.clear();
@@ -436,6 +468,7 @@ void PgConnection::KeepStatement(const Sent& sent, const PGresult* r)
     // A read's rows are compared by what they hold; what a write changed by its count (the rows
     // an insert returns hold the keys it drew, other ones when run again).
     const std::vector<std::string> verb = Words(sent.sql, 1);
+    kept.update = !verb.empty() && verb[0] == "UPDATE";
     kept.read = kept.insertInto.empty() && !verb.empty() && verb[0] != "UPDATE" && verb[0] != "DELETE" &&
                 PQresultStatus(r) == PGRES_TUPLES_OK;
     if (kept.read) {
@@ -464,8 +497,12 @@ void PgConnection::KeepStatement(const Sent& sent, const PGresult* r)
 
 void PgConnection::KeepSavepoint(std::string_view verb, std::string_view name)
 {
-    if (!Keeping())
-        return;
+    if (Keeping())
+        KeptSavepoint(verb, name);
+}
+
+void PgConnection::KeptSavepoint(std::string_view verb, std::string_view name)
+{
     const std::string folded = PgFoldIdentifier(name);
     if (verb == "SAVEPOINT") {
         Kept marker;
@@ -536,7 +573,7 @@ PgConnection::ReplayEnd PgConnection::Replay()
     std::map<std::string, std::int64_t, std::less<>> carried;
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
-    for (const Kept& k : m_kept) {
+    for (Kept& k : m_kept) {
         if (!k.savepoint.empty()) {
             r = exec("SAVEPOINT " + QuoteIdentifier(k.savepoint));
             if (!Succeeded(r.get()))
@@ -556,14 +593,20 @@ PgConnection::ReplayEnd PgConnection::Replay()
                              lengths.data(), formats.data(), 0));
         if (!Succeeded(r.get()))
             return failed(r.get(), false);
-        if (k.compared) {
-            const bool read = k.read && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
-            const std::int64_t rows = read ? PQntuples(r.get()) : std::atoll(PQcmdTuples(r.get()));
-            // Other rows met now than then: another workstation changed them meanwhile, and what
-            // the program did after the statement may no longer hold.
-            if (rows != k.rows || (read && DigestOf(r.get()) != k.digest))
-                return failed(nullptr, true);
-        }
+        const bool read = k.read && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+        const std::int64_t rows = read ? PQntuples(r.get()) : std::atoll(PQcmdTuples(r.get()));
+        const std::uint64_t digest = read ? DigestOf(r.get()) : 0;
+        // Other rows met now than then: another workstation changed them meanwhile, and what the
+        // program did after the statement may no longer hold.
+        if (k.compared && !m_writeOver && (rows != k.rows || digest != k.digest))
+            return failed(nullptr, true);
+        // A row the window wrote and another workstation removed: no value of the window's lands
+        // in it, written over or not, and a save must not say it did.
+        if (m_writeOver && k.update && rows < k.rows)
+            return failed(nullptr, true);
+        // Written over: what it meets now is what a later run again compares with.
+        k.rows = rows;
+        k.digest = digest;
         if (k.key == 0)
             continue;
         // The key the program read back and wrote elsewhere (the rows' link to their header, the
@@ -937,6 +980,7 @@ void PgConnection::EndKeeping()
     m_keepable = true;
     m_lostKept = false;
     m_changedLost = false;
+    m_metChange = m_writeOver = m_dropped = false;
     m_refusal.clear();
     m_carriedKeys.clear();
 }
@@ -951,6 +995,26 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     if (!IsPlainIdentifier(name))
         return Fail(E_INVALIDARG, "not a savepoint name");
+    // Nothing of a transaction kept after a loss is on the server until it runs again: its
+    // savepoints are the kept work's own meanwhile, so that an attempt rolled back while the
+    // server is away is not run again.
+    if (m_lostKept && !m_changedLost) {
+        const std::string folded = PgFoldIdentifier(name);
+        const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
+        if (sets || std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == folded; })) {
+            KeptSavepoint(verb, name);
+            const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(), [&](const CallerSavepoint& c) {
+                return PgFoldIdentifier(c.name) == folded;
+            });
+            if (sets)
+                m_callerSavepoints.push_back({std::string(name), 0});
+            else if (it != m_callerSavepoints.rend())
+                m_callerSavepoints.erase(std::strcmp(verb, "RELEASE SAVEPOINT") == 0 ? std::next(it).base() : it.base(),
+                                         m_callerSavepoints.end());
+            m_nestedGuards = 0;
+            return S_OK;
+        }
+    }
     // As a statement: once more after a loss that kept the transaction, after its work.
     const bool lostBefore = LostWhileKept();
     HRESULT hr = RunSavepointCommandOnce(verb, name);
@@ -1028,18 +1092,21 @@ HRESULT PgConnection::Commit()
     // Lost before the commit and kept: run again first, then committed at once. While the server
     // stays away, or another workstation's lock holds it, it stays kept for another try.
     NoteLostWork();
-    if (m_lostKept && !EnsureConnected()) {
+    if (m_lostKept && !m_metChange && !EnsureConnected()) {
         const HRESULT hr = Fail(nullptr);
-        if (m_lostKept)
+        if (m_lostKept && !m_metChange)
             return hr;
     }
-    const bool changed = m_changedLost;
+    // A change met and not answered (no save asked): never written over unasked, lost.
+    if (m_metChange)
+        LoseChanged();
+    // Its run again met another workstation's change: nothing of it was kept.
+    const HRESULT changed = m_changedLost ? FailChangedMeanwhile() : S_OK;
     m_inTransaction = false;
     ForgetSavepoints();
     EndKeeping();
-    // Its run again met another workstation's change: nothing of it was kept.
-    if (changed)
-        return FailChangedMeanwhile();
+    if (FAILED(changed))
+        return changed;
     // Lost before the commit: nothing of the transaction was kept.
     if (PQstatus(m_conn) != CONNECTION_OK)
         return Fail(nullptr);

@@ -12,10 +12,10 @@
 // restarted, the link cut), the next command connects again, begins again and runs the kept work
 // again before it, so that a restart or a cut link costs a window no more than a Riprova. Where the
 // kept statements meet other rows than they met (another workstation changed them meanwhile, or a
-// server killed gave out again a key the window had read), nothing is written over: the
-// transaction is lost, told as changed meanwhile (IsChangedMeanwhile), and every command fails
-// until the program rolls it back. A transaction with a statement that cannot be run again (DDL,
-// SKIP LOCKED) is not kept, and a loss ends it as before.
+// server killed gave out again a key the window had read), nothing is written over unasked: every
+// command fails as changed meanwhile (IsChangedMeanwhile) until the user answers (MetChange). A
+// transaction with a statement that cannot be run again (DDL, SKIP LOCKED) is not kept, and a loss
+// ends it as before.
 #pragma once
 
 #include "db/Provider.h"
@@ -124,6 +124,16 @@ public:
     // The connection was found lost while a transaction ran, and its work is kept: the command
     // that met the loss may run once more, after it, on the connection opened again.
     bool LostWhileKept() const { return m_inTransaction && m_lostKept; }
+    // Its kept work, run again, met another workstation's change: kept until the user answers,
+    // every command failing as changed meanwhile until then. The answer Sì: the kept work runs
+    // again at the next command without comparing what it meets, the window's values written over
+    // the other workstation's (a row the other removed, a key it took, cannot be written over: the
+    // transaction is then lost). The answer No: the kept statements dropped, the transaction going
+    // on empty (its savepoints kept), Dropped() until it ends.
+    bool MetChange() const { return m_inTransaction && m_metChange; }
+    void WriteOverChange();
+    void DropChangedWork();
+    bool Dropped() const { return m_inTransaction && m_dropped; }
 
 private:
     // ---- The running transaction's work kept (see the top) ---------------------------------
@@ -138,6 +148,7 @@ private:
         std::vector<KeptValue> values;
         bool compared = true;     // what it meets run again must be what it met
         bool read = false;        // a read: its rows compared by what they hold
+        bool update = false;      // an UPDATE: written over, it must still meet its rows
         std::int64_t rows = 0;    // the rows it changed or read
         std::uint64_t digest = 0; // what the rows it read hold (a locking read)
         std::string insertInto;   // an insert's table, folded
@@ -148,6 +159,7 @@ private:
     bool Keeping() const { return m_inTransaction && m_keepable && !m_replaying && !m_lostKept; }
     void KeepStatement(const Sent& sent, const PGresult* r);
     void KeepSavepoint(std::string_view verb, std::string_view name);
+    void KeptSavepoint(std::string_view verb, std::string_view name); // whether kept now or not
     void ForgetKept();
     // After a failure inside a transaction: a connection gone bad keeps the transaction's work
     // to run again, or, when it cannot be run again, leaves it lost.
@@ -156,8 +168,8 @@ private:
     bool Reopen();
     // The kept work run again in a new transaction on the connection opened again.
     ReplayEnd Replay();
-    // The transaction lost for good (its kept work met another workstation's change): every
-    // command fails until the program rolls it back.
+    // The transaction lost for good (its kept work, written over, still met another workstation's
+    // change): every command fails until the program rolls it back.
     void LoseChanged();
     HRESULT FailChangedMeanwhile();
     PgResultPtr RunGuardedOnce(const std::function<int()>& send, const Sent* sent);
@@ -206,7 +218,10 @@ private:
     bool m_keepable = true;  // every statement of the running transaction is kept
     bool m_replaying = false;
     bool m_lostKept = false; // lost with the connection, kept here to run again
-    bool m_changedLost = false; // ... and lost for good: its run again met a change meanwhile
+    bool m_changedLost = false; // ... and lost for good: written over, it still met a change
+    bool m_metChange = false;   // ... its run again met a change meanwhile, awaiting the user's answer
+    bool m_writeOver = false;   // ... which the user chose to write over
+    bool m_dropped = false;     // ... or not: the transaction's earlier work dropped
     // Why EnsureConnected last refused a usable connection (a wait, a change met), for Fail(nullptr).
     std::vector<ErrorRecord> m_refusal;
     // The keys carried over by the last run again, by "table.column", until the table's next insert.

@@ -355,28 +355,45 @@ TEST_P(ServerRestartTest, ARestartRunsAgainOnlyTheWorkThatStandsWithItsSavepoint
     EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 6"), "dopo");
 }
 
-// While the connection was lost another workstation changed what the sheet's kept work had written:
-// removed the row it updated, stored a row under the key it inserted, or under the key the server
-// had numbered its header with (as a killed server may give out again). Running the work again
-// meets it: nothing of the other workstation's is written over, the command fails as changed
-// meanwhile, and so does every command after it (the commit too, storing nothing) until Annulla,
-// after which the workstation goes on.
-TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileWritesNothingOverAndAnnullaGoesOn)
+// While the connection was lost another workstation changed what the sheet's kept work had written
+// or read: the stock it read with a lock, the row it updated (removed), the key of a row it inserted,
+// or the key the server had numbered its header with (as a killed server may give out again). Run
+// again, the work meets it: nothing of the other workstation's is written over unasked, and every
+// command fails as changed meanwhile, the work still kept, until the user answers. No: the window's
+// earlier work is dropped and the transaction goes on empty, the other's change kept. Sì: the
+// window's work is written over the other's, where it can be (a removed row or a key taken cannot:
+// then nothing of it is kept and every command fails until Annulla). Either way the workstation
+// goes on.
+TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileIsWrittenOverOnlyWhenAsked)
 {
     ASSERT_EQ(session.Execute(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, Nota VARCHAR(20))"), S_OK);
     ASSERT_EQ(session.Execute(L"CREATE TABLE Scorte (ID INTEGER NOT NULL PRIMARY KEY, Qt INTEGER)"), S_OK);
     struct Case {
         const char* name;
         const wchar_t* other; // the other workstation's change; %H the sheet's header key
-        const char* kept;     // what the other's change left, read at the end
+        bool writeOver;       // the answer Sì (else No)
+        bool writtenOver;     // ... and the window's work stored over the other's
+        const char* kept;     // what the other's change left, read before the answer and at the end
+        const char* others;
         const char* expected;
     };
     const Case cases[] = {
-        {"the row it updated removed", L"DELETE FROM Scorte WHERE ID = 1", "SELECT COUNT(*) FROM Scorte", "0"},
-        {"its row's key taken", L"INSERT INTO Righe (ID, Testo) VALUES (10, 'altra')",
-         "SELECT Testo FROM Righe WHERE ID = 10", "altra"},
-        {"its header's key taken", L"INSERT INTO Testate (IDTestata, Nota) VALUES (%H, 'altra')",
-         "SELECT Nota FROM Testate", "altra"},
+        {"the stock it read changed, No", L"UPDATE Scorte SET Qt = 7 WHERE ID = 1", false, false,
+         "SELECT Qt FROM Scorte WHERE ID = 1", "7", "7"},
+        {"the stock it read changed, Sì", L"UPDATE Scorte SET Qt = 7 WHERE ID = 1", true, true,
+         "SELECT Qt FROM Scorte WHERE ID = 1", "7", "5"},
+        {"the row it updated removed, No", L"DELETE FROM Scorte WHERE ID = 1", false, false,
+         "SELECT COUNT(*) FROM Scorte", "0", "0"},
+        {"the row it updated removed, Sì", L"DELETE FROM Scorte WHERE ID = 1", true, false,
+         "SELECT COUNT(*) FROM Scorte", "0", "0"},
+        {"its row's key taken, No", L"INSERT INTO Righe (ID, Testo) VALUES (10, 'altra')", false, false,
+         "SELECT Testo FROM Righe WHERE ID = 10", "altra", "altra"},
+        {"its row's key taken, Sì", L"INSERT INTO Righe (ID, Testo) VALUES (10, 'altra')", true, false,
+         "SELECT Testo FROM Righe WHERE ID = 10", "altra", "altra"},
+        {"its header's key taken, No", L"INSERT INTO Testate (IDTestata, Nota) VALUES (%H, 'altra')", false, false,
+         "SELECT Nota FROM Testate", "altra", "altra"},
+        {"its header's key taken, Sì", L"INSERT INTO Testate (IDTestata, Nota) VALUES (%H, 'altra')", true, false,
+         "SELECT Nota FROM Testate", "altra", "altra"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,11 +405,15 @@ TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileWritesNothingOverAndA
         db::CSession sheet;
         ASSERT_EQ(other.OpenFromInitializationString(connection.c_str()), S_OK);
         ASSERT_EQ(sheet.Open(other), S_OK);
+        const auto told = [&] { return sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message; };
         ASSERT_EQ(sheet.StartTransaction(), S_OK);
         ASSERT_EQ(sheet.Execute(L"INSERT INTO Testate (Nota) VALUES ('bolla')"), S_OK);
         std::int64_t header = 0;
         ASSERT_EQ(sheet.GetConnection()->LastInsertedKey("Testate", "IDTestata", header), S_OK);
         ASSERT_EQ(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (10, 'riga')"), S_OK);
+        std::unique_ptr<db::Statement> stock;
+        ASSERT_EQ(sheet.GetConnection()->Prepare("SELECT Qt FROM Scorte WHERE ID = 1 FOR UPDATE", stock), S_OK);
+        ASSERT_EQ(stock->Execute(), S_OK);
         ASSERT_EQ(sheet.Execute(L"UPDATE Scorte SET Qt = 5 WHERE ID = 1"), S_OK);
         ASSERT_TRUE(server->Restart());
         std::wstring change = c.other;
@@ -402,29 +423,74 @@ TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileWritesNothingOverAndA
         ASSERT_EQ(session.Execute(change.c_str()), S_OK);
         for (int tries = 0; tries < 2; ++tries) {
             EXPECT_TRUE(FAILED(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (11, 'riga')")));
-            EXPECT_TRUE(db::IsChangedMeanwhile(sheet.GetErrorRecords()))
-                << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+            EXPECT_TRUE(db::IsChangedMeanwhile(sheet.GetErrorRecords())) << told();
+            EXPECT_TRUE(db::MetChangeMeanwhile(sheet));
             EXPECT_TRUE(sheet.IsTransactionActive());
         }
-        if (Maria()) {
-            // MariaDB asks first (Sì writes over, No drops the work): here No.
-            EXPECT_TRUE(db::MetChangeMeanwhile(sheet));
+        EXPECT_EQ(Value(c.kept), c.others);
+        if (c.writeOver) {
+            db::WriteOverChangeMeanwhile(sheet);
+        } else {
             db::DropChangedWork(sheet);
+            EXPECT_TRUE(db::DroppedChangedWork(sheet));
+        }
+        const HRESULT next = sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (11, 'riga')");
+        if (c.writeOver && !c.writtenOver) {
+            // Nothing of it kept: every command fails until Annulla.
+            EXPECT_TRUE(FAILED(next));
+            EXPECT_TRUE(db::IsChangedMeanwhile(sheet.GetErrorRecords())) << told();
+            EXPECT_FALSE(db::MetChangeMeanwhile(sheet));
+            EXPECT_TRUE(FAILED(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (12, 'riga')")));
+            EXPECT_EQ(sheet.Abort(), S_OK);
+        } else {
+            // Written over, or the transaction going on without the window's earlier work.
+            EXPECT_EQ(next, S_OK) << told();
+            EXPECT_EQ(sheet.Commit(), S_OK) << told();
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID = 11"), "1");
+            EXPECT_EQ(Value(("SELECT COUNT(*) FROM Testate WHERE Nota = 'bolla' AND IDTestata = " +
+                             std::to_string(header)).c_str()),
+                      c.writtenOver ? "1" : "0");
         }
         EXPECT_EQ(Value(c.kept), c.expected);
-        EXPECT_EQ(Value("SELECT COUNT(*) FROM Testate WHERE Nota = 'bolla'"), "0");
-        EXPECT_EQ(sheet.Abort(), S_OK);
+        EXPECT_FALSE(sheet.IsTransactionActive());
         // The workstation goes on.
         ASSERT_EQ(sheet.StartTransaction(), S_OK);
         EXPECT_EQ(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (12, 'nuova')"), S_OK);
         EXPECT_EQ(sheet.Commit(), S_OK);
-        EXPECT_EQ(Value(c.kept), c.expected);
-        EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (11, 12)"), "1");
-        // The sheet's stock never written.
-        if (Value("SELECT COUNT(*) FROM Scorte") != "0") {
-            EXPECT_EQ(Value("SELECT Qt FROM Scorte WHERE ID = 1"), "0");
-        }
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID = 12"), "1");
     }
+}
+
+// The link cut under a transaction with an attempt in it: the attempt rolled back to its savepoint
+// while the server is out of reach (the kept work's own savepoint) is not run again once the link
+// is back; what stood before it is.
+TEST_P(ServerRestartTest, AnAttemptUndoneWhileTheLinkIsCutIsNotRunAgain)
+{
+    dbtest::CutLink link(std::stoi(server->Port()));
+    ASSERT_NE(link.Port(), "0");
+    db::CDataSource viaLink;
+    db::CSession sheet;
+    ASSERT_EQ(viaLink.OpenFromInitializationString(server->ConnectionString("riavvio", link.Port()).c_str()), S_OK);
+    ASSERT_EQ(sheet.Open(viaLink), S_OK);
+    auto* connection = sheet.GetConnection().get();
+    const auto row = [&](int id) {
+        return sheet.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(id) + L", 'riga')").c_str());
+    };
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(row(1), S_OK);
+    ASSERT_EQ(connection->SetSavepoint("tentativo"), S_OK);
+    ASSERT_EQ(row(2), S_OK);
+    link.Cut();
+    EXPECT_TRUE(FAILED(row(3)));
+    EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
+    // The attempt undone and ended while the server is out of reach.
+    EXPECT_EQ(connection->RollbackToSavepoint("tentativo"), S_OK);
+    EXPECT_EQ(connection->ReleaseSavepoint("tentativo"), S_OK);
+    link.Lay();
+    EXPECT_EQ(row(4), S_OK) << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+    EXPECT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "2");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (1, 4)"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
