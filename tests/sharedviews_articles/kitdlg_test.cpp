@@ -419,9 +419,8 @@ SHVW_ENGINES(KitDlgTest);
 
 // On a server of the test's own. Outside any transaction a row written while the server is away
 // offers Riprova with the typing kept and goes in once the server is back; inside the article
-// card's transaction a restart takes everything the card wrote with the server's transaction on
-// PostgreSQL, and the user is told so, while on MariaDB the connection kept it and the row goes in
-// after it on the connection opened again, nothing to tell.
+// card's transaction the connection kept what the card wrote across the restart, and the row goes
+// in after it on the connection opened again, nothing to tell.
 class KitRestartTest : public KitDlgTest {
 protected:
     std::wstring OwnDatabase() override
@@ -441,7 +440,8 @@ protected:
 TEST_P(KitRestartTest, ARowWrittenWhileTheServerIsAwayGoesInOnRiprovaAndTheCardsWorkIsKeptOrToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    const bool kept = GetParam() == db::Engine::MariaDB;
+    // Both servers' connections keep the window's work across a restart.
+    const bool kept = true;
     int lost = 0;
     hook.onMessage = [&](const wxString& message) {
         if (message == saveretry::LostMessage() && ++lost == 1) {

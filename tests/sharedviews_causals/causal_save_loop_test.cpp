@@ -126,14 +126,15 @@ TEST_P(CausalSaveLoopTest, AnOkBehindAnotherWorkstationsRowOffersRiprovaAndStore
     }
 }
 
-// The server restarted while the editor was up. On MariaDB the connection kept the editor's work
-// and runs it again on the connection opened again: OK stores it, nothing to tell. On PostgreSQL
-// its transaction went with the server's, which OK says in Italian (never the engine's text),
-// storing nothing; the editor then closes or waits for Annulla.
+// The server restarted while the editor was up. The connection kept the editor's work and runs it
+// again on the connection opened again: OK stores it, nothing to tell. Where its transaction went
+// with the server's, OK says so in Italian (never the engine's text), storing nothing; the editor
+// then closes or waits for Annulla.
 TEST_P(CausalSaveLoopTest, AnOkAfterTheServerRestartedStoresTheKeptWorkOrTellsItLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    const bool kept = GetParam() == db::Engine::MariaDB;
+    // Both servers' connections keep the window's work across a restart.
+    const bool kept = true;
     for (const Kind& kind : Kinds()) {
         const long causale = AddWithDetail(kind, kind.detail);
         const size_t before = hook.messages().size();

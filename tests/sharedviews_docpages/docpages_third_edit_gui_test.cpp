@@ -932,10 +932,9 @@ protected:
 
 // A row's save that waits past the bound for another workstation's lock on the row offers Riprova
 // with the edit area kept, and stores once the other lets go. After the server restarts, a row
-// added: on MariaDB, whose connection keeps the sheet's work, the page's first read meets the loss
-// and the row's save runs the sheet's work again on the connection opened again, the row added
-// after it and nothing to tell; on PostgreSQL what the sheet wrote went with the server's
-// transaction, told so.
+// added: the connection keeps the sheet's work, the page's first read meets the loss and the row's
+// save runs the sheet's work again on the connection opened again, the row added after it and
+// nothing to tell.
 TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARestartTellsTheSheetsWorkKeptOrLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
@@ -967,7 +966,8 @@ TEST_P(ThirdMovRestartTest, ARowWaitingForAnotherWorkstationOffersRiprovaAndARes
         Command(page, T::ID_ADD_ROW);
     });
     hook.onMessage = nullptr;
-    const bool kept = GetParam() == db::Engine::MariaDB;
+    // Both servers' connections keep the window's work across a restart.
+    const bool kept = true;
     if (kept) {
         EXPECT_TRUE(RowHas(L"Qt = 7", rows.rigaArticolo)) << "the sheet's earlier work kept";
         EXPECT_EQ(Scalar(added.c_str()), before + 1) << "the row added";

@@ -373,8 +373,8 @@ SHVW_ENGINES(UniMisDialogTest);
 // On a server of the test's own, restarted or stopped while the dialog is open: a write finds the
 // dialog's transaction gone with the connection. With nothing of the dialog's in it, the write is
 // tried again on the connection opened again, at once when the server is back, on Riprova while it
-// is away, the typing kept; OK then stores it. With earlier writes in it, the user is told they
-// are lost. Never the server's text.
+// is away, the typing kept; OK then stores it. With earlier writes in it, the connection kept them
+// and the write goes in after them. Never the server's text.
 class UniMisRestartTest : public UniMisDialogTest {
 protected:
     std::wstring OwnDatabase() override
@@ -394,7 +394,8 @@ protected:
 TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    const bool kept = GetParam() == db::Engine::MariaDB;
+    // Both servers' connections keep the window's work across a restart.
+    const bool kept = true;
     // Restarted while the dialog is open with nothing written: Inserisci stores at once.
     {
         CUniMisDialog dialog;
@@ -444,9 +445,8 @@ TEST_P(UniMisRestartTest, AWriteAfterTheServerRestartsStoresWhatWasTypedAndOnlyL
         EXPECT_EQ(chosen.m_nIDUM, pz);
         EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::LostMessage()});
     }
-    // A unit added, then the server restarted: the next Salva tells that the unit added went with
-    // the server's transaction (on PostgreSQL; on MariaDB the connection kept it, Salva goes in
-    // after it with nothing to tell, and Annulla stores nothing).
+    // A unit added, then the server restarted: the connection kept the unit added, Salva goes in
+    // after it with nothing to tell, and Annulla stores nothing.
     {
         CUniMisDialog dialog;
         Open(dialog, kg);

@@ -611,14 +611,14 @@ protected:
 
 // With nothing written yet, Salva after a restart stores at once on the connection opened again;
 // stopped, it offers Riprova with the fields kept, and stores once the server is back. Once the
-// dialog has written (a department), or the towns dialog has worked in its transaction, the next
-// Salva after a restart tells that what was written went with the server's transaction (on
-// PostgreSQL; on MariaDB the connection kept it and Salva goes in after it, nothing to tell, and
-// Annulla still stores nothing).
+// dialog has written (a department), or the towns dialog has worked in its transaction, the
+// connection kept what was written across a restart and the next Salva goes in after it, nothing
+// to tell, and Annulla still stores nothing.
 TEST_P(MagazziniRestartTest, ASaveAfterTheServerRestartsStoresWhatWasTypedAndOnlyLostWorkIsToldLost)
 {
     ASSERT_TRUE(server && server->IsRunning());
-    const bool kept = GetParam() == db::Engine::MariaDB;
+    // Both servers' connections keep the window's work across a restart.
+    const bool kept = true;
     {
         CMagazziniDlg dialog;
         Open(dialog, deposito);
