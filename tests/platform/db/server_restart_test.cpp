@@ -461,6 +461,40 @@ TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileIsWrittenOverOnlyWhen
     }
 }
 
+// A server killed may number again keys it gave a transaction that never committed: here the
+// table's numbering is set back while the sheet's connection is lost. The sheet's header keeps the
+// key the program read back, and the numbering is drawn past it, so that the rows other
+// workstations add after the sheet's commit never meet that key.
+TEST_P(ServerRestartTest, ACarriedKeyStaysAheadOfTheNumberingSetBack)
+{
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Testate (IDTestata COUNTER PRIMARY KEY, Nota VARCHAR(20))"), S_OK);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(session.Execute(L"INSERT INTO Testate (Nota) VALUES ('prima')"), S_OK);
+    ASSERT_EQ(session.Execute(L"DELETE FROM Testate"), S_OK);
+    db::CDataSource other;
+    db::CSession sheet;
+    ASSERT_EQ(other.OpenFromInitializationString(connection.c_str()), S_OK);
+    ASSERT_EQ(sheet.Open(other), S_OK);
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(sheet.Execute(L"INSERT INTO Testate (Nota) VALUES ('bolla')"), S_OK);
+    std::int64_t header = 0;
+    ASSERT_EQ(sheet.GetConnection()->LastInsertedKey("Testate", "IDTestata", header), S_OK);
+    ASSERT_EQ(header, 5);
+    ASSERT_TRUE(server->Restart());
+    Value("SELECT 1");
+    ASSERT_EQ(session.Execute(Maria() ? L"ALTER TABLE Testate AUTO_INCREMENT = 1"
+                                      : L"SELECT setval(pg_get_serial_sequence('testate', 'idtestata')::regclass, 1)"),
+              S_OK)
+        << session.GetErrorRecords().front().message;
+    EXPECT_EQ(sheet.Execute(L"INSERT INTO Testate (Nota) VALUES ('riga')"), S_OK)
+        << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+    EXPECT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Value("SELECT Nota FROM Testate WHERE IDTestata = 5"), "bolla");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(session.Execute(L"INSERT INTO Testate (Nota) VALUES ('dopo')"), S_OK) << i;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Testate WHERE IDTestata > 5"), "5");
+}
+
 // The link cut under a transaction with an attempt in it: the attempt rolled back to its savepoint
 // while the server is out of reach (the kept work's own savepoint) is not run again once the link
 // is back; what stood before it is.
