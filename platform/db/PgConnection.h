@@ -113,10 +113,11 @@ public:
 
     // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
     // It is opened again at the next command, with the session's settings (those Open gives it
-    // and every SET the program ran since) given again; but not while a transaction was
-    // running: nothing of it is on the server any more, so every command fails as lost until
-    // the program rolls it back. False when the connection cannot be used (the failure's records
-    // are then those of the lost connection: Fail(nullptr)).
+    // and every SET the program ran since) given again. A transaction that was running is begun
+    // again there and its kept work run again first (see the top); one that is not kept is not:
+    // nothing of it is on the server any more, so every command fails as lost until the program
+    // rolls it back. False when the connection cannot be used, or the work run again met another
+    // workstation's lock or change (the failure's records then: Fail(nullptr)).
     bool EnsureConnected();
     // How many times the connection was opened again: a statement prepared before prepares
     // itself again on the new one.
