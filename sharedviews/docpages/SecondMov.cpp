@@ -360,6 +360,21 @@ void CSecondMov::WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& nume
         edit->DiscardEdits();
 }
 
+bool CSecondMov::IsNumberTyped() const
+{
+    return Edit(IDC_EDIT_NUMERO)->IsModified();
+}
+
+void CSecondMov::ShowConfirmedNumber(const wxString& numero, bool replaced)
+{
+    MOVIMENTI::DocumentColumns* r = Record();
+    if (!r)
+        return;
+    WriteNumber(*r, numero, !replaced && IsNumberTyped());
+    if (replaced)
+        m_strNumeroProposto = numero;
+}
+
 void CSecondMov::RefuseNumber(const wxString& message)
 {
     AfxMessageBox(message, MB_OK, this);
