@@ -143,9 +143,6 @@ public:
     int KeyCommand(int key) const;
     // The number the page proposed for a new document (empty when it proposed none).
     const wxString& NumeroProposto() const { return m_strNumeroProposto; }
-    // The last confirmation of the number waited past the bound for another workstation's lock
-    // on the series: not told here, the sheet offers to try again.
-    bool IsNumberBusy() const { return m_bNumeroOccupato; }
     // The user typed the number shown (it is then never replaced by the next free one).
     bool IsNumberTyped() const;
     // The number a sheet's store confirmed, shown as the record now carries it: cleaned of what
@@ -258,12 +255,7 @@ private:
     // The number into the record and, quietly, into the field; `typed` false marks the field
     // as not typed by the user.
     void WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& numero, bool typed);
-    // The refusal of the number: the message, then the number selected for retyping.
-    void RefuseNumber(const wxString& message);
     void CompleteBank(MOVIMENTI::DocumentColumns& r);
-    // The confirmation at Finish or OK: false keeps the sheet open on this page. A refusal is
-    // told here, or handed to `refusal` when given.
-    bool ConfirmNumber(wxString* refusal = nullptr);
     COleDateTime PeriodStart() const;
     COleDateTime PeriodEnd() const;
 
@@ -295,5 +287,4 @@ private:
     bool m_bContoLav = false;
     bool m_bApplicaDefault = false;
     wxString m_strNumeroProposto;
-    bool m_bNumeroOccupato = false;
 };

@@ -179,7 +179,6 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
         page->m_pFattura = in.fattura;
         page->m_lIDDitta = in.idDitta;
         page->m_session = in.session;
-        page->m_bNumeroAlSalvataggio = static_cast<bool>(in.store);
     }
     for (int page : in.pages) {
         switch (page) {
