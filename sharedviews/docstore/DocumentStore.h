@@ -66,6 +66,9 @@ struct StoreOutcome {
     std::wstring number;
 };
 
+// Runs the store on the session's open transaction (the sheet's attempt, inside its savepoint):
+// a refusal leaves the document unwritten, and one before the number the series' lock untaken;
+// the attempt's undo gives back whatever it did hold.
 StoreOutcome StoreDocument(db::CSession& session, const DocumentToStore& doc);
 
 } // namespace shvw
