@@ -171,27 +171,7 @@ void CDocPage::ShowTool(int id, bool show)
 
 BOOL CDocPage::OnSheetFinish(CPropertyPage*& pShow)
 {
-    if (!OnDocFinish(pShow))
-        return FALSE;
-    CPropSheetEx* sheet = GetSheet();
-    if (!sheet || m_bNumeroAlSalvataggio)
-        return TRUE;
-    // Once per Finish or OK, after every other page's step: the lock it may take lasts until the
-    // document is stored.
-    for (int n = sheet->GetPageCount() - 1; n >= 0; --n) {
-        CPropertyPage* page = sheet->GetPage(n);
-        if (!page->IsCreated())
-            continue;
-        if (page != this)
-            return TRUE;
-        break;
-    }
-    DocFinishAnswer answer;
-    if (sheet->QuerySiblings(nullptr, QUERYSIB_CONFERMANUMERO, reinterpret_cast<LPARAM>(&answer)) && answer.refused) {
-        pShow = answer.show;
-        return FALSE;
-    }
-    return TRUE;
+    return OnDocFinish(pShow) ? TRUE : FALSE;
 }
 
 wxWindow* CDocPage::HostFrame() const

@@ -25,14 +25,6 @@ enum QUERYSIB_KIND : WPARAM {
     QUERYSIB_INTESTAZIONE = 101,    // page 2 writes its header-changed flag into *(int*)lParam
     QUERYSIB_SETINTESTAZIONE = 102, // page 2 sets its header-changed flag to (lParam != 0)
     QUERYSIB_SETCAUSALE = 103,      // page 1 sets its causal-changed flag to (lParam != 0)
-    QUERYSIB_CONFERMANUMERO = 104,  // page 2 confirms the number at Finish or OK (lParam a DocFinishAnswer*)
-};
-
-class CPropertyPage;
-// The answer to QUERYSIB_CONFERMANUMERO: refused keeps the sheet open on the page `show` names.
-struct DocFinishAnswer {
-    bool refused = false;
-    CPropertyPage* show = nullptr;
 };
 
 // The dialog ids of the five pages.
@@ -61,9 +53,6 @@ public:
     MOVIMENTI::CFattureSet* m_pFattura = nullptr;
     LONG m_lIDDitta = 0;
     db::CSession m_session;
-    // Set by a sheet whose own store confirms the number, after the document's other locks:
-    // the pages' finish then leaves it to the sheet.
-    bool m_bNumeroAlSalvataggio = false;
 
     // The record that is set (both have the same columns), null when none is.
     MOVIMENTI::DocumentColumns* Record() const;
@@ -140,7 +129,7 @@ private:
     // The carrier fields of pages 4 and 5 drive the page's toolbar and host requests.
     friend class CCarrierField;
 
-    // The page's own finish step, then, on the sheet's last page, the number's confirmation.
+    // The page's own finish step (OnDocFinish).
     BOOL OnSheetFinish(CPropertyPage*& pShow) override;
     void OnHelp(wxCommandEvent& event);
     wxToolBar* ToolBarOf(int id) const;

@@ -4,7 +4,6 @@
 #include "DdxRecord.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
-#include "db/LockWait.h"
 #include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -360,10 +359,19 @@ void CSecondMov::WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& nume
         edit->DiscardEdits();
 }
 
-void CSecondMov::RefuseNumber(const wxString& message)
+bool CSecondMov::IsNumberTyped() const
 {
-    AfxMessageBox(message, MB_OK, this);
-    FocusNumber();
+    return Edit(IDC_EDIT_NUMERO)->IsModified();
+}
+
+void CSecondMov::ShowConfirmedNumber(const wxString& numero, bool replaced)
+{
+    MOVIMENTI::DocumentColumns* r = Record();
+    if (!r)
+        return;
+    WriteNumber(*r, numero, !replaced && IsNumberTyped());
+    if (replaced)
+        m_strNumeroProposto = numero;
 }
 
 void CSecondMov::FocusNumber()
@@ -593,62 +601,6 @@ LRESULT CSecondMov::OnQuerySiblings(WPARAM wParam, LPARAM lParam)
     case QUERYSIB_SETINTESTAZIONE:
         m_bIntestazioneCambiata = lParam != 0;
         return 1;
-    case QUERYSIB_CONFERMANUMERO: {
-        auto* answer = reinterpret_cast<DocFinishAnswer*>(lParam);
-        if (!ConfirmNumber()) {
-            answer->refused = true;
-            // A busy series keeps the page shown: the sheet offers to try again from there.
-            answer->show = m_bNumeroOccupato ? nullptr : this;
-        }
-        return 1;
-    }
     default: return 0;
     }
-}
-
-bool CSecondMov::ConfirmNumber(wxString* refusal)
-{
-    MOVIMENTI::DocumentColumns* r = Record();
-    if (!r)
-        return true;
-    DocNumberToConfirm doc;
-    doc.invoice = IsInvoice();
-    doc.idDitta = m_lIDDitta;
-    doc.idDoc = doc.invoice ? m_pFattura->m_IDFattura : m_pBolla->m_IDBolla;
-    doc.idCausale = r->m_IDCausaleStatus == DBSTATUS_S_OK ? r->m_IDCausale : 0;
-    doc.data = r->m_Data;
-    doc.numero = r->m_NumeroStatus == DBSTATUS_S_OK ? shvw::Text(r->m_Numero) : wxString();
-    doc.proposed = !m_strNumeroProposto.empty() && doc.numero == m_strNumeroProposto;
-    m_bNumeroOccupato = false;
-    const NumberConfirm result = ConfirmDocNumber(m_session, doc);
-    switch (result) {
-    case NumberConfirm::Kept:
-        // The number as it is stored: cleaned of what the user typed around it.
-        if (doc.numero != shvw::Text(r->m_Numero))
-            WriteNumber(*r, doc.numero, Edit(IDC_EDIT_NUMERO)->IsModified());
-        return true;
-    case NumberConfirm::Replaced:
-        // Another workstation saved the proposed number first: this document takes the next.
-        WriteNumber(*r, doc.numero, false);
-        m_strNumeroProposto = doc.numero;
-        return true;
-    case NumberConfirm::Taken:
-    case NumberConfirm::Missing: {
-        const bool taken = result == NumberConfirm::Taken;
-        const wxString message = doc.invoice ? (taken ? "Numero della fattura duplicato!" : "Numero della fattura mancante!")
-                                             : (taken ? "Numero del D.D.T. duplicato!" : "Numero del D.D.T. mancante!");
-        if (refusal)
-            *refusal = message;
-        else
-            RefuseNumber(message);
-        return false;
-    }
-    case NumberConfirm::Failed:
-        if (db::LockWaitFailed(m_session))
-            m_bNumeroOccupato = true;
-        else
-            GetOleError(E_FAIL);
-        return false;
-    }
-    return false;
 }

@@ -143,15 +143,12 @@ public:
     int KeyCommand(int key) const;
     // The number the page proposed for a new document (empty when it proposed none).
     const wxString& NumeroProposto() const { return m_strNumeroProposto; }
-    // The last confirmation of the number waited past the bound for another workstation's lock
-    // on the series: not told here, the sheet offers to try again.
-    bool IsNumberBusy() const { return m_bNumeroOccupato; }
-    // The confirmation of the number under its series' lock, run by a sheet that stores the
-    // document while it is open, last before the document is written (the series' lock, which
-    // every document of the series waits for, is then never held while the sheet waits for a
-    // row). False when refused, `refusal` saying why (FocusNumber once it is told), or failed,
-    // `refusal` empty: IsNumberBusy, or another failure already shown.
-    bool ConfirmNumberAtStore(wxString& refusal) { return ConfirmNumber(&refusal); }
+    // The user typed the number shown (it is then never replaced by the next free one).
+    bool IsNumberTyped() const;
+    // The number a sheet's store confirmed, shown as the record now carries it: cleaned of what
+    // was typed around it, or the next free one that replaced a proposal another workstation
+    // took meanwhile (then the page's proposal).
+    void ShowConfirmedNumber(const wxString& numero, bool replaced);
     // The number selected for retyping, once the sheet shows this page again.
     void FocusNumber();
 
@@ -258,12 +255,7 @@ private:
     // The number into the record and, quietly, into the field; `typed` false marks the field
     // as not typed by the user.
     void WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& numero, bool typed);
-    // The refusal of the number: the message, then the number selected for retyping.
-    void RefuseNumber(const wxString& message);
     void CompleteBank(MOVIMENTI::DocumentColumns& r);
-    // The confirmation at Finish or OK: false keeps the sheet open on this page. A refusal is
-    // told here, or handed to `refusal` when given.
-    bool ConfirmNumber(wxString* refusal = nullptr);
     COleDateTime PeriodStart() const;
     COleDateTime PeriodEnd() const;
 
@@ -295,5 +287,4 @@ private:
     bool m_bContoLav = false;
     bool m_bApplicaDefault = false;
     wxString m_strNumeroProposto;
-    bool m_bNumeroOccupato = false;
 };

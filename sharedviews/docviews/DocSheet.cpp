@@ -2,8 +2,7 @@
 
 #include "SaveRetry.h"
 #include "db/LockWait.h"
-#include "docpages/DocReferences.h"
-#include "docpages/Fulfilment.h"
+#include "docstore/DocumentStore.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "win/oledate.h"
@@ -161,8 +160,7 @@ const wchar_t* const kChangedElsewhere =
 CDocSheet::CDocSheet(const DocSheetInputs& in)
     : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
       m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_hold(in.hold),
-      m_ask(in.ask), m_draft(in.draft),
-      m_wizard(in.wizard)
+      m_ask(in.ask), m_draft(in.draft), m_idDitta(in.idDitta), m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -181,7 +179,6 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
         page->m_pFattura = in.fattura;
         page->m_lIDDitta = in.idDitta;
         page->m_session = in.session;
-        page->m_bNumeroAlSalvataggio = static_cast<bool>(in.store);
     }
     for (int page : in.pages) {
         switch (page) {
@@ -272,57 +269,50 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
         m_refusedPage = nullptr;
         m_numberRefused = false;
         m_sourceInUse.clear();
-        // The rows' sources, locked, before anything of this document is written.
-        docpages::SourceConflict conflict;
-        const HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
-        if (FAILED(hr)) {
-            // Rows another open document holds: Riprova helps only once that one is stored or
-            // cancelled, which the user is told.
-            if (conflict.kind == docpages::SourceConflict::Kind::InUse)
-                m_sourceInUse = docpages::SourceConflictMessage(conflict);
-            return hr;
+        shvw::DocumentToStore doc;
+        doc.invoice = m_fattura != nullptr;
+        doc.header = m_fattura ? static_cast<D*>(m_fattura) : static_cast<D*>(m_bolla);
+        doc.idDitta = m_idDitta;
+        doc.id = DocumentKey();
+        // The number is chosen on the header page: one never shown keeps the stored one.
+        doc.confirmNumber = m_sheet.GetPageIndex(&m_second) >= 0 && m_second.IsCreated();
+        if (doc.confirmNumber) {
+            doc.proposedNumber = m_second.NumeroProposto().ToStdWstring();
+            doc.numberTyped = m_second.IsNumberTyped();
         }
-        if (conflict.kind != docpages::SourceConflict::Kind::None) {
-            refusal = docpages::SourceConflictMessage(conflict);
+        doc.hold = m_hold;
+        doc.write = m_store;
+        const shvw::StoreOutcome out = shvw::StoreDocument(m_session, doc);
+        if (out.numberConfirmed)
+            m_second.ShowConfirmedNumber(out.number, out.numberReplaced);
+        shown = out.shown;
+        switch (out.result) {
+        case shvw::StoreResult::Stored: return S_OK;
+        case shvw::StoreResult::AskFirst: return saveretry::kAskFirst;
+        case shvw::StoreResult::Refused:
+            refusal = out.message;
+            m_numberRefused =
+                out.reason == shvw::StoreRefusal::NumberTaken || out.reason == shvw::StoreRefusal::NumberMissing;
+            m_rowRefused = out.reason == shvw::StoreRefusal::Reference && out.place == shvw::ReferencePlace::Rows;
+            // The page whose field chose the missing row: the destination's town, the bank.
+            if (out.place == shvw::ReferencePlace::Transport)
+                m_refusedPage = &m_forth;
+            else if (out.place == shvw::ReferencePlace::Amounts)
+                m_refusedPage = &m_fifth;
+            return S_FALSE;
+        case shvw::StoreResult::Failed: break;
+        }
+        // Rows another open document holds: Riprova helps only once that one is stored or
+        // cancelled, which the user is told.
+        if (out.reason == shvw::StoreRefusal::SourceInUse)
+            m_sourceInUse = out.message;
+        // A check of the number that could not run is told now; the sheet stays as it was. A
+        // series held past the wait is a failure, so that the sheet offers to try again.
+        if (out.reason == shvw::StoreRefusal::NumberFailed) {
+            GetOleError(E_FAIL);
             return S_FALSE;
         }
-        // The rows the store rewrites, before anything it refers to and before the number: a
-        // wait for one of them (a former customer's, which a payment holds) then holds neither.
-        if (m_hold) {
-            const HRESULT locked = m_hold();
-            if (FAILED(locked))
-                return locked;
-        }
-        // The parties and codes it refers to, held until the commit: a delete on another
-        // workstation then waits for the document, and one done meanwhile refuses it.
-        std::vector<docpages::DocReference> refs;
-        const D& header = m_fattura ? static_cast<const D&>(*m_fattura) : static_cast<const D&>(*m_bolla);
-        HRESULT held = docpages::DocumentReferences(m_session, header, m_fattura != nullptr, DocumentKey(), refs);
-        docpages::DocReference missing;
-        if (SUCCEEDED(held))
-            held = docpages::HoldReferences(m_session, refs, refusal, &missing);
-        if (held != S_OK) {
-            m_rowRefused = held == S_FALSE && missing.ofRow;
-            // The page whose field chose the missing row: the destination's town, the bank.
-            if (held == S_FALSE && missing.kind == docpages::DocReference::Kind::Town)
-                m_refusedPage = &m_forth;
-            else if (held == S_FALSE && missing.kind == docpages::DocReference::Kind::Bank)
-                m_refusedPage = &m_fifth;
-            return held;
-        }
-        // The number last, just before the document is written: the series' lock, which every
-        // document of the series waits for, is never held while this one waits for a row above.
-        if (m_sheet.GetPageIndex(&m_second) >= 0 && m_second.IsCreated() && !m_second.ConfirmNumberAtStore(refusal)) {
-            if (!refusal.empty()) {
-                m_numberRefused = true;
-                return S_FALSE;
-            }
-            // Another workstation held the series past the wait: a failure, so that the sheet
-            // offers to try again; any other failure was told, and the sheet stays as it did.
-            return m_second.IsNumberBusy() ? E_FAIL : S_FALSE;
-        }
-        const HRESULT stored = m_store(shown);
-        return FAILED(stored) || stored == saveretry::kAskFirst ? stored : S_OK;
+        return out.hr;
     };
     steps.ask = m_ask;
     steps.busyMessage = [this] { return m_sourceInUse; };

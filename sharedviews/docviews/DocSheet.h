@@ -160,10 +160,9 @@ public:
 
 private:
     // OK or Finish with a store: the draft written back (with a draft, in a transaction begun
-    // then; a document changed elsewhere meanwhile is refused), the pages' steps, the sources of
-    // the rows checked under their locks (another document that took them meanwhile is told, and
-    // the header page shown), the rows the store rewrites (`hold`) and the references held, and
-    // only then the number confirmed under its series' lock and the store, all in one savepoint.
+    // then; a document changed elsewhere meanwhile is refused), the pages' steps, and the
+    // document's store (shvw::StoreDocument: sources, held rows and references, the number, the
+    // write) in one savepoint; a refusal told and the page it concerns shown.
     int Finish(const std::function<bool()>& finishPages);
     // The record on the row of `key`, keeping every value the pages put into it.
     HRESULT Rekey(LONG key);
@@ -177,6 +176,7 @@ private:
     std::function<HRESULT()> m_hold;
     std::function<bool()> m_ask;
     db::CDraftTables* m_draft;
+    LONG m_idDitta;
     bool m_wizard;
     // The last refusal named a code of a row: the rows page is shown, not the header's.
     bool m_rowRefused = false;

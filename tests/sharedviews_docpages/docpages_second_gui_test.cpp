@@ -448,11 +448,11 @@ SHVW_ENGINES(SecondMovTest);
 
 namespace {
 
-// Two workstations on the server database: the sheet runs as the views run it, while another
-// session saves documents between the proposal and Finish.
-class SecondMovPgTest : public SecondMovTest {};
+// Two workstations on the server database: the sheet runs as the views run it, its store
+// included, while another session saves documents between the proposal and Finish.
+class SecondMovServerTest : public SecondMovTest {};
 
-TEST_P(SecondMovPgTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
+TEST_P(SecondMovServerTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
 {
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
@@ -485,6 +485,24 @@ TEST_P(SecondMovPgTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
     });
     ASSERT_TRUE(run.stored) << hook.last();
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Bolle WHERE Numero = '3' AND IDBolla = " + N(run.document)).c_str()), 1);
+    // The proposal typed over is the user's own number: saved meanwhile by the other, it is
+    // refused rather than silently replaced.
+    run = Run(testenv::DocSheetKind::Bolla, testenv::DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
+        toHeader(sheet);
+        EXPECT_EQ(Second(sheet)->NumeroProposto(), "4");
+        TypeNumber(Second(sheet), "4");
+        toTransport(sheet);
+        store(L"4");
+        hook.Answer(IDOK);
+        testenv::ClickButton(&sheet, ID_WIZFINISH);
+        testenv::PumpEvents();
+        EXPECT_EQ(hook.last(), "Numero del D.D.T. duplicato!");
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
+        EXPECT_EQ(Text(Second(sheet), S::IDC_EDIT_NUMERO)->GetValue(), "4");
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_FALSE(run.stored);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Numero = '4'"), 1);
     // A number typed that the other saved meanwhile is refused: the header page shows it.
     run = Run(testenv::DocSheetKind::Bolla, testenv::DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
         toHeader(sheet);
@@ -502,6 +520,6 @@ TEST_P(SecondMovPgTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Numero = '9'"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SecondMovPgTest, ::testing::Values(db::Engine::PostgreSQL), ::shvwtest::EngineName);
+SHVW_SERVERS(SecondMovServerTest);
 
 } // namespace

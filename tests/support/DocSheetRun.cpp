@@ -99,6 +99,13 @@ int DocSheetRun::Run()
     inputs.wizard = wizard;
     inputs.cliFor = mode == DocSheetMode::New && idCliFor > 0 ? cliFor : 1;
     inputs.pages = pages;
+    // The views' store at Finish or OK: the record written while the sheet is open, after the
+    // sheet's checks and the number's confirmation under its series' lock.
+    inputs.store = [&](bool&) {
+        docviews::CutDateToDay(record);
+        const HRESULT written = invoice ? fattura.set->SetData(1) : bolla.set->SetData(1);
+        return FAILED(written) ? written : S_OK;
+    };
     docviews::CDocSheet docSheet(inputs);
     CPropSheetEx& sheet = docSheet.Sheet();
     if (prepare)
@@ -112,10 +119,8 @@ int DocSheetRun::Run()
             SendMessage(target, WM_ENDTRANSACTION, 0, 0);
         return result;
     }
-    docviews::CutDateToDay(record);
-    hr = invoice ? fattura.set->SetData(1) : bolla.set->SetData(1);
-    if (hr != S_OK || (own && session->Commit() != S_OK)) {
-        GetOleError(hr != S_OK ? hr : E_FAIL);
+    if (own && session->Commit() != S_OK) {
+        GetOleError(E_FAIL);
         abort();
         if (own && target)
             SendMessage(target, WM_ENDTRANSACTION, 0, 0);

@@ -1,9 +1,9 @@
 // The document sheet ("Gestione D.D.T.", "Gestione Fattura") run as the delivery-note and
-// invoice views will run it, until they exist: the transaction, the record (a new header row
-// inserted at once), the pages of the mode, the sheet, and the record written back and
-// committed on Finish or OK, or everything rolled back with WM_ENDTRANSACTION to the frame.
-// It plays none of the views' later steps (stock, summaries, posting); the sheet itself is the
-// views' own (docviews/DocSheet).
+// invoice views run it in a transaction of the host's: the transaction, the record (a new header
+// row inserted at once), the pages of the mode, the sheet with its store, which writes the record
+// at Finish or OK while the sheet is open (refusals keep it open), and the commit, or everything
+// rolled back with WM_ENDTRANSACTION to the frame. Its store writes none of the views' further
+// rows (stock, summaries, posting); the sheet itself is the views' own (docviews/DocSheet).
 #pragma once
 
 #include "db/Session.h"
