@@ -21,6 +21,11 @@ PgConnection* PgOf(const CSession& session)
 
 } // namespace
 
+bool ChangeMeanwhileAwaitsAnswer()
+{
+    return MariaConnection::ChangeAwaitsAnswerOnThisThread() || PgConnection::ChangeAwaitsAnswerOnThisThread();
+}
+
 bool MetChangeMeanwhile(const CSession& session)
 {
     if (const PgConnection* pg = PgOf(session))

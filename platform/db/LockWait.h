@@ -72,14 +72,15 @@ std::string WhyNotParked(const CSession& session);
 // Nothing on the other engines.
 HRESULT ResumeServerTransaction(const CSession& session);
 
-// The failure of a MariaDB transaction that was parked and could not run again as it ran: another
-// workstation changed or removed what it had written or read meanwhile. Nothing of it was kept.
+// The failure of a server transaction whose kept work (parked on MariaDB, or met by a lost
+// connection on either server) could not run again as it ran: another workstation changed or
+// removed what it had written or read meanwhile. Nothing of it was kept.
 constexpr std::int32_t kChangedMeanwhileError = -40001;
 bool IsChangedMeanwhile(const ErrorRecords& records);
 // Such a change met, kept parked until the user answers (every command failing as changed
 // meanwhile until then): written over (the window's kept statements run again once without
 // comparing), or the window's earlier work dropped with the transaction going on empty, which
-// DroppedChangedWork tells until the transaction ends. Nothing on the other engines.
+// DroppedChangedWork tells until the transaction ends. Nothing on the file.
 bool MetChangeMeanwhile(const CSession& session);
 void WriteOverChangeMeanwhile(const CSession& session);
 void DropChangedWork(const CSession& session);

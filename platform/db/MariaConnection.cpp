@@ -575,7 +575,7 @@ bool ParkServerTransaction(const CSession& session)
     return maria && maria->Park();
 }
 
-bool ChangeMeanwhileAwaitsAnswer()
+bool MariaConnection::ChangeAwaitsAnswerOnThisThread()
 {
     const std::thread::id self = std::this_thread::get_id();
     const std::lock_guard<std::mutex> lock(g_liveMutex);
@@ -1329,16 +1329,23 @@ HRESULT MariaConnection::SavepointCommand(const char* verb, std::string_view nam
         return Fail(E_INVALIDARG, "not a savepoint name");
     // A parked transaction's savepoints are the kept statements' own until it runs again (the
     // server's answer for a name it does not know is left to the server).
-    if (m_parked && !m_rolledBack) {
+    const auto keptOnly = [&] {
         const std::string upper = ToUpperAscii(name);
         const bool set = std::string_view(verb) == "SAVEPOINT";
-        if (set || std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == upper; })) {
-            m_lastCommand = std::chrono::steady_clock::now();
-            KeepSavepoint(verb, upper);
-            return S_OK;
-        }
-    }
-    return ExecuteRaw(std::string(verb) + " " + std::string(name));
+        if (!set && std::none_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == upper; }))
+            return false;
+        m_lastCommand = std::chrono::steady_clock::now();
+        KeepSavepoint(verb, upper);
+        return true;
+    };
+    if (m_parked && !m_rolledBack && keptOnly())
+        return S_OK;
+    const HRESULT hr = ExecuteRaw(std::string(verb) + " " + std::string(name));
+    // A loss met here, the server still away, parked the work: the command applies to what is
+    // kept, or an undone attempt's statements would run again, and be committed, at Riprova.
+    if (FAILED(hr) && m_parked && !m_rolledBack && keptOnly())
+        return S_OK;
+    return hr;
 }
 
 HRESULT MariaConnection::SetSavepoint(std::string_view name)
@@ -1365,8 +1372,12 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
             // savepoint's statements are undone on the server, their locks kept.
             if (!TakeBases(at))
                 return SavepointCommand("ROLLBACK TO SAVEPOINT", name);
-            if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0)
-                return Fail();
+            if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0) {
+                const HRESULT hr = Fail();
+                // Lost here: the transaction went with the connection, the attempt is undone
+                // in the work kept to run again.
+                return m_parked && !m_rolledBack ? SavepointCommand("ROLLBACK TO SAVEPOINT", name) : hr;
+            }
             m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
             m_kept[at].epoch = m_lockEpoch;
             CountKeptBytes();

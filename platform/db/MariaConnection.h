@@ -160,6 +160,8 @@ public:
     // ---- A live workstation's open transaction kept from the session's idle bound ---------
     // The thread that opened the connection, the only one that uses it.
     std::thread::id Owner() const { return m_owner; }
+    // A connection of the calling thread whose kept work met a change that awaits the user's answer.
+    static bool ChangeAwaitsAnswerOnThisThread();
     // While a transaction is open, tells the server at least four times per dead-link bound that
     // the workstation is there (see KeepServerSessionsAlive).
     void KeepAlive(std::chrono::steady_clock::time_point now);

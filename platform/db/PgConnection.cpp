@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <regex>
 
 namespace db {
@@ -671,11 +673,35 @@ void PgConnection::NoteLost(const char* sqlState)
         state = sqlState;
 }
 
-PgConnection::PgConnection(PGconn* conn) : m_conn(conn) {}
+namespace {
+
+// The connections open in this process, each used by the thread that opened it.
+std::mutex g_liveMutex;
+std::vector<const PgConnection*> g_live;
+
+} // namespace
+
+PgConnection::PgConnection(PGconn* conn) : m_conn(conn), m_owner(std::this_thread::get_id())
+{
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.push_back(this);
+}
 
 PgConnection::~PgConnection()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     PQfinish(m_conn);
+}
+
+bool PgConnection::ChangeAwaitsAnswerOnThisThread()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(g_liveMutex);
+    return std::any_of(g_live.begin(), g_live.end(),
+                       [&](const PgConnection* c) { return c->m_owner == self && c->MetChange(); });
 }
 
 bool PgConnection::Succeeded(const PGresult* r)
@@ -998,23 +1024,8 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
     // Nothing of a transaction kept after a loss is on the server until it runs again: its
     // savepoints are the kept work's own meanwhile, so that an attempt rolled back while the
     // server is away is not run again.
-    if (m_lostKept && !m_changedLost) {
-        const std::string folded = PgFoldIdentifier(name);
-        const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
-        if (sets || std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == folded; })) {
-            KeptSavepoint(verb, name);
-            const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(), [&](const CallerSavepoint& c) {
-                return PgFoldIdentifier(c.name) == folded;
-            });
-            if (sets)
-                m_callerSavepoints.push_back({std::string(name), 0});
-            else if (it != m_callerSavepoints.rend())
-                m_callerSavepoints.erase(std::strcmp(verb, "RELEASE SAVEPOINT") == 0 ? std::next(it).base() : it.base(),
-                                         m_callerSavepoints.end());
-            m_nestedGuards = 0;
-            return S_OK;
-        }
-    }
+    if (m_lostKept && !m_changedLost && KeptSavepointCommand(verb, name))
+        return S_OK;
     // As a statement: once more after a loss that kept the transaction, after its work.
     const bool lostBefore = LostWhileKept();
     HRESULT hr = RunSavepointCommandOnce(verb, name);
@@ -1022,7 +1033,28 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         hr = RunSavepointCommandOnce(verb, name);
     if (SUCCEEDED(hr))
         KeepSavepoint(verb, name);
+    // This command met the loss and the server is still away: it applies to the kept work.
+    else if (m_lostKept && !m_changedLost && KeptSavepointCommand(verb, name))
+        hr = S_OK;
     return hr;
+}
+
+bool PgConnection::KeptSavepointCommand(const char* verb, std::string_view name)
+{
+    const std::string folded = PgFoldIdentifier(name);
+    const bool sets = std::strcmp(verb, "SAVEPOINT") == 0;
+    if (!sets && std::none_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.savepoint == folded; }))
+        return false;
+    KeptSavepoint(verb, name);
+    const auto it = std::find_if(m_callerSavepoints.rbegin(), m_callerSavepoints.rend(),
+                                 [&](const CallerSavepoint& c) { return PgFoldIdentifier(c.name) == folded; });
+    if (sets)
+        m_callerSavepoints.push_back({std::string(name), 0});
+    else if (it != m_callerSavepoints.rend())
+        m_callerSavepoints.erase(std::strcmp(verb, "RELEASE SAVEPOINT") == 0 ? std::next(it).base() : it.base(),
+                                 m_callerSavepoints.end());
+    m_nestedGuards = 0;
+    return true;
 }
 
 HRESULT PgConnection::RunSavepointCommandOnce(const char* verb, std::string_view name)

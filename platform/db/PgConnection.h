@@ -30,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -132,6 +133,8 @@ public:
     // transaction is then lost). The answer No: the kept statements dropped, the transaction going
     // on empty (its savepoints kept), Dropped() until it ends.
     bool MetChange() const { return m_inTransaction && m_metChange; }
+    // A connection of the calling thread whose kept work met a change that awaits the user's answer.
+    static bool ChangeAwaitsAnswerOnThisThread();
     void WriteOverChange();
     void DropChangedWork();
     bool Dropped() const { return m_inTransaction && m_dropped; }
@@ -188,6 +191,8 @@ private:
     PgResultPtr RunAfterGuard(const std::function<int()>& send, bool& guardFailed);
     // One savepoint command of the caller's, run outside the statement savepoint.
     HRESULT RunSavepointCommand(const char* verb, std::string_view name);
+    // A savepoint command applied to the work kept after a loss (false: a name it does not hold).
+    bool KeptSavepointCommand(const char* verb, std::string_view name);
     HRESULT RunSavepointCommandOnce(const char* verb, std::string_view name);
     // A transaction's keeping begun anew (at its start and end).
     void EndKeeping();
@@ -208,6 +213,7 @@ private:
     bool IndexedNotNull(std::string_view table, std::string_view column);
 
     PGconn* m_conn;
+    std::thread::id m_owner;
     ConnectParams m_params; // to open the connection again once it was lost
     SessionSettings m_settings;
     unsigned m_generation = 0;

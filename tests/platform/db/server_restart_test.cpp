@@ -425,6 +425,8 @@ TEST_P(ServerRestartTest, KeptWorkThatMeetsAChangeMeanwhileIsWrittenOverOnlyWhen
             EXPECT_TRUE(FAILED(sheet.Execute(L"INSERT INTO Righe (ID, Testo) VALUES (11, 'riga')")));
             EXPECT_TRUE(db::IsChangedMeanwhile(sheet.GetErrorRecords())) << told();
             EXPECT_TRUE(db::MetChangeMeanwhile(sheet));
+            // What the lookups tell the user: the work still kept until the save asks.
+            EXPECT_TRUE(db::ChangeMeanwhileAwaitsAnswer());
             EXPECT_TRUE(sheet.IsTransactionActive());
         }
         EXPECT_EQ(Value(c.kept), c.others);
@@ -497,34 +499,41 @@ TEST_P(ServerRestartTest, ACarriedKeyStaysAheadOfTheNumberingSetBack)
 
 // The link cut under a transaction with an attempt in it: the attempt rolled back to its savepoint
 // while the server is out of reach (the kept work's own savepoint) is not run again once the link
-// is back; what stood before it is.
+// is back; what stood before it is. Whether a statement met the cut first or the rollback itself
+// did.
 TEST_P(ServerRestartTest, AnAttemptUndoneWhileTheLinkIsCutIsNotRunAgain)
 {
-    dbtest::CutLink link(std::stoi(server->Port()));
-    ASSERT_NE(link.Port(), "0");
-    db::CDataSource viaLink;
-    db::CSession sheet;
-    ASSERT_EQ(viaLink.OpenFromInitializationString(server->ConnectionString("riavvio", link.Port()).c_str()), S_OK);
-    ASSERT_EQ(sheet.Open(viaLink), S_OK);
-    auto* connection = sheet.GetConnection().get();
-    const auto row = [&](int id) {
-        return sheet.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(id) + L", 'riga')").c_str());
-    };
-    ASSERT_EQ(sheet.StartTransaction(), S_OK);
-    ASSERT_EQ(row(1), S_OK);
-    ASSERT_EQ(connection->SetSavepoint("tentativo"), S_OK);
-    ASSERT_EQ(row(2), S_OK);
-    link.Cut();
-    EXPECT_TRUE(FAILED(row(3)));
-    EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
-    // The attempt undone and ended while the server is out of reach.
-    EXPECT_EQ(connection->RollbackToSavepoint("tentativo"), S_OK);
-    EXPECT_EQ(connection->ReleaseSavepoint("tentativo"), S_OK);
-    link.Lay();
-    EXPECT_EQ(row(4), S_OK) << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
-    EXPECT_EQ(sheet.Commit(), S_OK);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "2");
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (1, 4)"), "2");
+    for (const bool rowMeetsTheCut : {true, false}) {
+        SCOPED_TRACE(rowMeetsTheCut ? "a row met the cut" : "the rollback met the cut");
+        ASSERT_EQ(session.Execute(L"DELETE FROM Righe"), S_OK);
+        dbtest::CutLink link(std::stoi(server->Port()));
+        ASSERT_NE(link.Port(), "0");
+        db::CDataSource viaLink;
+        db::CSession sheet;
+        ASSERT_EQ(viaLink.OpenFromInitializationString(server->ConnectionString("riavvio", link.Port()).c_str()), S_OK);
+        ASSERT_EQ(sheet.Open(viaLink), S_OK);
+        auto* connection = sheet.GetConnection().get();
+        const auto row = [&](int id) {
+            return sheet.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(id) + L", 'riga')").c_str());
+        };
+        ASSERT_EQ(sheet.StartTransaction(), S_OK);
+        ASSERT_EQ(row(1), S_OK);
+        ASSERT_EQ(connection->SetSavepoint("tentativo"), S_OK);
+        ASSERT_EQ(row(2), S_OK);
+        link.Cut();
+        if (rowMeetsTheCut) {
+            EXPECT_TRUE(FAILED(row(3)));
+            EXPECT_TRUE(db::IsConnectionLost(sheet.GetErrorRecords()));
+        }
+        // The attempt undone and ended while the server is out of reach.
+        EXPECT_EQ(connection->RollbackToSavepoint("tentativo"), S_OK);
+        EXPECT_EQ(connection->ReleaseSavepoint("tentativo"), S_OK);
+        link.Lay();
+        EXPECT_EQ(row(4), S_OK) << (sheet.GetErrorRecords().empty() ? "" : sheet.GetErrorRecords().front().message);
+        EXPECT_EQ(sheet.Commit(), S_OK);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "2");
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (1, 4)"), "2");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
