@@ -207,6 +207,41 @@ TEST_P(RowLocksTest, HoldersTakeRowsInKeyOrderWhateverOrderTheyAreGiven)
     }
 }
 
+// Two workstations hold the same records, given in opposite orders, the first one record before
+// the other's call and the rest after it queued: the second waits holding nothing, so the first
+// gets the rest and commits, and then the second gets them all; neither is broken off as a deadlock.
+TEST_P(RowLocksTest, TwoWorkstationsHoldingTheSameRecordsInOppositeOrdersDoNotDeadlock)
+{
+    if (GetParam() == db::Engine::SQLite)
+        GTEST_SKIP() << "the file's writer holds the whole database (see NothingIsAskedOfTheFile)";
+    const testenv::LockWaitForTest longWait(20000);
+    const std::vector<db::RecordRows> rows = {{"Testate", "IDTestata"}, {"Righe", "IDRiga", "IDTestata"}};
+    auto first = Workstation();
+    auto second = Workstation();
+    const long secondBackend = testenv::BackendOf(*second);
+    ASSERT_GT(secondBackend, 0);
+    ASSERT_EQ(first->StartTransaction(), S_OK);
+    ASSERT_EQ(db::HoldRecords(*first, rows, {1}), S_OK);
+    ASSERT_EQ(second->StartTransaction(), S_OK);
+    std::atomic<bool> answered{false};
+    HRESULT secondHeld = E_FAIL;
+    std::thread waiter([&] {
+        secondHeld = db::HoldRecords(*second, rows, {3, 2, 1});
+        answered = true;
+    });
+    bool waiting = false;
+    while (!(waiting = testenv::WaitsForALock(m_session, secondBackend)) && !answered) {
+    }
+    EXPECT_TRUE(waiting) << "the second never waited for the first";
+    const HRESULT firstHeld = db::HoldRecords(*first, rows, {2, 3});
+    EXPECT_EQ(firstHeld, S_OK);
+    EXPECT_FALSE(db::LockWaitFailed(*first));
+    EXPECT_EQ(SUCCEEDED(firstHeld) ? first->Commit() : first->Abort(), S_OK);
+    waiter.join();
+    EXPECT_EQ(secondHeld, S_OK);
+    EXPECT_EQ(second->Commit(), S_OK);
+}
+
 // A hold that does not wait fails at once where another workstation holds the row, told as a
 // wait for another workstation, and leaves the transaction going on; it never queues for the
 // row, however long the program's bound.
