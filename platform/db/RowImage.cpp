@@ -39,20 +39,6 @@ RowImage Values(Statement& st, int first)
 
 } // namespace
 
-const char* LockClause(const CSession& session, RowLock lock)
-{
-    if (lock == RowLock::None)
-        return "";
-    switch (session.GetEngine()) {
-    case Engine::PostgreSQL:
-        return lock == RowLock::Update ? " FOR UPDATE" : " FOR SHARE";
-    case Engine::MariaDB:
-        return lock == RowLock::Update ? " FOR UPDATE" : " LOCK IN SHARE MODE";
-    default:
-        return "";
-    }
-}
-
 HRESULT ReadRow(const CSession& session, const char* table, const char* key, std::int64_t id, RowLock lock,
                 RowImage& out)
 {

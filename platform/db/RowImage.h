@@ -1,8 +1,7 @@
-// A stored row as a window was shown it, read whole by its key, and the row locks asked of the
-// engine in one place: the clause that holds a row read inside a transaction until it ends (none
-// on the file, whose write transaction holds the whole database).
+// A stored row as a window was shown it, read whole by its key, held as asked (db/RowLocks.h).
 #pragma once
 
+#include "db/RowLocks.h"
 #include "db/Session.h"
 
 #include <cstdint>
@@ -15,15 +14,6 @@ namespace db {
 
 // A row, column by column as text (bytes as they are), null apart.
 using RowImage = std::vector<std::optional<std::string>>;
-
-enum class RowLock {
-    None,   // read as it is
-    Share,  // kept from changes and deletion until the transaction ends
-    Update, // the same, and kept from other workstations' locks: the reader is about to write it
-};
-
-// The clause that ends a SELECT of the session's engine to take `lock` ("" where none is needed).
-const char* LockClause(const CSession& session, RowLock lock);
 
 // The row of `table` whose column `key` is `id` (names of the program's own, never typed):
 // S_OK with the row, S_FALSE when there is none, a failure otherwise.

@@ -663,8 +663,7 @@ void CContiView::OnDelete()
         refusal.clear();
         std::vector<long> held{id};
         DeleteDataChildren(id, held);
-        HRESULT step =
-            registers::LockRecords(*m_session, {L"SELECT IDConto FROM Conti WHERE IDConto = ? FOR UPDATE"}, held);
+        HRESULT step = registers::HoldRecords(*m_session, {{"Conti", "IDConto"}}, held);
         if (step == S_OK && m_nMode == 1)
             step = AccountInUse(held, id, refusal);
         if (step != S_OK || !refusal.empty())

@@ -1,6 +1,7 @@
 #include "accounting/PNPosting.h"
 
 #include "db/RowImage.h"
+#include "db/WorkKeeping.h"
 
 #include "BoundStatement.h"
 #include "data/NextNumeroPN.h"
@@ -126,17 +127,16 @@ HRESULT NamedBy(db::CSession& session, const std::vector<Line>& lines, std::vect
 // theirs. An SQLite writer already holds the whole file.
 HRESULT LockRegisterRows(db::CSession& session, const std::set<std::pair<int, LONG>>& rows)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
-        return S_OK;
-    for (const auto& [kind, ana] : rows) {
+    for (auto first = rows.begin(); first != rows.end();) {
+        const int kind = first->first;
+        std::vector<std::int64_t> records;
+        for (; first != rows.end() && first->first == kind; ++first)
+            if (first->second > 0)
+                records.push_back(first->second);
         const Register reg = RegisterOfKind(kind);
-        if (!reg.table || ana <= 0)
+        if (!reg.table)
             continue;
-        const HRESULT hr = Run(session,
-                               std::string("SELECT ") + reg.key + " FROM " + reg.table + " WHERE " + reg.key +
-                                   " = ? FOR UPDATE",
-                               {Int(ana)});
-        if (FAILED(hr))
+        if (const HRESULT hr = db::HoldRecords(session, {{reg.table, reg.key}}, records); FAILED(hr))
             return hr;
     }
     return S_OK;
@@ -155,10 +155,8 @@ HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
 // holds the whole file.
 HRESULT LockEntry(db::CSession& session, LONG idPrimaNota)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
-        return S_OK;
-    std::unique_ptr<db::Statement> st;
-    return Run(session, "SELECT IDPrimaNota FROM PrimaNota WHERE IDPrimaNota = ? FOR UPDATE", {Int(idPrimaNota)}, &st);
+    const HRESULT hr = db::HoldRow(session, "PrimaNota", "IDPrimaNota", idPrimaNota);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 bool SameStatus(DBSTATUS a, DBSTATUS b)
@@ -208,7 +206,7 @@ bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b)
 HRESULT LockRegisters(db::CSession& session, const std::vector<std::pair<int, LONG>>& records,
                       const std::vector<Line>& lines)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
+    if (db::TransactionHoldsAll(session))
         return S_OK;
     std::vector<Named> named;
     const HRESULT hr = NamedBy(session, lines, named);

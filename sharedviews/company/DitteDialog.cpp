@@ -1,5 +1,6 @@
 #include "company/DitteDialog.h"
 
+#include "db/RowLocks.h"
 #include "CustDrawButton.h"
 #include "Lookups.h"
 #include "company/DittaSheet.h"
@@ -197,11 +198,9 @@ HRESULT WriteOverStored(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, Re
         return hr;
     // The row held until the write, so that no change lands between the comparison and the write
     // (nothing to hold where the transaction holds the whole database).
-    if (!db::TransactionHoldsAll(session)) {
-        hr = db::RowExists(session, "Ditte", "IDDitta", ditta.m_IDDitta, db::RowLock::Update);
-        if (hr != S_OK)
-            return FAILED(hr) ? hr : DB_E_DELETEDROW;
-    }
+    hr = db::HoldRow(session, "Ditte", "IDDitta", ditta.m_IDDitta);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : DB_E_DELETEDROW;
     {
         auto stored = std::make_unique<ANAGRAFICHE::CDitteSet>(); // a large record
         stored->m_IDDittaParam = ditta.m_IDDitta;

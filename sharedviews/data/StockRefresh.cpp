@@ -2,6 +2,8 @@
 
 #include "data/Giacenza.h"
 #include "BoundStatement.h"
+#include "db/RowLocks.h"
+#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 
 #include <algorithm>
@@ -15,25 +17,20 @@ namespace {
 // the article's own row is held, shared, by every document that names it.
 HRESULT LockRow(db::CSession& session, LONG idDitta, LONG idArticolo, bool& found, double& weight)
 {
-    const db::Engine engine = session.GetEngine();
-    if (engine == db::Engine::MariaDB) {
-        // No "FOR UPDATE OF" there: the stock row is locked alone, before it is read.
-        std::vector<LONG> held;
-        if (!shvw::ReadIds(session, L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE", {idArticolo},
-                           held))
-            return session.Failed(E_FAIL);
-        if (held.empty()) {
+    const std::optional<std::string> giacenzeOnly = db::LockClauseOf(session, db::RowLock::Update, "Giacenze");
+    if (!giacenzeOnly) {
+        // The join cannot hold the stock row alone there: it is held by itself, before it is read.
+        const HRESULT held = db::HoldRow(session, "Giacenze", "IDArticolo", idArticolo);
+        if (held != S_OK) {
             found = false;
-            return S_OK;
+            return FAILED(held) ? held : S_OK;
         }
     }
     std::wstring sql = L"SELECT Giacenze.IDArticolo, Articoli.PesoSpec FROM Giacenze LEFT JOIN Articoli ON "
                        L"Articoli.IDArticolo = Giacenze.IDArticolo";
     if (idDitta > 0)
         sql += L" AND Articoli.IDDitta = ?";
-    sql += L" WHERE Giacenze.IDArticolo = ?";
-    if (engine == db::Engine::PostgreSQL)
-        sql += L" FOR UPDATE OF Giacenze";
+    sql += L" WHERE Giacenze.IDArticolo = ?" + db::FromUtf8(giacenzeOnly.value_or(""));
     shvw::CBoundQuery q;
     const HRESULT hr = idDitta > 0 ? shvw::OpenBound(q, session, sql.c_str(), {idDitta, idArticolo})
                                    : shvw::OpenBound(q, session, sql.c_str(), {idArticolo});

@@ -1,5 +1,6 @@
 #include "docpages/CarriedRow.h"
 
+#include "db/WorkKeeping.h"
 #include "db/DraftTables.h"
 #include "db/Savepoint.h"
 #include "docpages/Fulfilment.h"
@@ -75,7 +76,7 @@ HRESULT DeleteUncarriedRows(db::CSession& session, CarriedRowKind kind, const st
         return S_OK;
     };
     return db::RunInSavepoint(session, [&]() -> HRESULT {
-        if (session.GetEngine() != db::Engine::SQLite) {
+        if (!db::TransactionHoldsAll(session)) {
             std::map<LONG, SourceRowNow> now;
             if (const HRESULT locked = LockSourceRows(session, kind, keys, false, now); FAILED(locked))
                 return locked;

@@ -1,6 +1,8 @@
 #include "docpages/DocReferences.h"
 
 #include "docpages/DocCausals.h"
+#include "db/RowImage.h"
+#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 
 #include <algorithm>
@@ -199,30 +201,16 @@ HRESULT HoldReferences(db::CSession& session, std::vector<DocReference> refs, wx
     std::stable_sort(refs.begin(), refs.end(), [&](const DocReference& a, const DocReference& b) {
         return order(a) < order(b);
     });
-    const wchar_t* suffix = L"";
-    const wchar_t* exclusiveSuffix = L"";
-    switch (session.GetEngine()) {
-    case db::Engine::PostgreSQL:
-        suffix = L" FOR KEY SHARE";
-        exclusiveSuffix = L" FOR UPDATE";
-        break;
-    case db::Engine::MariaDB:
-        suffix = L" LOCK IN SHARE MODE";
-        exclusiveSuffix = L" FOR UPDATE";
-        break;
-    case db::Engine::SQLite: // the saving transaction holds the whole file
-        break;
-    }
     for (auto first = refs.begin(); first != refs.end();) {
         auto last = std::find_if(first, refs.end(), [&](const DocReference& r) { return order(r) != order(*first); });
         const bool exclusive = std::any_of(first, last, [](const DocReference& r) { return r.exclusive; });
         const Target& target = kTargets[TableOf(first->kind)];
-        const std::wstring sql = std::wstring(L"SELECT ") + target.key + L" FROM " + target.table + L" WHERE " +
-                                 target.key + L" = ?" + (exclusive ? exclusiveSuffix : suffix);
-        std::vector<LONG> held;
-        if (!shvw::ReadIds(session, sql.c_str(), {first->id}, held))
-            return session.Failed(E_FAIL);
-        if (held.empty()) {
+        // Read also on the file, whose saving transaction holds it whole: the row may be gone.
+        const HRESULT held = db::RowExists(session, db::ToUtf8(target.table).c_str(), db::ToUtf8(target.key).c_str(),
+                                           first->id, exclusive ? db::RowLock::Update : db::RowLock::KeyShare);
+        if (FAILED(held))
+            return held;
+        if (held == S_FALSE) {
             refusal = DeletedReferenceMessage(*first);
             if (missing)
                 *missing = *first;

@@ -6,6 +6,7 @@
 #include "data/SottoFattureSet.h"
 #include "db/Dialect.h"
 #include "db/LockWait.h"
+#include "db/RowLocks.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
 #include "docpages/CarriedRow.h"
@@ -596,20 +597,18 @@ std::wstring Markers(std::size_t n)
     return markers;
 }
 
-// Locks (PostgreSQL) and reads one statement's worth of source rows.
+// Holds (on a server) and reads one statement's worth of source rows.
 HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, bool nowait,
                     std::map<LONG, SourceRowNow>& now)
 {
     const SourceRows& s = *SourceOf(tipoDa);
     const std::wstring markers = Markers(keys.size());
     std::vector<SqlParam> values(keys.begin(), keys.end());
-    if (session.GetEngine() != db::Engine::SQLite) {
-        std::vector<LONG> held;
-        const std::wstring lock = std::wstring(L"SELECT ") + s.key + L" FROM " + s.table + L" WHERE " + s.key + L" IN (" +
-                                  markers + L") ORDER BY " + s.key + (nowait ? L" FOR UPDATE NOWAIT" : L" FOR UPDATE");
-        if (!shvw::ReadIds(session, lock.c_str(), values, held))
-            return session.Failed(E_FAIL);
-    }
+    if (const HRESULT held = db::HoldRowsAtOnce(session, db::ToUtf8(s.table).c_str(), db::ToUtf8(s.key).c_str(),
+                                                std::vector<std::int64_t>(keys.begin(), keys.end()), db::RowLock::Update,
+                                                nowait ? db::LockWait::NoWait : db::LockWait::Wait, keys.size());
+        FAILED(held))
+        return held;
     values.insert(values.begin(), SqlParam(LONG(tipoDa)));
     const std::wstring sql = std::wstring(L"SELECT S.") + s.key + L", S.Qt, S." + s.document +
                              L", (SELECT " + CarriedSum(session, "Qt") + L" FROM AssMov WHERE TipoDa = ? AND IDDa = S." +

@@ -1,5 +1,6 @@
 #include "docviews/DocDeletion.h"
 
+#include "db/RowLocks.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
@@ -25,8 +26,8 @@ struct DeletionSql {
     const wchar_t* placements; // the rows' reorder rows
     const wchar_t* allRows;
     const wchar_t* document;
-    const wchar_t* lockHeader; // the server's row locks, held until the transaction ends
-    const wchar_t* lockRows;
+    db::RecordRows heldHeader; // the rows held until the transaction ends
+    db::RecordRows heldRows;
 };
 
 const DeletionSql& Sql(DeletedDoc kind)
@@ -44,8 +45,8 @@ const DeletionSql& Sql(DeletedDoc kind)
         L"DELETE FROM ReordMag WHERE BollaFattura <> 0 AND IDSottoMov = ?",
         L"DELETE FROM SottoBolle WHERE IDBolla = ?",
         L"DELETE FROM Bolle WHERE IDBolla = ?",
-        L"SELECT IDBolla FROM Bolle WHERE IDBolla = ? FOR UPDATE",
-        L"SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla FOR UPDATE",
+        {"Bolle", "IDBolla"},
+        {"SottoBolle", "IDSottoBolla", "IDBolla"},
     };
     static const DeletionSql fattura = {
         L"SELECT Numero, Data FROM Fatture WHERE IDFattura = ?",
@@ -60,8 +61,8 @@ const DeletionSql& Sql(DeletedDoc kind)
         L"DELETE FROM ReordMag WHERE BollaFattura = 0 AND IDSottoMov = ?",
         L"DELETE FROM SottoFatture WHERE IDFattura = ?",
         L"DELETE FROM Fatture WHERE IDFattura = ?",
-        L"SELECT IDFattura FROM Fatture WHERE IDFattura = ? FOR UPDATE",
-        L"SELECT IDSottoFattura FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura FOR UPDATE",
+        {"Fatture", "IDFattura"},
+        {"SottoFatture", "IDSottoFattura", "IDFattura"},
     };
     return kind == DeletedDoc::Bolla ? bolla : fattura;
 }
@@ -199,19 +200,12 @@ HRESULT CheckLockedDeletion(db::CSession& session, DeletedDoc kind, const std::v
                             std::vector<LONG>& articles, DeletionRefusal& refusal)
 {
     refusal = DeletionRefusal{};
-    if (session.GetEngine() != db::Engine::SQLite) {
-        // In key order, so that two workstations deleting some of the same documents wait in
-        // turn, never crosswise.
-        std::vector<long> keys(ids);
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        for (long key : keys) {
-            std::vector<LONG> held;
-            if (!shvw::ReadIds(session, Sql(kind).lockHeader, {LONG(key)}, held) ||
-                !shvw::ReadIds(session, Sql(kind).lockRows, {LONG(key)}, held))
-                return session.Failed(E_FAIL);
-        }
-    }
+    // In key order, so that two workstations deleting some of the same documents wait in turn,
+    // never crosswise.
+    if (const HRESULT hr = db::HoldRecords(session, {Sql(kind).heldHeader, Sql(kind).heldRows},
+                                           std::vector<std::int64_t>(ids.begin(), ids.end()));
+        FAILED(hr))
+        return hr;
     for (long id : ids) {
         const HRESULT hr = CheckDeletion(session, kind, static_cast<LONG>(id), articles, refusal);
         if (hr != S_OK || !refusal.message.empty())

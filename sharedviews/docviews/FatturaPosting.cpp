@@ -1,5 +1,6 @@
 #include "docviews/FatturaPosting.h"
 
+#include "db/WorkKeeping.h"
 #include "AvvisoDlg.h"
 #include "Lookups.h"
 #include "SaveRetry.h"
@@ -380,7 +381,7 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
 
 HRESULT CFatturaPosting::LockRecordsAhead(const MOVIMENTI::DocumentColumns& header, LONG idFattura)
 {
-    if (m_session.GetEngine() == db::Engine::SQLite)
+    if (db::TransactionHoldsAll(m_session))
         return S_OK; // the writer holds the whole file
     m_parties.clear();
     // As Run will find the invoice: free, without its causal's rows or without accounts, it
@@ -419,7 +420,7 @@ HRESULT CFatturaPosting::Fail(HRESULT hr)
 
 HRESULT CFatturaPosting::LockRecords(LONG idFattura, bool reposting)
 {
-    if (m_session.GetEngine() == db::Engine::SQLite)
+    if (db::TransactionHoldsAll(m_session))
         return S_OK; // the writer holds the whole file
     std::vector<std::pair<int, LONG>> records;
     for (const Party& party : m_parties)

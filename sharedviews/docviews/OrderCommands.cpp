@@ -4,6 +4,7 @@
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
 #include "db/Dialect.h"
+#include "db/RowLocks.h"
 #include "db/Utf8.h"
 #include "docpages/DocReferences.h"
 #include "docviews/DocSheet.h"
@@ -217,20 +218,8 @@ bool FindCarriedOrder(db::CSession& session, LONG idOrdine, wxString& message)
 
 HRESULT LockOrders(db::CSession& session, const std::vector<long>& ids)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
-        return S_OK;
-    std::vector<long> keys(ids);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (long key : keys) {
-        std::vector<LONG> held;
-        if (!shvw::ReadIds(session, L"SELECT IDOrdine FROM Ordini WHERE IDOrdine = ? FOR UPDATE", {LONG(key)}, held) ||
-            !shvw::ReadIds(session,
-                           L"SELECT IDSottoOrdine FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine FOR UPDATE",
-                           {LONG(key)}, held))
-            return session.Failed(E_FAIL);
-    }
-    return S_OK;
+    return db::HoldRecords(session, {{"Ordini", "IDOrdine"}, {"SottoOrdini", "IDSottoOrdine", "IDOrdine"}},
+                           std::vector<std::int64_t>(ids.begin(), ids.end()));
 }
 
 HRESULT DeleteOrderWithSummary(db::CSession& session, LONG idOrdine)

@@ -1,41 +1,17 @@
 #include "registers/RegisterDeletion.h"
 
 #include "SaveRetry.h"
-#include "db/RowImage.h"
+#include "db/RowLocks.h"
 #include "db/Savepoint.h"
-#include "db/WorkKeeping.h"
-#include "framework/BoundQuery.h"
-
-#include <algorithm>
 
 namespace registers {
 
-HRESULT LockRecords(db::CSession& session, const std::vector<const wchar_t*>& locks, std::vector<long> ids)
-{
-    if (db::TransactionHoldsAll(session))
-        return S_OK;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (long id : ids)
-        for (const wchar_t* sql : locks) {
-            std::vector<LONG> held;
-            if (!shvw::ReadIds(session, sql, {LONG(id)}, held))
-                return session.Failed(E_FAIL);
-        }
-    return S_OK;
-}
-
 HRESULT HoldRecords(db::CSession& session, const std::vector<HeldRecord>& rows, std::vector<long> ids)
 {
-    if (db::TransactionHoldsAll(session))
-        return S_OK;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (long id : ids)
-        for (const HeldRecord& row : rows)
-            if (const HRESULT hr = db::RowExists(session, row.table, row.key, id, db::RowLock::Update); FAILED(hr))
-                return hr;
-    return S_OK;
+    std::vector<db::RecordRows> held;
+    for (const HeldRecord& row : rows)
+        held.push_back({row.table, row.key});
+    return db::HoldRecords(session, held, std::vector<std::int64_t>(ids.begin(), ids.end()));
 }
 
 HRESULT RunDeletion(db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& remove, bool& busy)

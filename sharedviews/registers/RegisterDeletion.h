@@ -13,21 +13,16 @@ class wxWindow;
 
 namespace registers {
 
-// On the server, the rows each statement of `locks` selects for a record (its key the one
-// marker; the statement ends with FOR UPDATE), record after record in key order, so that two
-// workstations deleting some of the same records wait in turn, never crosswise; a posting,
-// which locks the register rows it balances, then waits for the deletion or the deletion for
-// its commit, whose lines the checks then see. A SQLite transaction holds the file's write lock
-// from its start: nothing more is taken there.
-HRESULT LockRecords(db::CSession& session, const std::vector<const wchar_t*>& locks, std::vector<long> ids);
-
 // A table's rows of one record, by the column that holds the record's key.
 struct HeldRecord {
     const char* table;
     const char* key;
 };
-// The same hold, the rows of each of `rows` for a record taken for update through the data layer
-// (nothing where the transaction holds the whole database).
+// On the server, the rows of each of `rows` for a record taken for update, record after record in
+// key order, so that two workstations deleting some of the same records wait in turn, never
+// crosswise; a posting, which locks the register rows it balances, then waits for the deletion or
+// the deletion for its commit, whose lines the checks then see. A SQLite transaction holds the
+// file's write lock from its start: nothing more is taken there.
 HRESULT HoldRecords(db::CSession& session, const std::vector<HeldRecord>& rows, std::vector<long> ids);
 
 // `remove` in one transaction (the session's own, or a savepoint inside the host's), kept only

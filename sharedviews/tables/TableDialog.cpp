@@ -13,6 +13,8 @@
 #include "utl/Color.h"
 #include "WritingWindows.h"
 #include "db/ErrorInfo.h"
+#include "db/RowLocks.h"
+#include "db/Utf8.h"
 #include "db/WorkKeeping.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
@@ -972,15 +974,12 @@ CTableDialog::Landing CTableDialog::LandChanges()
             const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
             // the delete, unless the transaction holds the whole database already.
-            if (!db::TransactionHoldsAll(m_session)) {
-                const std::wstring lock = std::wstring(L"SELECT ") + pending.what.key + L" FROM " + pending.what.table +
-                                          L" WHERE " + pending.what.key + L" = ? FOR UPDATE";
-                std::vector<LONG> held;
-                if (!shvw::ReadIds(m_session, lock.c_str(), {key}, held))
-                    return m_session.Failed(E_FAIL);
-                if (held.empty())
-                    continue; // gone meanwhile: nothing left to delete
-            }
+            const HRESULT held = db::HoldRow(m_session, db::ToUtf8(pending.what.table).c_str(),
+                                             db::ToUtf8(pending.what.key).c_str(), key);
+            if (FAILED(held))
+                return held;
+            if (held == S_FALSE)
+                continue; // gone meanwhile: nothing left to delete
             wxString message;
             const HRESULT hr = pending.what.findUse(key, pending.name, message);
             if (FAILED(hr))

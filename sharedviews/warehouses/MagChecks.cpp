@@ -1,6 +1,8 @@
 #include "warehouses/MagChecks.h"
 
+#include "db/RowLocks.h"
 #include "db/Savepoint.h"
+#include "db/WorkKeeping.h"
 #include "framework/BoundQuery.h"
 #include "tables/PagamentiDialog.h"
 #include "utl/Format.h"
@@ -234,7 +236,7 @@ bool VerifyChildren(db::CSession& session, LONG idDitta, LONG idReparto)
 
 HRESULT LockReparti(db::CSession& session, LONG idReparto)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
+    if (db::TransactionHoldsAll(session))
         return S_OK;
     // The sub-tree as it is now; each department once, also where damaged parent links loop.
     std::set<LONG> tree{idReparto};
@@ -249,12 +251,7 @@ HRESULT LockReparti(db::CSession& session, LONG idReparto)
                 next.push_back(child);
     }
     // Key order, as documents hold departments, so that neither waits for the other crosswise.
-    for (LONG id : tree) {
-        std::vector<LONG> held;
-        if (!shvw::ReadIds(session, L"SELECT IDReparto FROM Reparti WHERE IDReparto = ? FOR UPDATE", {id}, held))
-            return session.Failed(E_FAIL);
-    }
-    return S_OK;
+    return db::HoldRecords(session, {{"Reparti", "IDReparto"}}, std::vector<std::int64_t>(tree.begin(), tree.end()));
 }
 
 HRESULT DeleteMagazzino(db::CSession& session, LONG idMagazzino)

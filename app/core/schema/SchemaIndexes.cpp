@@ -5,6 +5,7 @@
 #include "core/schema/Schema.h"
 
 #include "db/LockWait.h"
+#include "db/RowLocks.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
 #include "win/durable.h"
@@ -252,9 +253,7 @@ bool StartWithoutWaiting(db::CSession& session, const char* table)
         return false;
     // A server takes the table whole or not at all: an index is dropped and made under this
     // lock, which no one else's open sheet may hold a part of.
-    if (session.GetEngine() == db::Engine::PostgreSQL &&
-        FAILED(session.Execute(db::FromUtf8(std::string("LOCK TABLE ") + table + " IN ACCESS EXCLUSIVE MODE NOWAIT")
-                                   .c_str()))) {
+    if (FAILED(db::LockTableNoWait(session, table))) {
         session.Abort();
         return false;
     }
