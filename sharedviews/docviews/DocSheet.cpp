@@ -1,6 +1,7 @@
 #include "docviews/DocSheet.h"
 
 #include "SaveRetry.h"
+#include "db/RowLocks.h"
 #include "db/LockWait.h"
 #include "docstore/DocumentStore.h"
 #include "framework/BoundQuery.h"
@@ -91,13 +92,11 @@ bool IsOtherCompanys(db::CSession& session, DocTable table, LONG id, LONG idDitt
 
 bool TakeDocumentForEdit(db::CSession& session, DocTable table, LONG id, wxWindow* parent)
 {
-    if (session.GetEngine() == db::Engine::SQLite)
-        return true;
-    static constexpr const wchar_t* kSql[] = {L"SELECT IDOrdine FROM Ordini WHERE IDOrdine = ? FOR UPDATE NOWAIT",
-                                              L"SELECT IDBolla FROM Bolle WHERE IDBolla = ? FOR UPDATE NOWAIT",
-                                              L"SELECT IDFattura FROM Fatture WHERE IDFattura = ? FOR UPDATE NOWAIT"};
-    std::vector<LONG> taken;
-    if (shvw::ReadIds(session, kSql[static_cast<int>(table)], {id}, taken))
+    static constexpr const char* kTable[] = {"Ordini", "Bolle", "Fatture"};
+    static constexpr const char* kKey[] = {"IDOrdine", "IDBolla", "IDFattura"};
+    const int t = static_cast<int>(table);
+    // Not waited for: another workstation's edit is told at once, not after the lock-wait bound.
+    if (SUCCEEDED(db::HoldRow(session, kTable[t], kKey[t], id, db::RowLock::Update, db::LockWait::NoWait)))
         return true; // a row gone meanwhile is told by the read that follows
     if (db::LockWaitFailed(session))
         AfxMessageBox(L"Il documento è aperto per la modifica in un'altra postazione: riprovare quando sarà chiuso.",
