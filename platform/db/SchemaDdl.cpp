@@ -159,14 +159,16 @@ bool HasIndex(CSession& session, const std::string& name)
 bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes)
 {
     bool ok = true;
-    for (const TextOrderIndex& index : indexes) {
-        const std::string sql = TextOrderIndexSql(session.GetEngine(), index);
-        if (sql.empty() || !session.IsOpen())
-            continue;
-        if (HasIndex(session, index.name))
-            continue;
-        ok = SUCCEEDED(session.Execute(FromUtf8(sql).c_str())) && ok;
-    }
+    for (const TextOrderIndex& index : indexes)
+        for (const IndexStatement& statement : TextOrderIndexSql(session.GetEngine(), index)) {
+            if (!session.IsOpen())
+                return ok;
+            // Looked up first: the statement would wait for every workstation writing the table
+            // even with the index there.
+            if (HasIndex(session, statement.name))
+                continue;
+            ok = SUCCEEDED(session.Execute(FromUtf8(statement.sql).c_str())) && ok;
+        }
     return ok;
 }
 
