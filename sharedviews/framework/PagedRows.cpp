@@ -15,6 +15,11 @@ CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
 {
 }
 
+std::string CKeyedRows::OrderedFrom(const Query& query) const
+{
+    return query.orderedFrom.empty() ? std::string(m_table) : query.orderedFrom;
+}
+
 long CKeyedRows::CountRows(const Query& query)
 {
     if (!m_session.IsOpen())
@@ -31,7 +36,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     if (!m_session.IsOpen())
         return E_UNEXPECTED;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + query.where + query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(query) + query.where + query.orderBy;
     HRESULT hr = m_session.GetConnection()->Prepare(sql, st);
     if (SUCCEEDED(hr))
         hr = Bind(*st, query.params);
@@ -87,7 +92,7 @@ bool CKeyedRows::ReadKeys() const
     if (!m_keysPending)
         return true;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where + m_query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(m_query) + m_query.where + m_query.orderBy;
     if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) ||
         FAILED(Bind(*st, m_query.params)) || FAILED(st->Execute()))
         return false;
@@ -496,7 +501,7 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     if (!placed) {
         const std::string select = PageSelect();
         const std::string from =
-            merged ? MergedFrom(select + orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
+            merged ? MergedFrom(select + orderBy, m_query, {}) : " FROM " + OrderedFrom(m_query) + m_query.where;
         const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
         if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
             placed.reset();
@@ -633,7 +638,7 @@ int CKeyedRows::FoundRow(std::wstring_view wanted) const
 int CKeyedRows::ReadOnTo(std::wstring_view wanted)
 {
     if (!m_findStatement) {
-        const std::string sql = FindSelect(m_findIndex) + " FROM " + m_table + m_query.where + m_query.orderBy;
+        const std::string sql = FindSelect(m_findIndex) + " FROM " + OrderedFrom(m_query) + m_query.where + m_query.orderBy;
         if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params))) {
             m_findStatement.reset();
             return -1;

@@ -79,6 +79,9 @@ struct Query {
     // Where each filter's condition (" AND ...") starts in the WHERE part, in turn, after its
     // leading condition (the company, the period); none in a query made by hand.
     std::vector<size_t> filterStarts;
+    // The FROM of the statements that read the rows in the list's order, where the engine is
+    // told the index that gives it (ListColumns::orderedFrom); empty: the list's own.
+    std::string orderedFrom;
 };
 
 // The length of the WHERE part's leading conditions that name no column of `table` ("AppFatture"):
@@ -110,6 +113,11 @@ struct Columns {
     // something other than `name` (a key its engine compares more cheaply, in the same order);
     // null, or no function, orders by `name`.
     std::function<const char*(int, bool)> sortKey{};
+    // The FROM that reads the list sorted by a layout index up (true) or down with no filter
+    // applied, where the engine must be told the index that gives that order (its planner,
+    // reaching the company's rows by another index, would sort them all); empty, or no function,
+    // the list's own.
+    std::function<std::string(int, bool)> orderedFrom{};
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

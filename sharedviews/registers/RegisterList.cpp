@@ -2,10 +2,12 @@
 
 #include "db/DateText.h"
 #include "db/ExpressionSql.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -210,6 +212,16 @@ wxString StoredText(std::string_view v)
     return text;
 }
 
+// Where `table` is first named as a whole word in `from`, npos when it is not.
+std::size_t FirstTableName(const std::string& from, const std::string& table)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = from.find(table); at != std::string::npos; at = from.find(table, at + 1))
+        if ((at == 0 || !word(from[at - 1])) && (at + table.size() == from.size() || !word(from[at + table.size()])))
+            return at;
+    return std::string::npos;
+}
+
 } // namespace
 
 wxString ColumnText(db::Statement& st, int col)
@@ -258,6 +270,27 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
             if (index < 0 || static_cast<std::size_t>(index) >= keys->size() || (*keys)[static_cast<size_t>(index)].empty())
                 return nullptr;
             return (*keys)[static_cast<std::size_t>(index)].c_str();
+        };
+    }
+    // On MariaDB a sort by a text of the list's own table reads the index of that order.
+    if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::MariaDB) {
+        const std::string key = m_def.key;
+        const std::string table = key.substr(0, key.find('.'));
+        const std::string from = m_def.from;
+        columns.orderedFrom = [this, table, from](int index, bool ascending) {
+            if (index < 0 || static_cast<std::size_t>(index) >= m_def.columns.size())
+                return std::string();
+            const std::string name = m_def.columns[static_cast<std::size_t>(index)].name;
+            const std::size_t dot = name.find('.');
+            if (dot == std::string::npos || name.compare(0, dot, table) != 0)
+                return std::string();
+            const std::string hint = db::OrderIndexHintSql(
+                db::Engine::MariaDB, shschema::TextOrderIndexName(db::Engine::MariaDB, table, name.substr(dot + 1), ascending));
+            // The hint follows the table's first name in the FROM ("(Clienti LEFT JOIN ...").
+            const std::size_t at = FirstTableName(from, table);
+            if (hint.empty() || at == std::string::npos)
+                return std::string();
+            return std::string(from).insert(at + table.size(), hint);
         };
     }
     return columns;
