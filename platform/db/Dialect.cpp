@@ -385,7 +385,7 @@ std::vector<IndexStatement> TextOrderIndexSql(Engine engine, const TextOrderInde
         sql.append(name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
         if (index.include && engine == Engine::PostgreSQL)
             sql.append(" INCLUDE (").append(index.include).append(")");
-        return IndexStatement{name, sql};
+        return IndexStatement{name, index.table, keys, sql};
     };
     std::vector<IndexStatement> out{statement(index.name, false)};
     if (index.down && engine == Engine::MariaDB)

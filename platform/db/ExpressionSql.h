@@ -45,6 +45,8 @@ struct TextOrderIndex {
 // ignores case, and its sort of a list is fast).
 struct IndexStatement {
     std::string name;
+    std::string table;
+    std::string keys; // the index's keys as the statement lists them
     std::string sql;
 };
 std::vector<IndexStatement> TextOrderIndexSql(Engine engine, const TextOrderIndex& index);
