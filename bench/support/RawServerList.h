@@ -106,10 +106,10 @@ public:
         return work;
     }
     // A master list's keys (banks, customers, suppliers, articles) in the query's order, read the
-    // fast way: on MariaDB, for an order by a text of the list's own table, from that table alone
-    // (the joins of the list's FROM add no row to it and, unless a condition or the order names
-    // them, nothing to read) through the index that holds that order, named, so that the server
-    // reads it whatever its planner would choose. Elsewhere, and for any other query, the list's
+    // fast way: on MariaDB, for an order by the key or a text of the list's own table, from that
+    // table alone (the joins of the list's FROM add no row to it and, unless a condition or the
+    // order names them, nothing to read) through the index that holds that order, named, so that
+    // the server reads it whatever its planner would choose. Elsewhere, and for any other query, the list's
     // own statement (ReadKeys): PostgreSQL sorts a text lowered once fast, or reads its index.
     void ReadMasterKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
     {
@@ -237,6 +237,9 @@ private:
             if (text.compare(start, at - start, table) != 0)
                 return {};
         }
+        // By the key alone: the company's index holds the keys in order.
+        if (first == key)
+            return "SELECT " + key + " FROM " + table + query.where + query.orderBy;
         const std::string index = shschema::TextOrderIndexName(db::Engine::MariaDB, table,
                                                                first.substr(table.size() + 1), query.order.front().ascending);
         if (index.empty())

@@ -258,7 +258,7 @@ Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryK
 {
     Query q = BuildWhere(columns, layout);
     q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary, &q.order);
-    if (columns.orderedFrom && q.primary >= 0 && q.filterStarts.empty() && !q.order.empty())
+    if (columns.orderedFrom && q.filterStarts.empty() && !q.order.empty())
         q.orderedFrom = columns.orderedFrom(q.primary, q.order.front().ascending);
     return q;
 }

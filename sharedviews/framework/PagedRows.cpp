@@ -279,7 +279,7 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
         return "SELECT COUNT(*)" + MergedFrom("", query, also);
     const std::string where =
         also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
-    return std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + where;
+    return std::string("SELECT COUNT(") + m_key + ") FROM " + OrderedFrom(query) + where;
 }
 
 namespace {
@@ -501,7 +501,7 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     if (!placed) {
         const std::string select = PageSelect();
         const std::string from =
-            merged ? MergedFrom(select + orderBy, m_query, {}) : " FROM " + OrderedFrom(m_query) + m_query.where;
+            merged ? MergedFrom(select + orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
         const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
         if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
             placed.reset();
@@ -638,7 +638,7 @@ int CKeyedRows::FoundRow(std::wstring_view wanted) const
 int CKeyedRows::ReadOnTo(std::wstring_view wanted)
 {
     if (!m_findStatement) {
-        const std::string sql = FindSelect(m_findIndex) + " FROM " + OrderedFrom(m_query) + m_query.where + m_query.orderBy;
+        const std::string sql = FindSelect(m_findIndex) + " FROM " + m_table + m_query.where + m_query.orderBy;
         if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params))) {
             m_findStatement.reset();
             return -1;

@@ -139,7 +139,8 @@ private:
     // Whether the text of a row found contains `wanted`.
     bool Holds(size_t found, std::wstring_view wanted) const;
 
-    // The FROM that reads the query's rows in its order (Query::orderedFrom, or the table).
+    // The FROM that counts the query's rows and reads their keys in its order (Query::orderedFrom,
+    // or the table).
     std::string OrderedFrom(const Query& query) const;
     const char* const m_table;
     const char* const m_key;

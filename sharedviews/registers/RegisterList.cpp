@@ -272,13 +272,17 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
             return (*keys)[static_cast<std::size_t>(index)].c_str();
         };
     }
-    // On MariaDB a sort by a text of the list's own table reads the index of that order.
+    // On MariaDB a sort by a text of the list's own table reads the index of that order; the keys
+    // of a list whose joins add no row are read from its own table alone, from an index that
+    // holds them (where the joins' columns would have it read every row whole).
     if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::MariaDB) {
         const std::string key = m_def.key;
         const std::string table = key.substr(0, key.find('.'));
         const std::string from = m_def.from;
         columns.orderedFrom = [this, table, from](int index, bool ascending) {
-            if (index < 0 || static_cast<std::size_t>(index) >= m_def.columns.size())
+            if (index < 0)
+                return m_def.joinsAddNoRow ? table : std::string();
+            if (static_cast<std::size_t>(index) >= m_def.columns.size())
                 return std::string();
             const std::string name = m_def.columns[static_cast<std::size_t>(index)].name;
             const std::size_t dot = name.find('.');
@@ -286,11 +290,13 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
                 return std::string();
             const std::string hint = db::OrderIndexHintSql(
                 db::Engine::MariaDB, shschema::TextOrderIndexName(db::Engine::MariaDB, table, name.substr(dot + 1), ascending));
+            if (hint.empty())
+                return std::string();
+            if (m_def.joinsAddNoRow)
+                return table + hint;
             // The hint follows the table's first name in the FROM ("(Clienti LEFT JOIN ...").
             const std::size_t at = FirstTableName(from, table);
-            if (hint.empty() || at == std::string::npos)
-                return std::string();
-            return std::string(from).insert(at + table.size(), hint);
+            return at == std::string::npos ? std::string() : std::string(from).insert(at + table.size(), hint);
         };
     }
     return columns;
