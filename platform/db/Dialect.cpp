@@ -409,7 +409,7 @@ std::string OrderIndexHintSql(Engine engine, std::string_view index)
 {
     if (engine != Engine::MariaDB || index.empty())
         return {};
-    return " FORCE INDEX FOR ORDER BY (" + std::string(index) + ")";
+    return " FORCE INDEX (" + std::string(index) + ")";
 }
 
 std::string YearKeySql(Engine engine, std::string_view column)

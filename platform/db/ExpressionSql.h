@@ -61,10 +61,11 @@ std::vector<IndexStatement> TextOrderIndexSql(Engine engine, const TextOrderInde
 std::string ListWindowSql(Engine engine, std::string_view select, std::string_view table, std::string_view key,
                           std::string_view where, std::string_view orderBy);
 
-// What follows a table's name in a FROM to have the rows ordered by the index `index`: on
-// MariaDB " FORCE INDEX FOR ORDER BY (index)", for its planner reaches a company's rows by
+// What follows a table's name in a FROM to have its rows read through the index `index`, for a
+// statement whose condition and order that index serves whole (a company's rows in a list's
+// order): on MariaDB " FORCE INDEX (index)", for its planner reaches a company's rows by
 // whichever index leads with the company and then sorts them all, though another gives them in
-// order (the hint leaves it every index for finding the rows); empty elsewhere.
+// order; empty elsewhere.
 std::string OrderIndexHintSql(Engine engine, std::string_view index);
 
 // The value MaxWholeNumberSql (Dialect.h) takes the highest of: the column's whole number, NULL
