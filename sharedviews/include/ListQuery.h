@@ -114,11 +114,11 @@ struct Columns {
     // null, or no function, orders by `name`.
     std::function<const char*(int, bool)> sortKey{};
     // The FROM that counts the list and reads its keys sorted by a layout index (-1: by the key
-    // alone) up (true) or down with no filter applied, where the engine must be told the index
-    // that gives that order (its planner, reaching the company's rows by another index, would
-    // sort them all) or is better not given joins that add no row; empty, or no function, the
-    // list's own.
-    std::function<std::string(int, bool)> orderedFrom{};
+    // alone) up (true) or down under the WHERE part given (the filters applied or not), where the
+    // engine must be told the index that gives that order (its planner, reaching the company's
+    // rows by another index, would sort them all) or is better not given joins that add no row;
+    // empty, or no function, the list's own.
+    std::function<std::string(int, bool, const std::string&)> orderedFrom{};
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

@@ -212,6 +212,20 @@ wxString StoredText(std::string_view v)
     return text;
 }
 
+// Whether every column `sql` names with a table ("Comuni.Comune") is one of `table`'s.
+bool NamesOnly(const std::string& sql, const std::string& table)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t dot = sql.find('.'); dot != std::string::npos; dot = sql.find('.', dot + 1)) {
+        std::size_t start = dot;
+        while (start > 0 && word(sql[start - 1]))
+            --start;
+        if (sql.compare(start, dot - start, table) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Where `table` is first named as a whole word in `from`, npos when it is not.
 std::size_t FirstTableName(const std::string& from, const std::string& table)
 {
@@ -272,16 +286,19 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
             return (*keys)[static_cast<std::size_t>(index)].c_str();
         };
     }
-    // On MariaDB a sort by a text of the list's own table reads the index of that order; the keys
-    // of a list whose joins add no row are read from its own table alone, from an index that
-    // holds them (where the joins' columns would have it read every row whole).
+    // On MariaDB a sort by a text of the list's own table reads the index of that order, where no
+    // filter applies (a filter's own index finds fewer rows sooner); the keys of a list whose
+    // joins add no row are read from its own table alone where nothing names another, from an
+    // index that holds them (the joins' columns would have it read every row whole).
     if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::MariaDB) {
         const std::string key = m_def.key;
         const std::string table = key.substr(0, key.find('.'));
         const std::string from = m_def.from;
-        columns.orderedFrom = [this, table, from](int index, bool ascending) {
-            if (index < 0)
-                return m_def.joinsAddNoRow ? table : std::string();
+        const std::string unfiltered = columns.where;
+        columns.orderedFrom = [this, table, from, unfiltered](int index, bool ascending, const std::string& where) {
+            const bool alone = m_def.joinsAddNoRow && NamesOnly(where, table);
+            if (index < 0 || where != unfiltered)
+                return alone ? table : std::string();
             if (static_cast<std::size_t>(index) >= m_def.columns.size())
                 return std::string();
             const std::string name = m_def.columns[static_cast<std::size_t>(index)].name;
@@ -291,8 +308,8 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
             const std::string hint = db::OrderIndexHintSql(
                 db::Engine::MariaDB, shschema::TextOrderIndexName(db::Engine::MariaDB, table, name.substr(dot + 1), ascending));
             if (hint.empty())
-                return std::string();
-            if (m_def.joinsAddNoRow)
+                return alone ? table : std::string();
+            if (alone)
                 return table + hint;
             // The hint follows the table's first name in the FROM ("(Clienti LEFT JOIN ...").
             const std::size_t at = FirstTableName(from, table);

@@ -267,6 +267,16 @@ public:
             static_cast<CListObject*>(m_layout[i])->m_nSort = i == index ? (ascending ? 0 : 1) : 2;
         return m_layout;
     }
+    // Filtered on column `index` by `text` (none: no filter), as the filter bar leaves it.
+    CObArray& FilteredBy(int index, const char* text)
+    {
+        for (INT_PTR i = 0; i < m_layout.GetSize(); ++i) {
+            auto* column = static_cast<CListObject*>(m_layout[i]);
+            column->m_bFilterActive = i == index;
+            column->SetFilterText(i == index ? text : "");
+        }
+        return m_layout;
+    }
 
 private:
     CObArray m_layout;
@@ -328,6 +338,45 @@ TEST_P(TextOrder, RegisterListsSortTheirTextsAsTheirCollationAndTiesByTheKey)
                               "");
                 }
             }
+    }
+}
+
+// A filtered customers' list counts and lists the rows it did before, whether the filter names a
+// column of the customers' own (the keys may then be read from that table alone) or of a table
+// the list joins (the town's).
+TEST_P(TextOrder, AFilteredRegisterListKeepsItsRowsWhicheverTableTheFilterNames)
+{
+    std::vector<long> rows;
+    for (const wchar_t* text : kTexts)
+        rows.push_back(Insert(L"Clienti", L"IDCliente", L"IDDitta, RagSoc", std::wstring(L"1, '") + text + L"'"));
+    const long town = Insert(L"Comuni", L"IDComune", L"Comune", L"'Como'");
+    ASSERT_EQ(m_session.Execute((L"UPDATE Clienti SET IDComune = " + std::to_wstring(town) + L" WHERE IDCliente = " +
+                                 std::to_wstring(rows[5]))
+                                    .c_str()),
+              S_OK);
+    registers::CRegisterRows list(CClientiView::ListDefinition());
+    list.SetSession(m_session);
+    RegisterLayout layout(list.ColumnCount());
+    struct Case {
+        int column;
+        const char* text;
+        std::vector<int> listed; // places in kTexts, in key order
+    };
+    const Case cases[] = {
+        {1, "alf*", {1, 2, 3}}, // the company name, the customers' own
+        {4, "Co*", {5}},        // the town, a joined table's
+        {-1, "", {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const listquery::Query query = listquery::BuildQuery(list.QueryColumns(1), layout.FilteredBy(c.column, c.text),
+                                                             false, listquery::SortSlots{});
+        EXPECT_EQ(list.Count(query), static_cast<long>(c.listed.size()));
+        ASSERT_EQ(list.Open(query), S_OK);
+        std::vector<long> keys;
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            keys.push_back(list.KeyOf(row));
+        EXPECT_EQ(Placed(keys, rows), c.listed);
     }
 }
 
