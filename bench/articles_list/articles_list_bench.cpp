@@ -9,7 +9,8 @@
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
-// set, on MariaDB (engine 2).
+// set, on MariaDB (engine 2), where the raw figure reads the keys of an order by a text the fast
+// way, from the index of that order (bench::ReadMasterKeys).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "GenStock.h"
@@ -109,12 +110,12 @@ std::size_t RawCase(Raw& raw, Case c, const Database& d, const listquery::Query&
     case kSort:
     case kFilter:
         work += static_cast<std::size_t>(raw.Count(query));
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
         work += raw.Screen(keys, 0, kScreen);
         break;
     case kEnd: {
         work += static_cast<std::size_t>(raw.Count(query));
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
         const auto at = std::find(keys.begin(), keys.end(), static_cast<std::int64_t>(d.lastArt));
         work += raw.Screen(keys, std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
         break;
@@ -138,7 +139,7 @@ void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
     std::vector<std::int64_t> keys;
     if (c == kFind) {
         rows.Open(query);
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
     }
     const auto program = [&] {
         std::size_t work = 0;

@@ -12,8 +12,10 @@
 // lower(col::text)), its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
 // times the statements (the ratio counter). SQLite (first argument 0) and, with
 // BRIVOLTA_BENCH_PG / BRIVOLTA_BENCH_MARIADB naming an empty database, PostgreSQL (1) / MariaDB
-// (2, through its client library, the column's own order).
+// (2, through its client library, the column's own order read the fast way from its index, a
+// screen's keys first: HandListSql).
 #include "GenShared.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "db/Dialect.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteSession.h"
@@ -237,17 +239,29 @@ struct MariaSide {
 };
 
 // The list's statement written by hand for the engine: the filters' condition (the dialog's, its
-// markers numbered on the server), then the order the user sees, case ignored: on the file and
-// on MariaDB the column's own (its collation ignores case); on PostgreSQL the column's text lowered once,
+// markers numbered on the server), then the order the user sees, case ignored: on the file the
+// column's own (its collation ignores case); on PostgreSQL the column's text lowered once,
 // lower(col::text), the order its citext gives, served by the server's index where it is the
-// list's own order (the name's). Ties by the key.
-std::string HandListSql(db::Engine engine, const BancheCondition& condition, const SceneQuery& q, const char* columns)
+// list's own order (the name's). Ties by the key. On MariaDB the fast way, read from the index
+// that holds the column's order that way (the column in its own collation, the key after it),
+// named so that the server reads it whatever its planner would choose; a screen's keys are read
+// from it first and then their rows (`keysFirst`), as a client that knows its server pages.
+std::string HandListSql(db::Engine engine, const BancheCondition& condition, const SceneQuery& q, const char* columns,
+                        bool keysFirst = false)
 {
     std::string where = db::ToUtf8(condition.where.ToStdWstring());
     const std::string column = db::ToUtf8(kBancheColumnName[q.sorted]);
+    const std::string order = " ORDER BY " + column + (q.ascending ? " ASC" : " DESC") + ", IDBanca";
+    if (engine == db::Engine::MariaDB) {
+        const std::string index = shschema::TextOrderIndexName(engine, "Banche", column, q.ascending);
+        const std::string from = " FROM Banche FORCE INDEX (" + index + ")" + where + order;
+        if (!keysFirst)
+            return std::string("SELECT ") + columns + from;
+        return std::string("SELECT ") + columns + " FROM (SELECT IDBanca" + from + " LIMIT ? OFFSET ?) AS Finestra " +
+               "INNER JOIN Banche USING (IDBanca)" + order;
+    }
     if (engine != db::Engine::PostgreSQL)
-        return std::string("SELECT ") + columns + " FROM Banche" + where + " ORDER BY " + column +
-               (q.ascending ? " ASC" : " DESC") + ", IDBanca";
+        return std::string("SELECT ") + columns + " FROM Banche" + where + order;
     int marker = 0;
     for (std::size_t at = where.find('?'); at != std::string::npos; at = where.find('?', at))
         where.replace(at, 1, "$" + std::to_string(++marker));
@@ -279,7 +293,9 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
     };
 
     // The statements as a hand-written client sends them, the filters' values as their texts.
-    const std::string sql = HandListSql(engine, condition, q, "IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin");
+    const bool keysFirst = engine == db::Engine::MariaDB;
+    const std::string sql =
+        HandListSql(engine, condition, q, "IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin", keysFirst);
     // A search by key reads the keys only, in the list's order.
     const std::string keys = HandListSql(engine, condition, q, "IDBanca");
     const std::string counting = db::RewriteSql(engine, db::ToUtf8(BancheCountSql(condition).ToStdWstring()));
@@ -294,8 +310,16 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
         long first = scene == NEAR_END ? count - kScreen : 0;
         if (q.bank)
             first = side.RowOf(keys, values, q.bank);
-        const std::size_t chars =
-            first < 0 ? 0 : side.Screen(sql + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(first), values, text);
+        std::size_t chars = 0;
+        if (first >= 0 && keysFirst) {
+            std::string window = sql;
+            window.replace(window.find("LIMIT ? OFFSET ?"), 16,
+                           "LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(first));
+            chars = side.Screen(window, values, text);
+        } else if (first >= 0) {
+            chars = side.Screen(sql + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(first), values,
+                                text);
+        }
         ok = ok && chars > 0;
         return chars;
     };

@@ -9,7 +9,8 @@
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
-// set, on MariaDB (engine 2).
+// set, on MariaDB (engine 2), where the raw figure reads the keys of an order by a text the fast
+// way, from the index of that order (bench::ReadMasterKeys).
 #include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
@@ -132,7 +133,7 @@ std::size_t RawCase(Raw& raw, Case c, const Database& d, int reg, const register
     case kSort:
     case kFilter:
         work += static_cast<std::size_t>(raw.Count(query));
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
         work += raw.Screen(keys, 0, kScreen);
         break;
     case kEnd:
@@ -145,7 +146,7 @@ std::size_t RawCase(Raw& raw, Case c, const Database& d, int reg, const register
         break;
     }
     case kRestore: {
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
         std::unordered_map<std::int64_t, int> rowOf;
         for (size_t r = 0; r < keys.size(); ++r)
             rowOf.emplace(keys[r], static_cast<int>(r));
@@ -170,7 +171,7 @@ void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
     std::vector<std::int64_t> keys;
     if (c == kEnd || c == kFind) {
         rows.Open(query);
-        raw.ReadKeys(query, keys);
+        bench::ReadMasterKeys(raw, query, keys);
     }
     const auto program = [&] {
         std::size_t work = 0;

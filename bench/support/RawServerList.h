@@ -9,6 +9,7 @@
 #include "RawDb.h"
 #include "RawSqlite.h"
 
+#include "data/schema/ExpressionIndexes.h"
 #include "registers/RegisterList.h"
 
 #include <algorithm>
@@ -104,6 +105,21 @@ public:
         });
         return work;
     }
+    // A master list's keys (banks, customers, suppliers, articles) in the query's order, read the
+    // fast way: on MariaDB, for an order by the key or a text of the list's own table, from that
+    // table alone (the joins of the list's FROM add no row to it and, unless a condition or the
+    // order names them, nothing to read) through the index that holds that order, named, so that
+    // the server reads it whatever its planner would choose. Elsewhere, and for any other query, the list's
+    // own statement (ReadKeys): PostgreSQL sorts a text lowered once fast, or reads its index.
+    void ReadMasterKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
+    {
+        const std::string sql = MasterKeysSql(query);
+        if (sql.empty())
+            return ReadKeys(query, keys);
+        keys.clear();
+        m_raw.Run(Statement(sql), RawParams(query.params), [&keys](const RawRow& row) { keys.push_back(row.Int(0)); });
+    }
+
     // The position among the keys of the first row the search finds, -1 none.
     std::int64_t Find(const listquery::Query& search, const std::vector<std::int64_t>& keys)
     {
@@ -201,6 +217,36 @@ private:
                joinedKey + " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
     }
 
+    // ReadMasterKeys's statement; empty where the list's own serves.
+    std::string MasterKeysSql(const listquery::Query& query) const
+    {
+        if (!m_raw.OnServer() || m_raw.OnPostgres() || query.order.empty())
+            return {};
+        const std::string key = m_def.key;
+        const std::string table = key.substr(0, key.find('.'));
+        const std::string& first = query.order.front().expression;
+        if (first.rfind(table + ".", 0) != 0 || Named(table, query.where + query.orderBy).empty())
+            return {};
+        // Nothing but the table's own columns.
+        for (std::size_t at = (query.where + query.orderBy).find('.'); at != std::string::npos;
+             at = (query.where + query.orderBy).find('.', at + 1)) {
+            const std::string text = query.where + query.orderBy;
+            std::size_t start = at;
+            while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+                --start;
+            if (text.compare(start, at - start, table) != 0)
+                return {};
+        }
+        // By the key alone: the company's index holds the keys in order.
+        if (first == key)
+            return "SELECT " + key + " FROM " + table + query.where + query.orderBy;
+        const std::string index = shschema::TextOrderIndexName(db::Engine::MariaDB, table,
+                                                               first.substr(table.size() + 1), query.order.front().ascending);
+        if (index.empty())
+            return {};
+        return "SELECT " + key + " FROM " + table + " FORCE INDEX (" + index + ")" + query.where + query.orderBy;
+    }
+
     // The columns of `table` that `sql` names, each once.
     static std::string Named(const std::string& table, const std::string& sql)
     {
@@ -255,5 +301,16 @@ private:
     std::string m_failure;
     std::map<std::string, RawDb::Statement> m_statements;
 };
+
+// A master list's keys in order the fast way where the baseline has such a reading
+// (RawServerList::ReadMasterKeys), else the list's own statement.
+template <class Raw>
+void ReadMasterKeys(Raw& raw, const listquery::Query& query, std::vector<std::int64_t>& keys)
+{
+    if constexpr (requires { raw.ReadMasterKeys(query, keys); })
+        raw.ReadMasterKeys(query, keys);
+    else
+        raw.ReadKeys(query, keys);
+}
 
 } // namespace bench

@@ -358,21 +358,58 @@ std::string TextSortKeySql(Engine engine, std::string_view column)
     return std::string(column);
 }
 
-std::string TextOrderIndexSql(Engine engine, const TextOrderIndex& index)
+std::vector<IndexStatement> TextOrderIndexSql(Engine engine, const TextOrderIndex& index)
 {
-    if (engine != Engine::PostgreSQL)
+    const bool server = engine == Engine::PostgreSQL || engine == Engine::MariaDB;
+    if (!server || (index.mariaDbOnly && engine != Engine::MariaDB))
         return {};
-    std::string keys = index.leading ? index.leading : "";
-    for (const char* text : index.texts)
-        if (text)
-            keys.append(keys.empty() ? "" : ", ").append(TextSortKeySql(engine, text));
-    if (index.after)
-        keys.append(", ").append(index.after);
-    std::string sql = "CREATE INDEX IF NOT EXISTS ";
-    sql.append(index.name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
-    if (index.include)
-        sql.append(" INCLUDE (").append(index.include).append(")");
-    return sql;
+    const auto statement = [&](const std::string& name, bool down) {
+        std::string keys = index.leading ? index.leading : "";
+        for (const char* text : index.texts)
+            if (text)
+                keys.append(keys.empty() ? "" : ", ").append(TextSortKeySql(engine, text));
+        if (index.after) {
+            // Going down, each column that breaks ties is held the other way.
+            std::string after;
+            for (std::string_view rest = index.after; !rest.empty();) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                std::string_view column = rest.substr(0, comma);
+                while (!column.empty() && column.front() == ' ')
+                    column.remove_prefix(1);
+                after.append(after.empty() ? "" : ", ").append(column).append(down ? " DESC" : "");
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+            }
+            keys.append(keys.empty() ? "" : ", ").append(after);
+        }
+        std::string sql = "CREATE INDEX IF NOT EXISTS ";
+        sql.append(name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
+        if (index.include && engine == Engine::PostgreSQL)
+            sql.append(" INCLUDE (").append(index.include).append(")");
+        return IndexStatement{name, index.table, keys, sql};
+    };
+    std::vector<IndexStatement> out{statement(index.name, false)};
+    if (index.down && engine == Engine::MariaDB)
+        out.push_back(statement(std::string(index.name) + "_Giu", true));
+    return out;
+}
+
+std::string ListWindowSql(Engine engine, std::string_view select, std::string_view table, std::string_view key,
+                          std::string_view where, std::string_view orderBy)
+{
+    std::string sql(select);
+    if (engine != Engine::MariaDB)
+        return sql.append(" FROM ").append(table).append(where).append(orderBy).append(" LIMIT ? OFFSET ?");
+    // USING leaves one key column, so the outer order names it as the inner one does.
+    sql.append(" FROM (SELECT ").append(key).append(" FROM ").append(table).append(where).append(orderBy);
+    sql.append(" LIMIT ? OFFSET ?) AS Finestra INNER JOIN ").append(table).append(" USING (").append(key).append(")");
+    return sql.append(orderBy);
+}
+
+std::string OrderIndexHintSql(Engine engine, std::string_view index)
+{
+    if (engine != Engine::MariaDB || index.empty())
+        return {};
+    return " FORCE INDEX (" + std::string(index) + ")";
 }
 
 std::string YearKeySql(Engine engine, std::string_view column)

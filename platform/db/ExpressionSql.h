@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db {
 
@@ -17,10 +18,12 @@ namespace db {
 // itself on the other engines.
 std::string TextSortKeySql(Engine engine, std::string_view column);
 
-// An index of a list's own order by texts on PostgreSQL: the columns the list selects on first
-// (or none), the texts as TextSortKeySql writes them, then the columns that break ties (or none);
-// `include` (or none) carried in the index beside them, so that a statement naming the texts'
-// own columns can still be answered from the index alone.
+// An index of a list's own order by texts on a server: the columns the list selects on first
+// (or none), the texts as TextSortKeySql writes them, then the columns that break ties (or none).
+// On PostgreSQL `include` (or none) is carried in the index beside them, so that a statement
+// naming the texts' own columns can still be answered from the index alone. On MariaDB the texts
+// are the columns themselves, in their own collation (the order the user sees, case ignored): its
+// secondary indexes carry the table's key already.
 struct TextOrderIndex {
     const char* name;
     const char* table;
@@ -28,11 +31,42 @@ struct TextOrderIndex {
     const char* texts[2];
     const char* after;
     const char* include;
+    // Made on MariaDB alone: it sorts a text by its collation's weights, many times slower than
+    // PostgreSQL sorts the text lowered once, so every order of a large list wants an index there.
+    bool mariaDbOnly;
+    // On MariaDB also its twin for the order going down, named `name` + "_Giu": the texts going
+    // down keep the columns that break ties going up, which an index read backwards gives only
+    // when it holds those columns the other way.
+    bool down;
 };
 
-// The statement that makes the index when it is missing; empty on the other engines (on the
-// file a column's own collation ignores case, and MariaDB indexes no expression).
-std::string TextOrderIndexSql(Engine engine, const TextOrderIndex& index);
+// The statements that make the index (and its twin) when missing, each with the name it is
+// looked up by; none where the engine needs no such index (on the file a column's own collation
+// ignores case, and its sort of a list is fast).
+struct IndexStatement {
+    std::string name;
+    std::string table;
+    std::string keys; // the index's keys as the statement lists them
+    std::string sql;
+};
+std::vector<IndexStatement> TextOrderIndexSql(Engine engine, const TextOrderIndex& index);
+
+// A window of a list's rows: `select` (the columns, "SELECT ...") from `table` under `where`
+// (" WHERE ..." or empty) in `orderBy` (" ORDER BY ..." ending with the key), LIMIT ? OFFSET ?
+// (their markers after the condition's). On MariaDB the window's keys are read first, from the
+// index that serves the order alone, and then their rows: asked for the rows themselves it reads
+// every row before the window whole (or sorts the table) however far the window is. The table's
+// key column is `key`, named alone in the statement's columns and order. Elsewhere the statement
+// as it is.
+std::string ListWindowSql(Engine engine, std::string_view select, std::string_view table, std::string_view key,
+                          std::string_view where, std::string_view orderBy);
+
+// What follows a table's name in a FROM to have its rows read through the index `index`, for a
+// statement whose condition and order that index serves whole (a company's rows in a list's
+// order): on MariaDB " FORCE INDEX (index)", for its planner reaches a company's rows by
+// whichever index leads with the company and then sorts them all, though another gives them in
+// order; empty elsewhere.
+std::string OrderIndexHintSql(Engine engine, std::string_view index);
 
 // The value MaxWholeNumberSql (Dialect.h) takes the highest of: the column's whole number, NULL
 // for any other text.

@@ -6,6 +6,11 @@
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace db {
 
 std::string Declaration(const ColumnDef& column)
@@ -159,14 +164,32 @@ bool HasIndex(CSession& session, const std::string& name)
 bool CreateTextOrderIndexes(CSession& session, std::span<const TextOrderIndex> indexes)
 {
     bool ok = true;
-    for (const TextOrderIndex& index : indexes) {
-        const std::string sql = TextOrderIndexSql(session.GetEngine(), index);
-        if (sql.empty() || !session.IsOpen())
-            continue;
-        if (HasIndex(session, index.name))
-            continue;
-        ok = SUCCEEDED(session.Execute(FromUtf8(sql).c_str())) && ok;
-    }
+    // MariaDB builds the indexes one statement adds to a table in one pass over its rows, where a
+    // statement each reads the table again and rewrites its definition each time.
+    const bool oneStatementATable = session.GetEngine() == Engine::MariaDB;
+    std::vector<std::pair<std::string, std::string>> added; // a table, its " ADD INDEX ..." list
+    for (const TextOrderIndex& index : indexes)
+        for (const IndexStatement& statement : TextOrderIndexSql(session.GetEngine(), index)) {
+            if (!session.IsOpen())
+                return ok;
+            // Looked up first: the statement would wait for every workstation writing the table
+            // even with the index there.
+            if (HasIndex(session, statement.name))
+                continue;
+            if (!oneStatementATable) {
+                ok = SUCCEEDED(session.Execute(FromUtf8(statement.sql).c_str())) && ok;
+                continue;
+            }
+            auto table = std::find_if(added.begin(), added.end(),
+                                      [&](const auto& t) { return t.first == statement.table; });
+            if (table == added.end())
+                table = added.insert(added.end(), {statement.table, std::string()});
+            table->second.append(table->second.empty() ? " " : ", ");
+            table->second.append("ADD INDEX IF NOT EXISTS ").append(statement.name).append(" (");
+            table->second.append(statement.keys).append(")");
+        }
+    for (const auto& [table, list] : added)
+        ok = SUCCEEDED(session.Execute(FromUtf8("ALTER TABLE " + table + list).c_str())) && ok;
     return ok;
 }
 

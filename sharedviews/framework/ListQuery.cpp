@@ -258,6 +258,8 @@ Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryK
 {
     Query q = BuildWhere(columns, layout);
     q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary, &q.order);
+    if (columns.orderedFrom && !q.order.empty())
+        q.orderedFrom = columns.orderedFrom(q.primary, q.order.front().ascending, q.where);
     return q;
 }
 

@@ -15,6 +15,11 @@ CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
 {
 }
 
+std::string CKeyedRows::OrderedFrom(const Query& query) const
+{
+    return query.orderedFrom.empty() ? std::string(m_table) : query.orderedFrom;
+}
+
 long CKeyedRows::CountRows(const Query& query)
 {
     if (!m_session.IsOpen())
@@ -31,7 +36,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     if (!m_session.IsOpen())
         return E_UNEXPECTED;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + query.where + query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(query) + query.where + query.orderBy;
     HRESULT hr = m_session.GetConnection()->Prepare(sql, st);
     if (SUCCEEDED(hr))
         hr = Bind(*st, query.params);
@@ -87,7 +92,7 @@ bool CKeyedRows::ReadKeys() const
     if (!m_keysPending)
         return true;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where + m_query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(m_query) + m_query.where + m_query.orderBy;
     if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) ||
         FAILED(Bind(*st, m_query.params)) || FAILED(st->Execute()))
         return false;
@@ -274,7 +279,7 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
         return "SELECT COUNT(*)" + MergedFrom("", query, also);
     const std::string where =
         also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
-    return std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + where;
+    return std::string("SELECT COUNT(") + m_key + ") FROM " + OrderedFrom(query) + where;
 }
 
 namespace {

@@ -79,6 +79,9 @@ struct Query {
     // Where each filter's condition (" AND ...") starts in the WHERE part, in turn, after its
     // leading condition (the company, the period); none in a query made by hand.
     std::vector<size_t> filterStarts;
+    // The FROM of the statements that count the rows and read their keys in the list's order
+    // (Columns::orderedFrom); empty: the list's own.
+    std::string orderedFrom;
 };
 
 // The length of the WHERE part's leading conditions that name no column of `table` ("AppFatture"):
@@ -110,6 +113,12 @@ struct Columns {
     // something other than `name` (a key its engine compares more cheaply, in the same order);
     // null, or no function, orders by `name`.
     std::function<const char*(int, bool)> sortKey{};
+    // The FROM that counts the list and reads its keys sorted by a layout index (-1: by the key
+    // alone) up (true) or down under the WHERE part given (the filters applied or not), where the
+    // engine must be told the index that gives that order (its planner, reaching the company's
+    // rows by another index, would sort them all) or is better not given joins that add no row;
+    // empty, or no function, the list's own.
+    std::function<std::string(int, bool, const std::string&)> orderedFrom{};
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

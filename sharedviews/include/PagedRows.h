@@ -139,6 +139,9 @@ private:
     // Whether the text of a row found contains `wanted`.
     bool Holds(size_t found, std::wstring_view wanted) const;
 
+    // The FROM that counts the query's rows and reads their keys in its order (Query::orderedFrom,
+    // or the table).
+    std::string OrderedFrom(const Query& query) const;
     const char* const m_table;
     const char* const m_key;
     const int m_columns;

@@ -40,6 +40,7 @@ const registers::ListDef& CClientiView::ListDefinition()
         .mapKind = italymap::KIND_CLIENTI,
         .printEntity = 1,
         .countAfterPrinting = true,
+        .joinsAddNoRow = true,
     };
     return def;
 }

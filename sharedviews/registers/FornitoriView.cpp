@@ -44,6 +44,7 @@ const registers::ListDef& CFornitoriView::ListDefinition()
         .updateFillsSideLists = false, // WM_UPDATEALLDATA leaves the side lists as they are
         .printEntity = 2,
         .countAfterPrinting = true,
+        .joinsAddNoRow = true,
     };
     return def;
 }

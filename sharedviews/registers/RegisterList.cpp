@@ -2,10 +2,12 @@
 
 #include "db/DateText.h"
 #include "db/ExpressionSql.h"
+#include "data/schema/ExpressionIndexes.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -210,6 +212,30 @@ wxString StoredText(std::string_view v)
     return text;
 }
 
+// Whether every column `sql` names with a table ("Comuni.Comune") is one of `table`'s.
+bool NamesOnly(const std::string& sql, const std::string& table)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t dot = sql.find('.'); dot != std::string::npos; dot = sql.find('.', dot + 1)) {
+        std::size_t start = dot;
+        while (start > 0 && word(sql[start - 1]))
+            --start;
+        if (sql.compare(start, dot - start, table) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Where `table` is first named as a whole word in `from`, npos when it is not.
+std::size_t FirstTableName(const std::string& from, const std::string& table)
+{
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t at = from.find(table); at != std::string::npos; at = from.find(table, at + 1))
+        if ((at == 0 || !word(from[at - 1])) && (at + table.size() == from.size() || !word(from[at + table.size()])))
+            return at;
+    return std::string::npos;
+}
+
 } // namespace
 
 wxString ColumnText(db::Statement& st, int col)
@@ -258,6 +284,36 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
             if (index < 0 || static_cast<std::size_t>(index) >= keys->size() || (*keys)[static_cast<size_t>(index)].empty())
                 return nullptr;
             return (*keys)[static_cast<std::size_t>(index)].c_str();
+        };
+    }
+    // On MariaDB a sort by a text of the list's own table reads the index of that order, where no
+    // filter applies (a filter's own index finds fewer rows sooner); the keys of a list whose
+    // joins add no row are read from its own table alone where nothing names another, from an
+    // index that holds them (the joins' columns would have it read every row whole).
+    if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::MariaDB) {
+        const std::string key = m_def.key;
+        const std::string table = key.substr(0, key.find('.'));
+        const std::string from = m_def.from;
+        const std::string unfiltered = columns.where;
+        columns.orderedFrom = [this, table, from, unfiltered](int index, bool ascending, const std::string& where) {
+            const bool alone = m_def.joinsAddNoRow && NamesOnly(where, table);
+            if (index < 0 || where != unfiltered)
+                return alone ? table : std::string();
+            if (static_cast<std::size_t>(index) >= m_def.columns.size())
+                return std::string();
+            const std::string name = m_def.columns[static_cast<std::size_t>(index)].name;
+            const std::size_t dot = name.find('.');
+            if (dot == std::string::npos || name.compare(0, dot, table) != 0)
+                return std::string();
+            const std::string hint = db::OrderIndexHintSql(
+                db::Engine::MariaDB, shschema::TextOrderIndexName(db::Engine::MariaDB, table, name.substr(dot + 1), ascending));
+            if (hint.empty())
+                return alone ? table : std::string();
+            if (alone)
+                return table + hint;
+            // The hint follows the table's first name in the FROM ("(Clienti LEFT JOIN ...").
+            const std::size_t at = FirstTableName(from, table);
+            return at == std::string::npos ? std::string() : std::string(from).insert(at + table.size(), hint);
         };
     }
     return columns;

@@ -87,6 +87,10 @@ struct ListDef {
     // The print templates' entity (TEMPLATE_KIND's low word); 0: the register prints nothing here.
     int printEntity = 0;
     bool countAfterPrinting = false;    // WM_UPDATENUMBER (VIEW_KIND, 0) at the end of printing
+    // Every join of `from` is a LEFT JOIN on the joined table's key (a look-up of a town, a
+    // bank): the list holds the key's own table's rows, one each, so its keys in an order of
+    // that table's alone may be read from that table alone, where an index holds them all.
+    bool joinsAddNoRow = false;
 };
 
 struct Row {

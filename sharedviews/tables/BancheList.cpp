@@ -7,6 +7,11 @@
 
 const wchar_t* const kBancheColumnName[kBancheColumns] = {L"Banca", L"Agenzia", L"Comune", L"ABI", L"CAB"};
 
+namespace {
+// The record's columns, as the list reads them.
+const wchar_t* const kSelect = L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin";
+} // namespace
+
 std::wstring BancheFilterPattern(const wxString& text)
 {
     std::wstring typed = text.ToStdWstring();
@@ -30,7 +35,7 @@ BancheCondition BancheWhere(const wxString (&filters)[kBancheColumns])
 
 wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending, db::Engine engine)
 {
-    wxString sql = L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM Banche" + condition.where;
+    wxString sql = kSelect + wxString(L" FROM Banche") + condition.where;
     if (sorted >= 0 && sorted < kBancheColumns)
         sql += L" ORDER BY " + wxString::FromUTF8(db::TextSortKeySql(engine, db::ToUtf8(kBancheColumnName[sorted]))) +
                (ascending ? L" ASC" : L" DESC");
@@ -49,6 +54,9 @@ HRESULT CBancheList::Open(db::CSession& session, const BancheCondition& conditio
     m_sql = BancheListSql(condition, sorted, ascending, session.GetEngine());
     // Ties in the sorted column keep one order from window to window.
     m_sql += sorted >= 0 ? L", IDBanca" : L" ORDER BY IDBanca";
+    const wxString order = m_sql.Mid(m_sql.Find(L" ORDER BY "));
+    m_window = wxString::FromUTF8(db::ListWindowSql(session.GetEngine(), wxString(kSelect).utf8_string(), "Banche", "IDBanca",
+                                                    condition.where.utf8_string(), order.utf8_string()));
     m_values = condition.values;
     std::vector<LONG> counted;
     const bool countRead =
@@ -75,8 +83,7 @@ HRESULT CBancheList::ReadWindow(long first)
     values.emplace_back(static_cast<LONG>(kWindow));
     values.emplace_back(static_cast<LONG>(first));
     m_set.BindValues(values);
-    const wxString sql = m_sql + L" LIMIT ? OFFSET ?";
-    const HRESULT hr = m_set.Open(*m_session, sql.wc_str());
+    const HRESULT hr = m_set.Open(*m_session, m_window.wc_str());
     if (hr != S_OK)
         return hr;
     std::int64_t rows = 0;

@@ -31,7 +31,8 @@ BancheCondition BancheWhere(const wxString (&filters)[kBancheColumns]);
 
 // The list's SQL, sorted by column `sorted` (unsorted when -1), and its count's. On PostgreSQL
 // the column sorts by its lowered text (db::TextSortKeySql): the same order, the name's served by
-// the index Banche_Banca_Testo.
+// the index Banche_Banca_Testo. On MariaDB each column's order is served by an index of its own
+// (both ways), a window's keys read from it first (db::ListWindowSql).
 wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending,
                        db::Engine engine = db::Engine::SQLite);
 wxString BancheCountSql(const BancheCondition& condition);
@@ -62,6 +63,7 @@ private:
 
     db::CSession* m_session = nullptr;
     wxString m_sql;
+    wxString m_window; // m_sql for a window of rows, LIMIT ? OFFSET ?
     std::vector<SqlParam> m_values;
     long m_count = 0;
     long m_first = -1; // the window's first list row, -1 before one is read

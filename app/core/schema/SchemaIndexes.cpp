@@ -361,8 +361,8 @@ namespace {
 // key after the text; each carries its column, so that the list's keys are read from the index
 // alone, and the plants' the kind the list selects on.
 constexpr db::TextOrderIndex kTextOrderIndexes[] = {
-    {"Impianti_NomeTit_Testo", "Impianti", nullptr, {"NomeTit", nullptr}, "IDImpianto, TipoImp", "NomeTit"},
-    {"Articoli_Codice_Testo", "Articoli", nullptr, {"Codice", nullptr}, "IDArticolo", "Codice"},
+    {"Impianti_NomeTit_Testo", "Impianti", nullptr, {"NomeTit", nullptr}, "IDImpianto, TipoImp", "NomeTit", false, false},
+    {"Articoli_Codice_Testo", "Articoli", nullptr, {"Codice", nullptr}, "IDArticolo", "Codice", false, false},
 };
 
 } // namespace

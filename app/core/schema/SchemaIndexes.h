@@ -35,9 +35,9 @@ wxString RemovedRepeatsMessage(const RemovedRepeats& removed);
 // result, so a failure is only reported: false when one could not be made.
 bool CreateMissingIndexes(db::CSession& session, RemovedRepeats& removed);
 
-// On PostgreSQL, the indexes of the lists' own orders by texts (db::TextOrderIndex) on those of
+// On the servers, the indexes of the lists' own orders by texts (db::TextOrderIndex) on those of
 // `tables` that have them, made when missing: with the database and at every opening, as the
-// definition's indexes are. Nothing on the other engines. An index changes no result: false
+// definition's indexes are. Nothing on the file. An index changes no result: false
 // when one could not be made, and the caller goes on.
 bool CreateExpressionIndexes(db::CSession& session, const std::vector<TableDef>& tables);
 

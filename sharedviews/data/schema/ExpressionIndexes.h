@@ -6,6 +6,7 @@
 #include "db/Session.h"
 
 #include <string>
+#include <string_view>
 
 namespace shschema {
 
@@ -13,10 +14,16 @@ namespace shschema {
 // indexes a generated column instead):
 //   the delivery notes' and invoices' whole numbers by company, causal and year
 //     (DocNumberIndexKeys), from whose top the numbering reads the year's highest number;
-//   on PostgreSQL, the lists' own orders by a text, the text lowered once
-//     (db::TextSortKeySql), then the key that breaks ties.
+//   on the servers, the lists' own orders by a text (db::TextOrderIndex): on PostgreSQL the text
+//     lowered once (db::TextSortKeySql), then the key that breaks ties; on MariaDB the column in
+//     its own collation, for every text order of the master lists, each way.
 // False when one could not be made; an index changes no result, so the caller goes on.
 bool CreateExpressionIndexes(db::CSession& session);
+
+// The index of the lists' orders by texts that gives `table`'s rows (of a company, where the
+// table has companies) by `column` going up or down, the key breaking ties going up; empty when
+// the engine has none that does.
+std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::string_view column, bool ascending);
 
 // The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine:
 // the company, the causal, the date's year (db::YearKeySql) and the number's whole value

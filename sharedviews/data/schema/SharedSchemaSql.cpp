@@ -83,14 +83,52 @@ bool HasDocNumberIndex(db::CSession& session, bool invoice)
 
 namespace {
 
-// The server's indexes of the lists' own orders by texts (db::TextOrderIndex).
+// The server's indexes of the lists' own orders by texts (db::TextOrderIndex): the banks' by
+// name, the parties' by company name then name (the documents' choice of a party). On MariaDB
+// every text order of the banks' dialog and of the customers', suppliers' and articles' lists as
+// well, each way, the key breaking ties.
 constexpr db::TextOrderIndex kTextOrderIndexes[] = {
-    {"Banche_Banca_Testo", "Banche", nullptr, {"Banca", nullptr}, "IDBanca", nullptr},
-    {"Clienti_RagSoc_Testo", "Clienti", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr},
-    {"Fornitori_RagSoc_Testo", "Fornitori", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr},
+    {"Banche_Banca_Testo", "Banche", nullptr, {"Banca", nullptr}, "IDBanca", nullptr, false, true},
+    {"Clienti_RagSoc_Testo", "Clienti", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr, false, false},
+    {"Fornitori_RagSoc_Testo", "Fornitori", "IDDitta", {"RagSoc", "Nome"}, nullptr, nullptr, false, false},
+    {"Banche_Agenzia_Testo", "Banche", nullptr, {"Agenzia", nullptr}, "IDBanca", nullptr, true, true},
+    {"Banche_Comune_Testo", "Banche", nullptr, {"Comune", nullptr}, "IDBanca", nullptr, true, true},
+    {"Banche_ABI_Testo", "Banche", nullptr, {"ABI", nullptr}, "IDBanca", nullptr, true, true},
+    {"Banche_CAB_Testo", "Banche", nullptr, {"CAB", nullptr}, "IDBanca", nullptr, true, true},
+#define PARTY_ORDERS(Table, Key)                                                                              \
+    {Table "_Codice_Testo", Table, "IDDitta", {"Codice", nullptr}, Key, nullptr, true, true},                 \
+        {Table "_RagSocSola_Testo", Table, "IDDitta", {"RagSoc", nullptr}, Key, nullptr, true, true},         \
+        {Table "_Nome_Testo", Table, "IDDitta", {"Nome", nullptr}, Key, nullptr, true, true},                 \
+        {Table "_Indirizzo_Testo", Table, "IDDitta", {"Indirizzo", nullptr}, Key, nullptr, true, true},       \
+        {Table "_PartIva_Testo", Table, "IDDitta", {"PartIva", nullptr}, Key, nullptr, true, true},           \
+        {Table "_CodFisc_Testo", Table, "IDDitta", {"CodFisc", nullptr}, Key, nullptr, true, true},           \
+        {Table "_TelUff_Testo", Table, "IDDitta", {"TelUff", nullptr}, Key, nullptr, true, true},             \
+        {Table "_TelCel_Testo", Table, "IDDitta", {"TelCel", nullptr}, Key, nullptr, true, true}
+    PARTY_ORDERS("Clienti", "IDCliente"),
+    PARTY_ORDERS("Fornitori", "IDFornitore"),
+#undef PARTY_ORDERS
+    {"Giacenze_Codice_Testo", "Giacenze", "IDDitta", {"Codice", nullptr}, "IDArticolo", nullptr, true, true},
+    {"Giacenze_Descrizione_Testo", "Giacenze", "IDDitta", {"Descrizione", nullptr}, "IDArticolo", nullptr, true, true},
+    {"Giacenze_FamArt_Testo", "Giacenze", "IDDitta", {"FamArt", nullptr}, "IDArticolo", nullptr, true, true},
+    {"Giacenze_Stato_Testo", "Giacenze", "IDDitta", {"Stato", nullptr}, "IDArticolo", nullptr, true, true},
+    {"Giacenze_Tipo_Testo", "Giacenze", "IDDitta", {"Tipo", nullptr}, "IDArticolo", nullptr, true, true},
 };
 
 } // namespace
+
+std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::string_view column, bool ascending)
+{
+    for (const db::TextOrderIndex& index : kTextOrderIndexes) {
+        if (table != index.table || !index.texts[0] || column != index.texts[0] || index.texts[1] || !index.after)
+            continue;
+        // The file has none; PostgreSQL neither those of MariaDB alone nor any twin going down.
+        const bool maria = engine == db::Engine::MariaDB;
+        if (engine == db::Engine::SQLite || (!maria && index.mariaDbOnly) || (!ascending && !(maria && index.down)))
+            return {};
+        return ascending ? std::string(index.name) : std::string(index.name) + "_Giu";
+    }
+    return {};
+}
 
 bool CreateExpressionIndexes(db::CSession& session)
 {
