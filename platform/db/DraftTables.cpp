@@ -134,6 +134,11 @@ struct Shape {
     std::vector<std::string> columns;
     std::vector<std::string> collations;
     int key = -1; // the INTEGER PRIMARY KEY column (the row id), -1 none
+    // Whether the file numbers the rows with a counter (AUTOINCREMENT): without one, the key of a
+    // row deleted last is given again to the next row stored.
+    bool counter = false;
+    // The columns of each unique index: besides the key, what tells one row from another.
+    std::vector<std::vector<int>> unique;
     std::vector<std::vector<int>> indexes;
     // Of each index, the rows one value of its first 1, 2, ... columns finds, as the file's
     // statistics tell (empty without them).
@@ -187,6 +192,10 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
             return SQLITE_ERROR;
         }
         shape.columnsSql = open;
+        std::string upper = shape.columnsSql;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        shape.counter = upper.find("AUTOINCREMENT") != std::string::npos;
     }
     {
         Stmt st;
@@ -245,7 +254,7 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
     }
     {
         Stmt list, info;
-        int rc = list.Prepare(db, "SELECT name FROM pragma_index_list(?, 'main')");
+        int rc = list.Prepare(db, "SELECT name, \"unique\" FROM pragma_index_list(?, 'main')");
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_text(list.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
         if (rc == SQLITE_OK)
@@ -267,6 +276,8 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
             }
             if (columns.empty())
                 continue;
+            if (sqlite3_column_int(list.get(), 1) != 0)
+                shape.unique.push_back(columns);
             std::vector<double> found;
             if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
                 found.assign(stat->second.begin() + 1, stat->second.end());
@@ -2113,6 +2124,39 @@ struct WrittenBy {
     }
 };
 
+// What tells a shared row of a table without a counter from a row stored later under its key once
+// another workstation deleted it: the columns of its unique indexes and those naming the row it
+// belongs to. None for a table with a counter, whose keys are never given again.
+std::vector<int> IdentityColumns(const Shape& s, const std::vector<DraftReference>& references)
+{
+    if (s.counter)
+        return {};
+    std::set<int> columns;
+    for (const std::vector<int>& index : s.unique)
+        columns.insert(index.begin(), index.end());
+    for (const DraftReference& reference : references) {
+        if (!SameName(reference.table, s.name))
+            continue;
+        for (const std::string* name : {&reference.column, &reference.kindColumn})
+            if (const int column = name->empty() ? -1 : s.Column(*name); column >= 0)
+                columns.insert(column);
+    }
+    columns.erase(s.key);
+    return {columns.begin(), columns.end()};
+}
+
+// " AND" the identity columns of the stored row `stored` the same as those of the row `found`.
+std::string SameIdentity(const Shape& s, const std::vector<int>& identity, const std::string& stored,
+                         const std::string& found)
+{
+    std::string same;
+    for (const int c : identity) {
+        const std::string name = Quote(s.columns[static_cast<std::size_t>(c)]);
+        same += " AND " + stored + "." + name + " IS " + found + "." + name + " COLLATE BINARY";
+    }
+    return same;
+}
+
 // A level hands its work to the draft it joined: only what it kept aside goes.
 HRESULT HandLevelOn(const CSession& session, SqliteConnection& connection, ConnectionDraft& draft, int level)
 {
@@ -2170,17 +2214,22 @@ int ReadLanding(sqlite3* db, const ConnectionDraft& draft, bool writeOver, std::
 // Every row of the table the draft took over, and every watched one, as it found them (rows only
 // shown to the user are kept aside too, and count only once the draft changed them): those no
 // longer stored so are noted changed elsewhere, with the shown sets' rows joined or made again.
-int CompareTaken(sqlite3* db, const Shape& s, const WrittenBy& written, DraftOutcome& outcome)
+// A row stored under the key of one deleted elsewhere is another row: the one found is deleted.
+int CompareTaken(sqlite3* db, const Shape& s, const std::vector<DraftReference>& references,
+                 const WrittenBy& written, DraftOutcome& outcome)
 {
+    const std::vector<int> identity = IdentityColumns(s, references);
+    const std::string sameRow = SameIdentity(s, identity, "m", "b");
     std::string same;
     for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
-        if (written.Writes(s, c))
+        if (written.Writes(s, c) || std::find(identity.begin(), identity.end(), c) != identity.end())
             same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
                     Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
     // With each row whether it is still stored, and whether the draft has a version of it.
     Stmt st;
     int rc = st.Prepare(db, "SELECT b.rowid, EXISTS (SELECT 1 FROM main." + Quote(s.name) +
-                                " AS m WHERE m.rowid = b.rowid), b.rowid IN (SELECT rowid FROM temp." + Own(s.name, "$d") +
+                                " AS m WHERE m.rowid = b.rowid" + sameRow + "), b.rowid IN (SELECT rowid FROM temp." +
+                                Own(s.name, "$d") +
                                 "), b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") + ") FROM temp." +
                                 Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") +
                                 ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
@@ -2249,6 +2298,7 @@ public:
     {
         // The references first: the statements read new rows one at a time when a row names its own.
         FindRemaps(references);
+        m_identity = IdentityColumns(m_s, references);
         int rc = Prepare();
         // The shared rows before the new ones: a new row's write never meets one deleted in the draft.
         if (rc == SQLITE_OK)
@@ -2311,9 +2361,11 @@ private:
                                            " AS d ON d.rowid = h.k ORDER BY h.k");
         if (rc == SQLITE_OK)
             rc = m_update.Prepare(m_db, "UPDATE " + m_shared + " SET " + set + " WHERE rowid = ?" +
-                                            std::to_string(m_rowidIndex));
+                                            std::to_string(m_rowidIndex) + StillFound(m_rowidIndex));
         if (rc == SQLITE_OK)
-            rc = m_remove.Prepare(m_db, "DELETE FROM " + m_shared + " WHERE rowid = ?");
+            rc = m_remove.Prepare(m_db, "DELETE FROM " + m_shared + " WHERE rowid = ?1" + StillFound(1));
+        if (rc == SQLITE_OK && !m_identity.empty())
+            rc = m_keyTaken.Prepare(m_db, "SELECT 1 FROM " + m_shared + " WHERE rowid = ?");
         // Without references to its own rows the new rows go in the order the draft numbered
         // them; with them one at a time, parents first.
         if (rc == SQLITE_OK)
@@ -2356,17 +2408,40 @@ private:
                         m_outcome.deleted[m_s.name].insert(rowid);
                     return SQLITE_OK;
                 }
-                if (m_written.Whole(m_s) && (rc = WriteAgain(rowid)) != SQLITE_OK)
-                    return rc;
+                if (m_written.Whole(m_s)) {
+                    sqlite3_int64 stored = rowid;
+                    if ((rc = WriteAgain(stored)) != SQLITE_OK)
+                        return rc;
+                    LaterFor(stored);
+                    continue;
+                }
             }
             LaterFor(rowid);
         }
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    // A changed row deleted elsewhere, written over: stored again whole, with its key.
-    int WriteAgain(sqlite3_int64 rowid)
+    // A changed row deleted elsewhere, written over: stored again whole, with its key; under a new
+    // key (`rowid` set to it) when another row took that one meanwhile, which stays as it is.
+    int WriteAgain(sqlite3_int64& rowid)
     {
+        if (!m_identity.empty()) {
+            sqlite3_reset(m_keyTaken.get());
+            int rc = sqlite3_bind_int64(m_keyTaken.get(), 1, rowid);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(m_keyTaken.get());
+            sqlite3_reset(m_keyTaken.get());
+            if (rc == SQLITE_ROW) {
+                rc = BindRow(m_insert.get(), 1, m_taken.get(), 2, m_n, m_s.key, m_remaps);
+                if (rc == SQLITE_OK && (rc = sqlite3_step(m_insert.get())) == SQLITE_DONE)
+                    rc = SQLITE_OK;
+                sqlite3_reset(m_insert.get());
+                rowid = sqlite3_last_insert_rowid(m_db);
+                return rc;
+            }
+            if (rc != SQLITE_DONE)
+                return rc;
+        }
         int rc = BindRow(m_again.get(), 1, m_taken.get(), 2, m_n, m_s.key, m_remaps);
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_int64(m_again.get(), m_rowidIndex, rowid);
@@ -2439,6 +2514,17 @@ private:
         return SQLITE_OK;
     }
 
+    // " AND" the row stored under key ?`marker` still the one the draft found, when the table's
+    // keys may be given again: a write never lands on a row stored later under a freed key.
+    std::string StillFound(int marker) const
+    {
+        if (m_identity.empty())
+            return {};
+        const std::string found = "SELECT 1 FROM temp." + Own(m_s.name, "$b") + " AS b WHERE b.rowid = m.rowid";
+        return " AND EXISTS (SELECT 1 FROM " + m_shared + " AS m WHERE m.rowid = ?" + std::to_string(marker) +
+               " AND (NOT EXISTS (" + found + ") OR EXISTS (" + found + SameIdentity(m_s, m_identity, "m", "b") + ")))";
+    }
+
     // The columns of the row just written that name a new row of the table not written yet.
     void LaterFor(sqlite3_int64 rowid)
     {
@@ -2460,7 +2546,9 @@ private:
     std::map<std::int64_t, std::int64_t> m_keys;
     std::vector<Remap> m_remaps;
     bool m_selfReferring = false;
-    Stmt m_taken, m_update, m_remove, m_added, m_insert, m_again;
+    // With a table without a counter, what tells its rows apart besides the key.
+    std::vector<int> m_identity;
+    Stmt m_taken, m_update, m_remove, m_added, m_insert, m_again, m_keyTaken;
     std::vector<FixUp> m_fixUps;
     std::vector<std::pair<int, std::int64_t>> m_later;
 };
@@ -2542,7 +2630,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
     // Compared before anything is written, so that a refusal leaves the file untouched; a
     // write-over compares nothing.
     for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes)
-        if (const int rc = CompareTaken(db, s, written, outcome); rc != SQLITE_OK)
+        if (const int rc = CompareTaken(db, s, references, written, outcome); rc != SQLITE_OK)
             return fail(rc);
     if (outcome.changedElsewhere) {
         // Only now, once every changed row is known: the rows a window names for them.

@@ -5,6 +5,7 @@
 // rollback leave the file as it was.
 #include "DbFixture.h"
 
+#include "OtherWorkstation.h"
 #include "TestEnv.h"
 #include "db/DBPropSet.h"
 #include "db/DraftTables.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cwchar>
 #include <functional>
 #include <map>
@@ -770,6 +772,54 @@ TEST_F(DraftTablesTest, AWatchedSetWrittenOverEndsAsTheDraftHoldsItOnlyWhenTheDr
 
 // A WriteBack whose transaction rolls back leaves the file as it was and the draft as it was, to
 // be written back again.
+// Links have no counter: the key of the link stored last, once deleted, is given to the next link
+// stored. Another workstation (a process of its own) deletes the link the draft changed or deleted
+// and stores one of its own, which takes that key: the draft's landing, compared or written over,
+// never lands on the other's link. A link only changed there stays the same row, written over in
+// place.
+TEST_F(DraftTablesTest, ALinkStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWrittenOver)
+{
+    const std::string replaced =
+        "DELETE FROM Link WHERE IDA = 3; INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 99, 4, 1);";
+    struct Case {
+        const char* name;
+        const wchar_t* mine;
+        std::string other;
+        HRESULT compared;   // the landing that compares
+        bool deleted;       // the changed link reported deleted there
+        const char* stored; // the links once written over (or once landed)
+    };
+    const Case cases[] = {
+        {"changed here, replaced there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", replaced, S_FALSE, true,
+         "1|71|1; 2|72|2; 2|99|4; 3|73|9"},
+        {"deleted here, replaced there", L"DELETE FROM Link WHERE IDA = 3", replaced, S_OK, false,
+         "1|71|1; 2|72|2; 2|99|4"},
+        {"changed here and there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", "UPDATE Link SET Qt = 4 WHERE IDA = 3;",
+         S_FALSE, false, "1|71|1; 2|72|2; 3|73|9"},
+    };
+    const std::string file = (m_dir->path() / "shared.mdb").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(m_other, L"DELETE FROM Link");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1), (2, 72, 2, 1), (3, 73, 1, 1)");
+        ASSERT_TRUE(OpenDraft(false));
+        Exec(m_mine, c.mine);
+        testenv::OtherWorkstation other(file);
+        ASSERT_TRUE(other.Run(c.other, std::chrono::milliseconds(2000)));
+        db::DraftOutcome outcome;
+        ASSERT_EQ(WriteBack(outcome), c.compared);
+        if (c.compared == S_FALSE) {
+            EXPECT_EQ(outcome.changed["Link"], (std::set<std::int64_t>{3}));
+            EXPECT_EQ(outcome.deleted.count("Link") != 0, c.deleted);
+            ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+            ASSERT_EQ(m_draft->WriteBack(outcome, true), S_OK);
+            ASSERT_EQ(m_mine.Commit(), S_OK);
+        }
+        EXPECT_EQ(Rows(m_other, "SELECT IDA, IDDa, Qt FROM Link ORDER BY IDA, IDDa"), c.stored);
+        m_draft.reset();
+    }
+}
+
 TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)
 {
     ASSERT_TRUE(OpenDraft(false));
