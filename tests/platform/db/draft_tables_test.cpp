@@ -776,46 +776,68 @@ TEST_F(DraftTablesTest, AWatchedSetWrittenOverEndsAsTheDraftHoldsItOnlyWhenTheDr
 // stored. Another workstation (a process of its own) deletes the link the draft changed or deleted
 // and stores one of its own, which takes that key: the draft's landing, compared or written over,
 // never lands on the other's link. A link only changed there stays the same row, written over in
-// place.
-TEST_F(DraftTablesTest, ALinkStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWrittenOver)
+// place. The same for a table the draft writes in some columns, its rows told apart by a unique
+// index (stock rows by article): a row of another article under the freed key keeps its unit.
+TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWrittenOver)
 {
-    const std::string replaced =
+    Exec(m_other, L"CREATE TABLE Giac (IDArt INTEGER, UM TEXT(5), Qt REAL)");
+    Exec(m_other, L"CREATE UNIQUE INDEX Giac_IDArt ON Giac (IDArt)");
+    const std::string replacedLink =
         "DELETE FROM Link WHERE IDA = 3; INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 99, 4, 1);";
+    const std::string replacedStock = "DELETE FROM Giac WHERE IDArt = 3; INSERT INTO Giac VALUES (4, 'pz', 8);";
     struct Case {
         const char* name;
         const wchar_t* mine;
         std::string other;
         HRESULT compared;   // the landing that compares
-        bool deleted;       // the changed link reported deleted there
-        const char* stored; // the links once written over (or once landed)
+        bool deleted;       // the changed row reported deleted there
+        const char* stored; // the rows once written over (or once landed)
     };
     const Case cases[] = {
-        {"changed here, replaced there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", replaced, S_FALSE, true,
+        {"link changed here, replaced there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", replacedLink, S_FALSE, true,
          "1|71|1; 2|72|2; 2|99|4; 3|73|9"},
-        {"deleted here, replaced there", L"DELETE FROM Link WHERE IDA = 3", replaced, S_OK, false,
+        {"link deleted here, replaced there", L"DELETE FROM Link WHERE IDA = 3", replacedLink, S_OK, false,
          "1|71|1; 2|72|2; 2|99|4"},
-        {"changed here and there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", "UPDATE Link SET Qt = 4 WHERE IDA = 3;",
-         S_FALSE, false, "1|71|1; 2|72|2; 3|73|9"},
+        {"link changed here and there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3",
+         "UPDATE Link SET Qt = 4 WHERE IDA = 3;", S_FALSE, false, "1|71|1; 2|72|2; 3|73|9"},
+        {"stock changed here, replaced there", L"UPDATE Giac SET UM = 'kg' WHERE IDArt = 3", replacedStock, S_FALSE,
+         false, "1|m|1; 2|m|2; 4|pz|8"},
+        {"stock changed here and there", L"UPDATE Giac SET UM = 'kg' WHERE IDArt = 3",
+         "UPDATE Giac SET UM = 'l', Qt = 5 WHERE IDArt = 3;", S_FALSE, false, "1|m|1; 2|m|2; 3|kg|5"},
     };
     const std::string file = (m_dir->path() / "shared.mdb").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool stock = std::wstring(c.mine).find(L"Giac") != std::wstring::npos;
         Exec(m_other, L"DELETE FROM Link");
         Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1), (2, 72, 2, 1), (3, 73, 1, 1)");
-        ASSERT_TRUE(OpenDraft(false));
+        Exec(m_other, L"DELETE FROM Giac");
+        Exec(m_other, L"INSERT INTO Giac VALUES (1, 'm', 1), (2, 'm', 2), (3, 'm', 3)");
+        if (stock) {
+            db::DraftSetup setup;
+            setup.tables = {"Giac"};
+            setup.written = {{"Giac", {"UM"}}};
+            m_draft = std::make_unique<db::CDraftTables>(m_mine);
+            ASSERT_EQ(m_draft->Open(setup), S_OK);
+        } else {
+            ASSERT_TRUE(OpenDraft(false));
+        }
         Exec(m_mine, c.mine);
         testenv::OtherWorkstation other(file);
         ASSERT_TRUE(other.Run(c.other, std::chrono::milliseconds(2000)));
         db::DraftOutcome outcome;
-        ASSERT_EQ(WriteBack(outcome), c.compared);
-        if (c.compared == S_FALSE) {
-            EXPECT_EQ(outcome.changed["Link"], (std::set<std::int64_t>{3}));
-            EXPECT_EQ(outcome.deleted.count("Link") != 0, c.deleted);
-            ASSERT_EQ(m_mine.StartTransaction(), S_OK);
-            ASSERT_EQ(m_draft->WriteBack(outcome, true), S_OK);
-            ASSERT_EQ(m_mine.Commit(), S_OK);
+        const HRESULT compared = WriteBack(outcome);
+        EXPECT_EQ(compared, c.compared);
+        if (compared == S_FALSE) {
+            EXPECT_EQ(outcome.changed[stock ? "Giac" : "Link"], (std::set<std::int64_t>{3}));
+            EXPECT_EQ(!outcome.deleted.empty(), c.deleted);
+            EXPECT_EQ(m_mine.StartTransaction(), S_OK);
+            EXPECT_EQ(m_draft->WriteBack(outcome, true), S_OK);
+            EXPECT_EQ(m_mine.Commit(), S_OK);
         }
-        EXPECT_EQ(Rows(m_other, "SELECT IDA, IDDa, Qt FROM Link ORDER BY IDA, IDDa"), c.stored);
+        EXPECT_EQ(Rows(m_other, stock ? "SELECT IDArt, UM, Qt FROM Giac ORDER BY IDArt"
+                                      : "SELECT IDA, IDDa, Qt FROM Link ORDER BY IDA, IDDa"),
+                  c.stored);
         m_draft.reset();
     }
 }
