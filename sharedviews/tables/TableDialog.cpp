@@ -885,11 +885,16 @@ CTableDialog::Landing CTableDialog::LandChanges()
     // never deleted unasked.
     state.deletesInDraft = HasDraft() && !state.nested;
     saveretry::SheetFinish steps;
+    // First, outside the attempt's savepoint: what holds the database for the attempt.
     steps.begin = [&] { return BeginLanding(state); };
+    // Once an attempt did not store: what begin took is given back, nothing left held.
     steps.undo = [&] { UndoLanding(state); };
+    // Before the checks: the draft lands first, so that they see its rows with stored keys.
     steps.prepare = [&](wxString& refusal) { return PrepareLanding(state, refusal); };
     steps.pages = [] { return true; };
+    // After the draft: the deletes and the chosen rows, checked with the file held.
     steps.store = [&](bool&, wxString& refusal) { return StoreLanding(state, refusal); };
+    // After a refusal was told: the list shows what stays.
     steps.refused = [&] { OnLandingRefused(state); };
     int answer = CPropSheetEx::kFinishStay;
     for (;;) {
