@@ -2257,15 +2257,22 @@ int CompareTaken(sqlite3* db, const Shape& s, const std::vector<DraftReference>&
 }
 
 // A row stored elsewhere since the draft opened that meets a watch: noted as a change elsewhere.
-int FindJoinedWatches(sqlite3* db, const std::vector<Shape>& shapes, const std::vector<DraftWatch>& watches,
-                      DraftOutcome& outcome)
+// Under the key of a watched row deleted meanwhile, it is told by what tells the rows apart.
+int FindJoinedWatches(sqlite3* db, const std::vector<Shape>& shapes, const std::vector<DraftReference>& references,
+                      const std::vector<DraftWatch>& watches, DraftOutcome& outcome)
 {
     for (const DraftWatch& watch : watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
+        const std::vector<int> identity = IdentityColumns(*shape, references);
+        const std::string table = Quote(shape->name);
+        const std::string another = identity.empty() ? std::string()
+                                                     : " OR EXISTS (SELECT 1 FROM temp." + Own(shape->name, "$b") +
+                                                           " AS b WHERE b.rowid = " + table + ".rowid AND NOT (1" +
+                                                           SameIdentity(*shape, identity, table, "b") + "))";
         Stmt st;
-        int rc = st.Prepare(db, "SELECT 1 FROM main." + Quote(shape->name) + " WHERE (" + watch.condition +
-                                    ") AND rowid NOT IN (SELECT k FROM temp." + Own(shape->name, "$w") + ") LIMIT 1");
+        int rc = st.Prepare(db, "SELECT 1 FROM main." + table + " WHERE (" + watch.condition + ") AND (rowid NOT IN " +
+                                    "(SELECT k FROM temp." + Own(shape->name, "$w") + ")" + another + ") LIMIT 1");
         for (std::size_t i = 0; rc == SQLITE_OK && i < watch.values.size(); ++i)
             rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), watch.values[i]);
         if (rc == SQLITE_OK)
@@ -2639,8 +2646,8 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         return S_FALSE;
     }
     // The watches last among the comparisons: a joined row is told whatever else changed.
-    if (const int rc = FindJoinedWatches(db, shapes, writeOver ? std::vector<DraftWatch>{} : draft.setup.watches,
-                                         outcome);
+    if (const int rc = FindJoinedWatches(db, shapes, references,
+                                         writeOver ? std::vector<DraftWatch>{} : draft.setup.watches, outcome);
         rc != SQLITE_OK)
         return fail(rc);
     if (outcome.changedElsewhere)

@@ -792,6 +792,7 @@ TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWritte
         HRESULT compared;   // the landing that compares
         bool deleted;       // the changed row reported deleted there
         const char* stored; // the rows once written over (or once landed)
+        bool watched = false; // document 1 watched, its links stored last
     };
     const Case cases[] = {
         {"link changed here, replaced there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", replacedLink, S_FALSE, true,
@@ -804,13 +805,20 @@ TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWritte
          false, "1|m|1; 2|m|2; 4|pz|8"},
         {"stock changed here and there", L"UPDATE Giac SET UM = 'kg' WHERE IDArt = 3",
          "UPDATE Giac SET UM = 'l', Qt = 5 WHERE IDArt = 3;", S_FALSE, false, "1|m|1; 2|m|2; 3|kg|5"},
+        // The watched document's last link (the third stored) deleted here; there it is deleted and
+        // a link of the same document stored under its key: a row joined the watch.
+        {"watched link deleted here, another of the document stored there", L"DELETE FROM Link WHERE IDA = 2",
+         "DELETE FROM Link WHERE IDA = 2; INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 99, 4, 1);", S_FALSE,
+         false, "1|71|1; 1|99|4; 3|73|1", true},
     };
     const std::string file = (m_dir->path() / "shared.mdb").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool stock = std::wstring(c.mine).find(L"Giac") != std::wstring::npos;
         Exec(m_other, L"DELETE FROM Link");
-        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1), (2, 72, 2, 1), (3, 73, 1, 1)");
+        Exec(m_other, c.watched
+                          ? L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 73, 1, 1), (1, 71, 1, 1), (2, 72, 2, 1)"
+                          : L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1), (2, 72, 2, 1), (3, 73, 1, 1)");
         Exec(m_other, L"DELETE FROM Giac");
         Exec(m_other, L"INSERT INTO Giac VALUES (1, 'm', 1), (2, 'm', 2), (3, 'm', 3)");
         if (stock) {
@@ -820,7 +828,7 @@ TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWritte
             m_draft = std::make_unique<db::CDraftTables>(m_mine);
             ASSERT_EQ(m_draft->Open(setup), S_OK);
         } else {
-            ASSERT_TRUE(OpenDraft(false));
+            ASSERT_TRUE(OpenDraft(c.watched));
         }
         Exec(m_mine, c.mine);
         testenv::OtherWorkstation other(file);
@@ -829,7 +837,10 @@ TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWritte
         const HRESULT compared = WriteBack(outcome);
         EXPECT_EQ(compared, c.compared);
         if (compared == S_FALSE) {
-            EXPECT_EQ(outcome.changed[stock ? "Giac" : "Link"], (std::set<std::int64_t>{3}));
+            EXPECT_EQ(outcome.table, stock ? "Giac" : "Link");
+            // A joined row is no row the draft changed.
+            EXPECT_EQ(outcome.changed[outcome.table],
+                      c.watched ? std::set<std::int64_t>{} : std::set<std::int64_t>{3});
             EXPECT_EQ(!outcome.deleted.empty(), c.deleted);
             EXPECT_EQ(m_mine.StartTransaction(), S_OK);
             EXPECT_EQ(m_draft->WriteBack(outcome, true), S_OK);
