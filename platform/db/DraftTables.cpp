@@ -134,6 +134,11 @@ struct Shape {
     std::vector<std::string> columns;
     std::vector<std::string> collations;
     int key = -1; // the INTEGER PRIMARY KEY column (the row id), -1 none
+    // Whether the file numbers the rows with a counter (AUTOINCREMENT): without one, the key of a
+    // row deleted last is given again to the next row stored.
+    bool counter = false;
+    // The columns of each unique index: besides the key, what tells one row from another.
+    std::vector<std::vector<int>> unique;
     std::vector<std::vector<int>> indexes;
     // Of each index, the rows one value of its first 1, 2, ... columns finds, as the file's
     // statistics tell (empty without them).
@@ -187,6 +192,10 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
             return SQLITE_ERROR;
         }
         shape.columnsSql = open;
+        std::string upper = shape.columnsSql;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        shape.counter = upper.find("AUTOINCREMENT") != std::string::npos;
     }
     {
         Stmt st;
@@ -245,7 +254,7 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
     }
     {
         Stmt list, info;
-        int rc = list.Prepare(db, "SELECT name FROM pragma_index_list(?, 'main')");
+        int rc = list.Prepare(db, "SELECT name, \"unique\" FROM pragma_index_list(?, 'main')");
         if (rc == SQLITE_OK)
             rc = sqlite3_bind_text(list.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
         if (rc == SQLITE_OK)
@@ -267,6 +276,8 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
             }
             if (columns.empty())
                 continue;
+            if (sqlite3_column_int(list.get(), 1) != 0)
+                shape.unique.push_back(columns);
             std::vector<double> found;
             if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
                 found.assign(stat->second.begin() + 1, stat->second.end());
@@ -2083,6 +2094,520 @@ HRESULT CDraftTables::Discard()
     return hr;
 }
 
+namespace {
+
+// Which columns of a drafted table the draft writes in a shared row: all of them unless the setup
+// names some, else those any of its levels named.
+struct WrittenBy {
+    const std::vector<DraftColumns>& written;
+
+    bool Writes(const Shape& s, int column) const
+    {
+        bool limited = false;
+        for (const DraftColumns& w : written) {
+            if (!SameName(w.table, s.name))
+                continue;
+            limited = true;
+            if (std::any_of(w.columns.begin(), w.columns.end(), [&](const std::string& c) {
+                    return SameName(c, s.columns[static_cast<std::size_t>(column)]);
+                }))
+                return true;
+        }
+        return !limited;
+    }
+    // A table the draft writes only in some columns holds rows of other work (stock figures): such
+    // a row deleted meanwhile is never written again from the draft.
+    bool Whole(const Shape& s) const
+    {
+        return std::none_of(written.begin(), written.end(),
+                            [&](const DraftColumns& w) { return SameName(w.table, s.name); });
+    }
+};
+
+// What tells a shared row of a table without a counter from a row stored later under its key once
+// another workstation deleted it: the columns of its unique indexes and those naming the row it
+// belongs to. None for a table with a counter, whose keys are never given again.
+std::vector<int> IdentityColumns(const Shape& s, const std::vector<DraftReference>& references)
+{
+    if (s.counter)
+        return {};
+    std::set<int> columns;
+    for (const std::vector<int>& index : s.unique)
+        columns.insert(index.begin(), index.end());
+    for (const DraftReference& reference : references) {
+        if (!SameName(reference.table, s.name))
+            continue;
+        for (const std::string* name : {&reference.column, &reference.kindColumn})
+            if (const int column = name->empty() ? -1 : s.Column(*name); column >= 0)
+                columns.insert(column);
+    }
+    columns.erase(s.key);
+    return {columns.begin(), columns.end()};
+}
+
+// " AND" the identity columns of the stored row `stored` the same as those of the row `found`.
+std::string SameIdentity(const Shape& s, const std::vector<int>& identity, const std::string& stored,
+                         const std::string& found)
+{
+    std::string same;
+    for (const int c : identity) {
+        const std::string name = Quote(s.columns[static_cast<std::size_t>(c)]);
+        same += " AND " + stored + "." + name + " IS " + found + "." + name + " COLLATE BINARY";
+    }
+    return same;
+}
+
+// A level hands its work to the draft it joined: only what it kept aside goes.
+HRESULT HandLevelOn(const CSession& session, SqliteConnection& connection, ConnectionDraft& draft, int level)
+{
+    sqlite3* db = connection.handle();
+    const LevelStart start = draft.levels[level];
+    const std::vector<std::string> before(
+        draft.setup.tables.begin(),
+        draft.setup.tables.begin() + static_cast<std::ptrdiff_t>(std::min(start.tables, draft.setup.tables.size())));
+    Step step(db);
+    int rc = step.Start();
+    if (rc == SQLITE_OK)
+        rc = DropLevelCopies(db, before, level);
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc == SQLITE_OK)
+        return S_OK;
+    const HRESULT hr = Failed(session, connection, rc);
+    step.Undo();
+    return hr;
+}
+
+// The landing's tables as the file declares them and the references among them, read once the
+// stand-ins are out of the way; a set watched by its values is first laid on the rows stored now.
+int ReadLanding(sqlite3* db, const ConnectionDraft& draft, bool writeOver, std::vector<Shape>& shapes,
+                std::vector<DraftReference>& references)
+{
+    const DraftSetup& setup = draft.setup;
+    // What an earlier refusal withdrew stays out, whatever became of its putting back.
+    if (const int rc = PutBackWithdrawn(db, draft); rc != SQLITE_OK)
+        return rc;
+    // The stand-ins out of the way: from here on the tables' names are the shared tables.
+    if (const int rc = DropAll(db, setup.tables, true); rc != SQLITE_OK)
+        return rc;
+    shapes.assign(setup.tables.size(), Shape{});
+    std::string error;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (const int rc = ReadShape(db, setup.tables[i], shapes[i], error); rc != SQLITE_OK)
+            return rc;
+    references = setup.references;
+    AddNamedReferences(shapes, references);
+    for (const DraftWatch& watch : setup.watches) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
+        if (watch.byValues && shape != shapes.end()) {
+            if (const int rc = RebaseByValues(db, *shape, watch); rc != SQLITE_OK)
+                return rc;
+            if (writeOver)
+                if (const int rc = ClearReplacedByValues(db, *shape, watch); rc != SQLITE_OK)
+                    return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
+// Every row of the table the draft took over, and every watched one, as it found them (rows only
+// shown to the user are kept aside too, and count only once the draft changed them): those no
+// longer stored so are noted changed elsewhere, with the shown sets' rows joined or made again.
+// A row stored under the key of one deleted elsewhere is another row: the one found is deleted.
+int CompareTaken(sqlite3* db, const Shape& s, const std::vector<DraftReference>& references,
+                 const WrittenBy& written, DraftOutcome& outcome)
+{
+    const std::vector<int> identity = IdentityColumns(s, references);
+    const std::string sameRow = SameIdentity(s, identity, "m", "b");
+    std::string same;
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
+        if (written.Writes(s, c) || std::find(identity.begin(), identity.end(), c) != identity.end())
+            same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
+                    Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
+    // With each row whether it is still stored, and whether the draft has a version of it.
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT b.rowid, EXISTS (SELECT 1 FROM main." + Quote(s.name) +
+                                " AS m WHERE m.rowid = b.rowid" + sameRow + "), b.rowid IN (SELECT rowid FROM temp." +
+                                Own(s.name, "$d") +
+                                "), b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") + ") FROM temp." +
+                                Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") +
+                                ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
+                                ")) AND NOT EXISTS (SELECT 1 FROM main." + Quote(s.name) +
+                                " AS m WHERE m.rowid = b.rowid" + same + ")");
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const std::int64_t key = sqlite3_column_int64(st.get(), 0);
+        const bool stored = sqlite3_column_int(st.get(), 1) != 0;
+        const bool drafted = sqlite3_column_int(st.get(), 2) != 0;
+        const bool taken = sqlite3_column_int(st.get(), 3) != 0;
+        // Deleted here and there alike: nobody's work is lost.
+        if (!stored && taken && !drafted)
+            continue;
+        NoteChanged(outcome, s.name, key);
+        if (!stored && drafted && written.Whole(s))
+            outcome.deleted[s.name].insert(key);
+    }
+    if (rc != SQLITE_DONE)
+        return rc;
+    if ((rc = FindJoinedAndDeleted(db, s, outcome)) != SQLITE_OK)
+        return rc;
+    return FindMadeAgain(db, s, outcome);
+}
+
+// A row stored elsewhere since the draft opened that meets a watch: noted as a change elsewhere.
+// Under the key of a watched row deleted meanwhile, it is told by what tells the rows apart.
+int FindJoinedWatches(sqlite3* db, const std::vector<Shape>& shapes, const std::vector<DraftReference>& references,
+                      const std::vector<DraftWatch>& watches, DraftOutcome& outcome)
+{
+    for (const DraftWatch& watch : watches) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
+        const std::vector<int> identity = IdentityColumns(*shape, references);
+        const std::string table = Quote(shape->name);
+        const std::string another = identity.empty() ? std::string()
+                                                     : " OR EXISTS (SELECT 1 FROM temp." + Own(shape->name, "$b") +
+                                                           " AS b WHERE b.rowid = " + table + ".rowid AND NOT (1" +
+                                                           SameIdentity(*shape, identity, table, "b") + "))";
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT 1 FROM main." + table + " WHERE (" + watch.condition + ") AND (rowid NOT IN " +
+                                    "(SELECT k FROM temp." + Own(shape->name, "$w") + ")" + another + ") LIMIT 1");
+        for (std::size_t i = 0; rc == SQLITE_OK && i < watch.values.size(); ++i)
+            rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), watch.values[i]);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW) {
+            outcome.changedElsewhere = true;
+            outcome.table = shape->name;
+            return SQLITE_OK;
+        }
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+// One drafted table's changes written into its shared table with stored keys: first the shared
+// rows the draft took over (changed or deleted), then its new rows, then what named a row of its
+// own table written after it. A changed row found gone from the file refuses the landing (noted
+// changed elsewhere) unless written over, when a whole row is stored again with its key.
+class TableWrite {
+public:
+    TableWrite(sqlite3* db, const Shape& s, const WrittenBy& written, bool writeOver, DraftOutcome& outcome)
+        : m_db(db), m_s(s), m_written(written), m_writeOver(writeOver), m_outcome(outcome),
+          m_n(static_cast<int>(s.columns.size())), m_shared("main." + Quote(s.name)),
+          m_rowidIndex(m_n + (s.key >= 0 ? 0 : 1))
+    {
+    }
+
+    int Write(const std::vector<DraftReference>& references)
+    {
+        // The references first: the statements read new rows one at a time when a row names its own.
+        FindRemaps(references);
+        m_identity = IdentityColumns(m_s, references);
+        int rc = Prepare();
+        // The shared rows before the new ones: a new row's write never meets one deleted in the draft.
+        if (rc == SQLITE_OK)
+            rc = WriteTaken();
+        if (rc != SQLITE_OK || m_outcome.changedElsewhere)
+            return rc;
+        if ((rc = m_selfReferring ? WriteAddedInOrder() : WriteAdded()) != SQLITE_OK)
+            return rc;
+        // Once every new row has its stored key, what named one written after it.
+        if ((rc = ApplyFixUps()) != SQLITE_OK)
+            return rc;
+        m_outcome.keys[m_s.name] = std::move(m_keys);
+        return SQLITE_OK;
+    }
+
+private:
+    // The table's references, by column position, to the stored keys of the tables written before
+    // it and of its own new rows (filled as they are written).
+    void FindRemaps(const std::vector<DraftReference>& references)
+    {
+        for (const DraftReference& reference : references) {
+            if (!SameName(reference.table, m_s.name))
+                continue;
+            Remap remap;
+            remap.column = m_s.Column(reference.column);
+            remap.kind = reference.kindColumn.empty() ? -1 : m_s.Column(reference.kindColumn);
+            remap.kindValue = reference.kindValue;
+            remap.self = SameName(reference.target, m_s.name);
+            if (remap.self)
+                remap.keys = &m_keys;
+            for (const auto& [target, stored] : m_outcome.keys)
+                if (!remap.self && SameName(target, reference.target))
+                    remap.keys = &stored;
+            if (remap.column >= 0 && remap.keys && (reference.kindColumn.empty() || remap.kind >= 0)) {
+                m_remaps.push_back(remap);
+                m_selfReferring = m_selfReferring || remap.self;
+            }
+        }
+    }
+
+    int Prepare()
+    {
+        // The update names its values by position (every column but the key is bound, in order),
+        // so that the columns it leaves as stored are simply not named.
+        std::string set, names, markers;
+        for (int c = 0, index = 1; c < m_n; ++c) {
+            if (c == m_s.key)
+                continue;
+            if (m_written.Writes(m_s, c))
+                set += (set.empty() ? "" : ", ") + Quote(m_s.columns[static_cast<std::size_t>(c)]) + " = ?" +
+                       std::to_string(index);
+            ++index;
+            names += (names.empty() ? "" : ", ") + Quote(m_s.columns[static_cast<std::size_t>(c)]);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+        if (set.empty())
+            set = "rowid = rowid"; // nothing of the row is the draft's: it stays as stored
+        int rc = m_taken.Prepare(m_db, "SELECT h.k, d.rowid IS NOT NULL, " + m_s.List("d.") + " FROM temp." +
+                                           Own(m_s.name, "$h") + " AS h LEFT JOIN temp." + Own(m_s.name, "$d") +
+                                           " AS d ON d.rowid = h.k ORDER BY h.k");
+        if (rc == SQLITE_OK)
+            rc = m_update.Prepare(m_db, "UPDATE " + m_shared + " SET " + set + " WHERE rowid = ?" +
+                                            std::to_string(m_rowidIndex) + StillFound(m_rowidIndex));
+        if (rc == SQLITE_OK)
+            rc = m_remove.Prepare(m_db, "DELETE FROM " + m_shared + " WHERE rowid = ?1" + StillFound(1));
+        if (rc == SQLITE_OK && !m_identity.empty())
+            rc = m_keyTaken.Prepare(m_db, "SELECT 1 FROM " + m_shared + " WHERE rowid = ?");
+        // Without references to its own rows the new rows go in the order the draft numbered
+        // them; with them one at a time, parents first.
+        if (rc == SQLITE_OK)
+            rc = m_added.Prepare(m_db, "SELECT rowid, " + m_s.List() + " FROM temp." + Own(m_s.name, "$d") +
+                                           (m_selfReferring ? " WHERE rowid = ?" : " WHERE rowid >= ? ORDER BY rowid"));
+        if (rc == SQLITE_OK)
+            rc = m_insert.Prepare(m_db, "INSERT INTO " + m_shared + " (" + names + ") VALUES (" + markers + ")");
+        // A changed row deleted meanwhile, written over: stored again whole, with its key.
+        std::string numbered;
+        for (int index = 1; index <= m_rowidIndex; ++index)
+            numbered += (index > 1 ? ", ?" : "?") + std::to_string(index);
+        if (rc == SQLITE_OK)
+            rc = m_again.Prepare(m_db, "INSERT INTO " + m_shared + " (" + names + ", rowid) VALUES (" + numbered + ")");
+        return rc;
+    }
+
+    // The shared rows the draft changed (updated) or deleted, in key order.
+    int WriteTaken()
+    {
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(m_taken.get())) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(m_taken.get(), 0);
+            sqlite3_stmt* write = m_remove.get();
+            if (sqlite3_column_int(m_taken.get(), 1) != 0) {
+                write = m_update.get();
+                if ((rc = BindRow(write, 1, m_taken.get(), 2, m_n, m_s.key, m_remaps, &m_later)) != SQLITE_OK)
+                    return rc;
+                rc = sqlite3_bind_int64(write, m_rowidIndex, rowid);
+            } else {
+                rc = sqlite3_bind_int64(write, 1, rowid);
+            }
+            if (rc != SQLITE_OK || (rc = sqlite3_step(write)) != SQLITE_DONE)
+                return rc;
+            sqlite3_reset(write);
+            if (write == m_update.get() && sqlite3_changes(m_db) == 0) {
+                // The row is gone from the file: never a change reported stored that was not.
+                if (!m_writeOver) {
+                    NoteChanged(m_outcome, m_s.name, rowid);
+                    if (m_written.Whole(m_s))
+                        m_outcome.deleted[m_s.name].insert(rowid);
+                    return SQLITE_OK;
+                }
+                if (m_written.Whole(m_s)) {
+                    sqlite3_int64 stored = rowid;
+                    if ((rc = WriteAgain(stored)) != SQLITE_OK)
+                        return rc;
+                    LaterFor(stored);
+                    continue;
+                }
+            }
+            LaterFor(rowid);
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // A changed row deleted elsewhere, written over: stored again whole, with its key; under a new
+    // key (`rowid` set to it) when another row took that one meanwhile, which stays as it is.
+    int WriteAgain(sqlite3_int64& rowid)
+    {
+        if (!m_identity.empty()) {
+            sqlite3_reset(m_keyTaken.get());
+            int rc = sqlite3_bind_int64(m_keyTaken.get(), 1, rowid);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(m_keyTaken.get());
+            sqlite3_reset(m_keyTaken.get());
+            if (rc == SQLITE_ROW) {
+                rc = BindRow(m_insert.get(), 1, m_taken.get(), 2, m_n, m_s.key, m_remaps);
+                if (rc == SQLITE_OK && (rc = sqlite3_step(m_insert.get())) == SQLITE_DONE)
+                    rc = SQLITE_OK;
+                sqlite3_reset(m_insert.get());
+                rowid = sqlite3_last_insert_rowid(m_db);
+                return rc;
+            }
+            if (rc != SQLITE_DONE)
+                return rc;
+        }
+        int rc = BindRow(m_again.get(), 1, m_taken.get(), 2, m_n, m_s.key, m_remaps);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_int64(m_again.get(), m_rowidIndex, rowid);
+        if (rc != SQLITE_OK || (rc = sqlite3_step(m_again.get())) != SQLITE_DONE)
+            return rc;
+        sqlite3_reset(m_again.get());
+        return SQLITE_OK;
+    }
+
+    // The new row `m_added` holds, with its stored key noted.
+    int InsertRow()
+    {
+        int rc = BindRow(m_insert.get(), 1, m_added.get(), 1, m_n, m_s.key, m_remaps, &m_later);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(m_insert.get())) == SQLITE_DONE)
+            rc = SQLITE_OK;
+        sqlite3_reset(m_insert.get());
+        if (rc != SQLITE_OK)
+            return rc;
+        const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_db);
+        m_keys[sqlite3_column_int64(m_added.get(), 0)] = rowid;
+        LaterFor(rowid);
+        return SQLITE_OK;
+    }
+
+    // The new rows in the order the draft numbered them.
+    int WriteAdded()
+    {
+        sqlite3_bind_int64(m_added.get(), 1, kDraftKeyFloor);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(m_added.get())) == SQLITE_ROW)
+            if ((rc = InsertRow()) != SQLITE_OK)
+                return rc;
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // The new rows of a table naming its own rows: one at a time, parents first.
+    int WriteAddedInOrder()
+    {
+        std::vector<std::int64_t> order;
+        int rc = NewRowOrder(m_db, m_s.name, m_remaps, order);
+        if (rc != SQLITE_OK)
+            return rc;
+        for (const std::int64_t key : order) {
+            sqlite3_reset(m_added.get());
+            sqlite3_bind_int64(m_added.get(), 1, key);
+            if ((rc = sqlite3_step(m_added.get())) != SQLITE_ROW)
+                return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+            if ((rc = InsertRow()) != SQLITE_OK)
+                return rc;
+        }
+        sqlite3_reset(m_added.get());
+        return SQLITE_OK;
+    }
+
+    // What named a row of its own table written after it: a shared row moved under a new one,
+    // or rows naming each other in a ring.
+    int ApplyFixUps()
+    {
+        for (const FixUp& fixUp : m_fixUps) {
+            const auto stored = m_keys.find(fixUp.draftKey);
+            if (stored == m_keys.end())
+                continue; // a row the draft deleted again: left as it was named
+            if (const int rc = Run(m_db, "UPDATE " + m_shared + " SET " +
+                                             Quote(m_s.columns[static_cast<std::size_t>(fixUp.column)]) +
+                                             " = ? WHERE rowid = ?",
+                                   {stored->second, fixUp.rowid});
+                rc != SQLITE_OK)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+    // " AND" the row stored under key ?`marker` still the one the draft found, when the table's
+    // keys may be given again: a write never lands on a row stored later under a freed key.
+    std::string StillFound(int marker) const
+    {
+        if (m_identity.empty())
+            return {};
+        const std::string found = "SELECT 1 FROM temp." + Own(m_s.name, "$b") + " AS b WHERE b.rowid = m.rowid";
+        return " AND EXISTS (SELECT 1 FROM " + m_shared + " AS m WHERE m.rowid = ?" + std::to_string(marker) +
+               " AND (NOT EXISTS (" + found + ") OR EXISTS (" + found + SameIdentity(m_s, m_identity, "m", "b") + ")))";
+    }
+
+    // The columns of the row just written that name a new row of the table not written yet.
+    void LaterFor(sqlite3_int64 rowid)
+    {
+        for (const auto& [column, draftKey] : m_later)
+            m_fixUps.push_back({rowid, column, draftKey});
+        m_later.clear();
+    }
+
+    sqlite3* m_db;
+    const Shape& m_s;
+    const WrittenBy& m_written;
+    const bool m_writeOver;
+    DraftOutcome& m_outcome;
+    const int m_n;
+    const std::string m_shared;
+    const int m_rowidIndex;
+    // The stored keys of the table's new rows, filled as they are written: its references to its
+    // own rows read them on the way.
+    std::map<std::int64_t, std::int64_t> m_keys;
+    std::vector<Remap> m_remaps;
+    bool m_selfReferring = false;
+    // With a table without a counter, what tells its rows apart besides the key.
+    std::vector<int> m_identity;
+    Stmt m_taken, m_update, m_remove, m_added, m_insert, m_again, m_keyTaken;
+    std::vector<FixUp> m_fixUps;
+    std::vector<std::pair<int, std::int64_t>> m_later;
+};
+
+// The draft's checks again, on the rows as they now stand in the file: the refusing ones' places
+// in `refused`, their texts (each once) in the outcome.
+HRESULT RunChecks(CSession& session, const ConnectionDraft& draft, DraftOutcome& outcome,
+                  std::vector<std::size_t>& refused)
+{
+    for (std::size_t i = 0; i < draft.checks.size(); ++i) {
+        const HeldCheck& held = draft.checks[i];
+        if (held.withdrawn || !held.check.run)
+            continue;
+        std::string why;
+        const HRESULT hr = held.check.run(session, outcome, why);
+        if (FAILED(hr))
+            return hr;
+        if (hr != S_FALSE)
+            continue;
+        refused.push_back(i);
+        // The same refusal from two checks is told once.
+        if (!why.empty() && ("\n" + outcome.refusal + "\n").find("\n" + why + "\n") == std::string::npos)
+            outcome.refusal += (outcome.refusal.empty() ? "" : "\n") + why;
+        outcome.withdrawn = outcome.withdrawn || !held.check.deleted.empty();
+    }
+    return S_OK;
+}
+
+// The refused checks that took a change out of the draft are marked, for it to be withdrawn once
+// the landing's transaction is rolled back.
+void MarkWithdrawn(sqlite3* db, const std::vector<std::size_t>& refused)
+{
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    if (const auto found = g_drafts.find(db); found != g_drafts.end())
+        for (const std::size_t i : refused)
+            if (i < found->second.checks.size() && !found->second.checks[i].check.deleted.empty())
+                found->second.checks[i].withdrawn = true;
+}
+
+// The draft's own tables and its levels' copies dropped, inside the caller's transaction.
+int DropLanded(sqlite3* db, const ConnectionDraft& draft)
+{
+    if (const int rc = DropAll(db, draft.setup.tables, false); rc != SQLITE_OK)
+        return rc;
+    for (const auto& [level, start] : draft.levels)
+        if (const int rc = DropLevelCopies(db, draft.setup.tables, level); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
+} // namespace
+
 HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
 {
     outcome = DraftOutcome{};
@@ -2100,317 +2625,54 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         if (const auto found = g_drafts.find(db); found != g_drafts.end())
             draft = found->second;
     }
-    if (m_level > 0) {
-        // A level hands its work to the draft it joined: only what it kept aside goes.
-        const LevelStart start = draft.levels[m_level];
-        const std::vector<std::string> before(
-            draft.setup.tables.begin(),
-            draft.setup.tables.begin() + static_cast<std::ptrdiff_t>(std::min(start.tables, draft.setup.tables.size())));
-        Step step(db);
-        int rc = step.Start();
-        if (rc == SQLITE_OK)
-            rc = DropLevelCopies(db, before, m_level);
-        if (rc == SQLITE_OK)
-            rc = step.Keep();
-        if (rc == SQLITE_OK)
-            return S_OK;
-        const HRESULT hr = fail(rc);
-        step.Undo();
-        return hr;
-    }
-    const DraftSetup& setup = draft.setup;
-    // What an earlier refusal withdrew stays out, whatever became of its putting back.
-    if (const int rc = PutBackWithdrawn(db, draft); rc != SQLITE_OK)
+    // A level writes nothing to the file: its work is the outer draft's from here on.
+    if (m_level > 0)
+        return HandLevelOn(m_session, *connection, draft, m_level);
+    // The tables read as the file has them, before anything is compared with them.
+    std::vector<Shape> shapes;
+    std::vector<DraftReference> references;
+    if (const int rc = ReadLanding(db, draft, writeOver, shapes, references); rc != SQLITE_OK)
         return fail(rc);
-    // The stand-ins out of the way: from here on the tables' names are the shared tables.
-    if (const int rc = DropAll(db, setup.tables, true); rc != SQLITE_OK)
-        return fail(rc);
-    std::vector<Shape> shapes(setup.tables.size());
-    std::string error;
-    for (std::size_t i = 0; i < shapes.size(); ++i)
-        if (const int rc = ReadShape(db, setup.tables[i], shapes[i], error); rc != SQLITE_OK)
+    const WrittenBy written{draft.setup.written};
+    // Compared before anything is written, so that a refusal leaves the file untouched; a
+    // write-over compares nothing.
+    for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes)
+        if (const int rc = CompareTaken(db, s, references, written, outcome); rc != SQLITE_OK)
             return fail(rc);
-    std::vector<DraftReference> references = setup.references;
-    AddNamedReferences(shapes, references);
-    for (const DraftWatch& watch : setup.watches) {
-        const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
-        if (watch.byValues && shape != shapes.end()) {
-            if (const int rc = RebaseByValues(db, *shape, watch); rc != SQLITE_OK)
-                return fail(rc);
-            if (writeOver)
-                if (const int rc = ClearReplacedByValues(db, *shape, watch); rc != SQLITE_OK)
-                    return fail(rc);
-        }
-    }
-
-    // The columns of each table the draft writes in a shared row: all of them unless named, else
-    // those any of its levels named.
-    const auto writes = [&](const Shape& s, int column) {
-        bool limited = false;
-        for (const DraftColumns& w : setup.written) {
-            if (!SameName(w.table, s.name))
-                continue;
-            limited = true;
-            if (std::any_of(w.columns.begin(), w.columns.end(), [&](const std::string& c) {
-                    return SameName(c, s.columns[static_cast<std::size_t>(column)]);
-                }))
-                return true;
-        }
-        return !limited;
-    };
-    // A table the draft writes only in some columns holds rows of other work (stock figures): such
-    // a row deleted meanwhile is never written again from the draft.
-    const auto whole = [&](const Shape& s) {
-        return std::none_of(setup.written.begin(), setup.written.end(),
-                            [&](const DraftColumns& w) { return SameName(w.table, s.name); });
-    };
-    // Every row the draft took over, and every watched one, as it found them (rows only shown to
-    // the user are kept aside too, and count only once the draft changed them).
-    for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes) {
-        std::string same;
-        for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
-            if (writes(s, c))
-                same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
-                        Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
-        // With each row whether it is still stored, and whether the draft has a version of it.
-        Stmt st;
-        int rc = st.Prepare(db, "SELECT b.rowid, EXISTS (SELECT 1 FROM main." + Quote(s.name) +
-                                    " AS m WHERE m.rowid = b.rowid), b.rowid IN (SELECT rowid FROM temp." + Own(s.name, "$d") +
-                                    "), b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") + ") FROM temp." +
-                                    Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") +
-                                    ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
-                                    ")) AND NOT EXISTS (SELECT 1 FROM main." + Quote(s.name) +
-                                    " AS m WHERE m.rowid = b.rowid" + same + ")");
-        if (rc != SQLITE_OK)
-            return fail(rc);
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            const std::int64_t key = sqlite3_column_int64(st.get(), 0);
-            const bool stored = sqlite3_column_int(st.get(), 1) != 0;
-            const bool drafted = sqlite3_column_int(st.get(), 2) != 0;
-            const bool taken = sqlite3_column_int(st.get(), 3) != 0;
-            // Deleted here and there alike: nobody's work is lost.
-            if (!stored && taken && !drafted)
-                continue;
-            NoteChanged(outcome, s.name, key);
-            if (!stored && drafted && whole(s))
-                outcome.deleted[s.name].insert(key);
-        }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-        if ((rc = FindJoinedAndDeleted(db, s, outcome)) != SQLITE_OK || (rc = FindMadeAgain(db, s, outcome)) != SQLITE_OK)
-            return fail(rc);
-    }
     if (outcome.changedElsewhere) {
+        // Only now, once every changed row is known: the rows a window names for them.
         if (const int rc = FindOwners(db, references, outcome); rc != SQLITE_OK)
             return fail(rc);
         return S_FALSE;
     }
-    for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : setup.watches) {
-        const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
-        Stmt st;
-        int rc = st.Prepare(db, "SELECT 1 FROM main." + Quote(shape->name) + " WHERE (" + watch.condition +
-                                    ") AND rowid NOT IN (SELECT k FROM temp." + Own(shape->name, "$w") + ") LIMIT 1");
-        for (std::size_t i = 0; rc == SQLITE_OK && i < watch.values.size(); ++i)
-            rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), watch.values[i]);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(st.get());
-        if (rc == SQLITE_ROW) {
-            outcome.changedElsewhere = true;
-            outcome.table = shape->name;
-            return S_FALSE;
-        }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-    }
-
-    // The changes, table after table, with stored keys.
+    // The watches last among the comparisons: a joined row is told whatever else changed.
+    if (const int rc = FindJoinedWatches(db, shapes, references,
+                                         writeOver ? std::vector<DraftWatch>{} : draft.setup.watches, outcome);
+        rc != SQLITE_OK)
+        return fail(rc);
+    if (outcome.changedElsewhere)
+        return S_FALSE;
+    // The changes, table after table in the order references allow, with stored keys.
     for (const Shape& s : WritingOrder(shapes, references)) {
-        // The stored keys of the table's new rows, filled as they are written: its references to
-        // its own rows read them on the way.
-        std::map<std::int64_t, std::int64_t> keys;
-        std::vector<Remap> remaps;
-        bool selfReferring = false;
-        for (const DraftReference& reference : references) {
-            if (!SameName(reference.table, s.name))
-                continue;
-            Remap remap;
-            remap.column = s.Column(reference.column);
-            remap.kind = reference.kindColumn.empty() ? -1 : s.Column(reference.kindColumn);
-            remap.kindValue = reference.kindValue;
-            remap.self = SameName(reference.target, s.name);
-            if (remap.self)
-                remap.keys = &keys;
-            for (const auto& [target, stored] : outcome.keys)
-                if (!remap.self && SameName(target, reference.target))
-                    remap.keys = &stored;
-            if (remap.column >= 0 && remap.keys && (reference.kindColumn.empty() || remap.kind >= 0)) {
-                remaps.push_back(remap);
-                selfReferring = selfReferring || remap.self;
-            }
-        }
-        const int n = static_cast<int>(s.columns.size());
-        const std::string shared = "main." + Quote(s.name);
-        // The update names its values by position (every column but the key is bound, in order),
-        // so that the columns it leaves as stored are simply not named.
-        std::string set, names, markers;
-        for (int c = 0, index = 1; c < n; ++c) {
-            if (c == s.key)
-                continue;
-            if (writes(s, c))
-                set += (set.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]) + " = ?" +
-                       std::to_string(index);
-            ++index;
-            names += (names.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
-            markers += markers.empty() ? "?" : ", ?";
-        }
-        const int rowidIndex = n + (s.key >= 0 ? 0 : 1);
-        if (set.empty())
-            set = "rowid = rowid"; // nothing of the row is the draft's: it stays as stored
-        Stmt taken, update, remove, added, insert, again;
-        int rc = taken.Prepare(db, "SELECT h.k, d.rowid IS NOT NULL, " + s.List("d.") + " FROM temp." +
-                                       Own(s.name, "$h") + " AS h LEFT JOIN temp." + Own(s.name, "$d") +
-                                       " AS d ON d.rowid = h.k ORDER BY h.k");
-        if (rc == SQLITE_OK)
-            rc = update.Prepare(db, "UPDATE " + shared + " SET " + set + " WHERE rowid = ?" + std::to_string(rowidIndex));
-        if (rc == SQLITE_OK)
-            rc = remove.Prepare(db, "DELETE FROM " + shared + " WHERE rowid = ?");
-        // Without references to its own rows the new rows go in the order the draft numbered
-        // them; with them one at a time, parents first.
-        if (rc == SQLITE_OK)
-            rc = added.Prepare(db, "SELECT rowid, " + s.List() + " FROM temp." + Own(s.name, "$d") +
-                                       (selfReferring ? " WHERE rowid = ?" : " WHERE rowid >= ? ORDER BY rowid"));
-        if (rc == SQLITE_OK)
-            rc = insert.Prepare(db, "INSERT INTO " + shared + " (" + names + ") VALUES (" + markers + ")");
-        // A changed row deleted meanwhile, written over: stored again whole, with its key.
-        std::string numbered;
-        for (int index = 1; index <= rowidIndex; ++index)
-            numbered += (index > 1 ? ", ?" : "?") + std::to_string(index);
-        if (rc == SQLITE_OK)
-            rc = again.Prepare(db, "INSERT INTO " + shared + " (" + names + ", rowid) VALUES (" + numbered + ")");
-        if (rc != SQLITE_OK)
+        TableWrite write(db, s, written, writeOver, outcome);
+        if (const int rc = write.Write(references); rc != SQLITE_OK)
             return fail(rc);
-        std::vector<FixUp> fixUps;
-        std::vector<std::pair<int, std::int64_t>> later;
-        const auto laterFor = [&](sqlite3_int64 rowid) {
-            for (const auto& [column, draftKey] : later)
-                fixUps.push_back({rowid, column, draftKey});
-            later.clear();
-        };
-        while ((rc = sqlite3_step(taken.get())) == SQLITE_ROW) {
-            const sqlite3_int64 rowid = sqlite3_column_int64(taken.get(), 0);
-            sqlite3_stmt* write = remove.get();
-            if (sqlite3_column_int(taken.get(), 1) != 0) {
-                write = update.get();
-                if ((rc = BindRow(write, 1, taken.get(), 2, n, s.key, remaps, &later)) != SQLITE_OK)
-                    return fail(rc);
-                rc = sqlite3_bind_int64(write, rowidIndex, rowid);
-            } else {
-                rc = sqlite3_bind_int64(write, 1, rowid);
-            }
-            if (rc != SQLITE_OK || (rc = sqlite3_step(write)) != SQLITE_DONE)
-                return fail(rc);
-            sqlite3_reset(write);
-            if (write == update.get() && sqlite3_changes(db) == 0) {
-                // The row is gone from the file: never a change reported stored that was not.
-                if (!writeOver) {
-                    NoteChanged(outcome, s.name, rowid);
-                    if (whole(s))
-                        outcome.deleted[s.name].insert(rowid);
-                    return S_FALSE;
-                }
-                if (whole(s)) {
-                    if ((rc = BindRow(again.get(), 1, taken.get(), 2, n, s.key, remaps)) != SQLITE_OK ||
-                        (rc = sqlite3_bind_int64(again.get(), rowidIndex, rowid)) != SQLITE_OK ||
-                        (rc = sqlite3_step(again.get())) != SQLITE_DONE)
-                        return fail(rc);
-                    sqlite3_reset(again.get());
-                }
-            }
-            laterFor(rowid);
-        }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-        const auto insertRow = [&]() {
-            int step = BindRow(insert.get(), 1, added.get(), 1, n, s.key, remaps, &later);
-            if (step == SQLITE_OK && (step = sqlite3_step(insert.get())) == SQLITE_DONE)
-                step = SQLITE_OK;
-            sqlite3_reset(insert.get());
-            if (step != SQLITE_OK)
-                return step;
-            const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
-            keys[sqlite3_column_int64(added.get(), 0)] = rowid;
-            laterFor(rowid);
-            return SQLITE_OK;
-        };
-        if (selfReferring) {
-            std::vector<std::int64_t> order;
-            if ((rc = NewRowOrder(db, s.name, remaps, order)) != SQLITE_OK)
-                return fail(rc);
-            for (const std::int64_t key : order) {
-                sqlite3_reset(added.get());
-                sqlite3_bind_int64(added.get(), 1, key);
-                if ((rc = sqlite3_step(added.get())) != SQLITE_ROW)
-                    return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
-                if ((rc = insertRow()) != SQLITE_OK)
-                    return fail(rc);
-            }
-            sqlite3_reset(added.get());
-        } else {
-            sqlite3_bind_int64(added.get(), 1, kDraftKeyFloor);
-            while ((rc = sqlite3_step(added.get())) == SQLITE_ROW)
-                if ((rc = insertRow()) != SQLITE_OK)
-                    return fail(rc);
-            if (rc != SQLITE_DONE)
-                return fail(rc);
-        }
-        // What named a row of its own table written after it: a shared row moved under a new one,
-        // or rows naming each other in a ring.
-        for (const FixUp& fixUp : fixUps) {
-            const auto stored = keys.find(fixUp.draftKey);
-            if (stored == keys.end())
-                continue; // a row the draft deleted again: left as it was named
-            if ((rc = Run(db, "UPDATE " + shared + " SET " + Quote(s.columns[static_cast<std::size_t>(fixUp.column)]) +
-                                  " = ? WHERE rowid = ?",
-                          {stored->second, fixUp.rowid})) != SQLITE_OK)
-                return fail(rc);
-        }
-        outcome.keys[s.name] = std::move(keys);
+        if (outcome.changedElsewhere)
+            return S_FALSE;
     }
-    // The checks again, on the rows as they now stand in the file.
+    // The checks after the writes: they look at the rows as they now stand in the file.
     std::vector<std::size_t> refused;
-    for (std::size_t i = 0; i < draft.checks.size(); ++i) {
-        const HeldCheck& held = draft.checks[i];
-        if (held.withdrawn || !held.check.run)
-            continue;
-        std::string why;
-        const HRESULT hr = held.check.run(m_session, outcome, why);
-        if (FAILED(hr))
-            return m_session.Failed(hr);
-        if (hr != S_FALSE)
-            continue;
-        refused.push_back(i);
-        // The same refusal from two checks is told once.
-        if (!why.empty() && ("\n" + outcome.refusal + "\n").find("\n" + why + "\n") == std::string::npos)
-            outcome.refusal += (outcome.refusal.empty() ? "" : "\n") + why;
-        outcome.withdrawn = outcome.withdrawn || !held.check.deleted.empty();
-    }
+    if (const HRESULT hr = RunChecks(m_session, draft, outcome, refused); FAILED(hr))
+        return m_session.Failed(hr);
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
     if (!refused.empty()) {
-        std::lock_guard<std::mutex> lock(g_draftsLock);
-        if (const auto found = g_drafts.find(db); found != g_drafts.end())
-            for (const std::size_t i : refused)
-                if (i < found->second.checks.size() && !found->second.checks[i].check.deleted.empty())
-                    found->second.checks[i].withdrawn = true;
+        MarkWithdrawn(db, refused);
         return S_FALSE;
     }
-    if (const int rc = DropAll(db, setup.tables, false); rc != SQLITE_OK)
+    // Dropped last, inside the caller's transaction: a rollback brings the draft back as it was.
+    if (const int rc = DropLanded(db, draft); rc != SQLITE_OK)
         return fail(rc);
-    for (const auto& [level, start] : draft.levels)
-        if (const int rc = DropLevelCopies(db, setup.tables, level); rc != SQLITE_OK)
-            return fail(rc);
     return S_OK;
 }
 

@@ -18,7 +18,10 @@
 // nothing is written (another workstation changed them meanwhile). Rows a window's fill read
 // (CShowing) count as a set too: a row the draft deletes that such a read would have shown but
 // did not (stored elsewhere after it), and a shown row deleted elsewhere that the draft makes
-// again, are changes made elsewhere as well.
+// again, are changes made elsewhere as well. A table without a counter gives the key of the row
+// stored last, once deleted, to the next row stored: there a row is told from one stored later
+// under its key by the columns of its unique indexes and those naming the row it belongs to, and
+// the draft never writes into, nor deletes, such a row.
 // Then it writes the changes with real keys: new rows numbered by the shared table, in the order
 // the draft numbered them, and the columns that refer to new rows of another drafted table set
 // to their stored keys. The draft's tables are dropped inside the caller's transaction, so that
@@ -179,7 +182,8 @@ public:
     // draft's tables out of the way until the caller rolls the transaction back, which it must;
     // a failure otherwise (the caller rolls back likewise). With `writeOver` (the user chose to
     // write over another workstation's changes) nothing is compared, and a changed row deleted
-    // meanwhile is written again with its key; the checks still run. A row the draft only deletes
+    // meanwhile is written again with its key (a new one when another row took it); the checks
+    // still run. A row the draft only deletes
     // that is gone already is no change of another workstation's.
     HRESULT WriteBack(DraftOutcome& outcome, bool writeOver = false);
     // Drops the draft: nothing of it reaches the shared file.

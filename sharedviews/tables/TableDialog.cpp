@@ -869,223 +869,257 @@ wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button)
 
 CTableDialog::Landing CTableDialog::LandChanges()
 {
-    // A row the draft added and the user then deleted has been written back with a stored key:
-    // its delete goes to that row.
-    const auto storedKeyOf = [this](const PendingDelete& pending) {
-        return StoredKey(wxString(pending.what.table).utf8_string().c_str(), pending.id);
-    };
-    bool begun = false;
-    bool withdrawn = false;
-    // Another workstation changed rows the draft changed: asked, and written over only on Yes.
-    bool askOver = false, writeOver = false;
-    std::vector<LONG> refused, putBack;
+    LandingState state;
     // A level's deletes go into the card's draft: what they were checked for is checked again
     // when the card lands, once this landing has committed.
-    const bool nested = m_draft && m_draft->IsNested();
-    std::vector<db::DraftCheck> atCardLanding;
-    // The row OK hands back was deleted elsewhere: the list shows the rows as stored.
-    bool chosenGone = false;
-    saveretry::SheetFinish steps;
+    state.nested = m_draft && m_draft->IsNested();
     // On a server, a transaction of the dialog's that holds nothing yet is begun with each attempt:
     // one a lost connection took is begun again on the connection opened again (Riprova while the
     // server is away), never told as work lost.
-    const bool fresh = m_bOwnWritesOnly && m_bTransaction && !m_bWritten &&
-                       db::KeepingOf(m_session) == db::WorkKeeping::ServerTransaction;
-    if (fresh) {
+    state.fresh = m_bOwnWritesOnly && m_bTransaction && !m_bWritten &&
+                  db::KeepingOf(m_session) == db::WorkKeeping::ServerTransaction;
+    if (state.fresh) {
         m_bTransaction = false;
         m_session.Abort();
     }
-    // With a draft the transaction, and with it the file's write lock, lasts one attempt.
-    steps.begin = [&] {
-        if (fresh)
-            return StartTransaction();
-        begun = HasDraft() && !m_session.IsTransactionActive();
-        return begun ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
-    };
-    steps.undo = [&] {
-        if (fresh && m_bTransaction) {
-            m_bTransaction = false;
-            m_session.Abort();
-        }
-        if (begun && m_session.IsTransactionActive())
-            m_session.Abort(); // which brings the draft back as the user left it
-        begun = false;
-        // Less what a refused check withdrew, as the next OK will store it.
-        if (withdrawn && HasDraft() && FAILED(db::CDraftTables::Withdraw(m_session)))
-            GetOleError(E_FAIL);
-    };
     // The dialog's own draft takes the deletes waiting for OK before it lands, so that their rows
     // are compared with what the user was shown: a row changed elsewhere meanwhile is asked about,
     // never deleted unasked.
-    const bool deletesInDraft = HasDraft() && !nested;
-    steps.prepare = [&](wxString& refusal) {
-        if (!HasDraft())
-            return S_OK;
-        if (deletesInDraft) {
-            // Their uses first, with the file held and the rows still there (a check may look
-            // through what goes with the row): a row used meanwhile is refused, the rest waits.
-            refused.clear();
-            wxString lines;
-            for (const PendingDelete& pending : m_pendingDeletes) {
-                wxString message;
-                const HRESULT hr = pending.what.findUse(pending.id, pending.name, message);
-                if (FAILED(hr))
-                    return hr;
-                if (hr == S_FALSE) {
-                    refused.push_back(pending.id);
-                    lines += UseLine(pending.name, message) + L"\n";
-                }
-            }
-            if (!refused.empty()) {
-                refusal = lines + L"\n" + OthersNotStored(L"OK");
-                return S_FALSE;
-            }
-            for (const PendingDelete& pending : m_pendingDeletes)
-                if (const HRESULT hr = pending.what.remove(pending.id); FAILED(hr))
-                    return hr;
-        }
-        db::DraftOutcome& outcome = m_landed;
-        outcome = {};
-        const HRESULT hr = m_draft->WriteBack(outcome, writeOver);
-        if (hr == S_FALSE) {
-            withdrawn = outcome.withdrawn;
-            // The rows another workstation changed are asked about once nothing is held.
-            askOver = outcome.refusal.empty() && !outcome.changed.empty();
-            if (!askOver)
-                refusal = outcome.refusal.empty() ? wxString(kDraftChangedElsewhere) : LandingRefusal(outcome);
-            return S_FALSE;
-        }
-        return FAILED(hr) ? hr : S_OK;
-    };
+    state.deletesInDraft = HasDraft() && !state.nested;
+    saveretry::SheetFinish steps;
+    // First, outside the attempt's savepoint: what holds the database for the attempt.
+    steps.begin = [&] { return BeginLanding(state); };
+    // Once an attempt did not store: what begin took is given back, nothing left held.
+    steps.undo = [&] { UndoLanding(state); };
+    // Before the checks: the draft lands first, so that they see its rows with stored keys.
+    steps.prepare = [&](wxString& refusal) { return PrepareLanding(state, refusal); };
     steps.pages = [] { return true; };
-    steps.store = [&](bool&, wxString& refusal) {
-        refused.clear();
-        atCardLanding.clear();
-        wxString lines;
-        // The deletes done at once first: a row used meanwhile goes back once this attempt is
-        // given back.
-        putBack.clear();
-        const HRESULT done = RecheckDoneDeletes(lines, putBack);
-        if (FAILED(done))
-            return done;
-        for (const PendingDelete& pending : m_pendingDeletes) {
-            if (deletesInDraft)
-                break; // checked and written with the draft
-            const LONG key = storedKeyOf(pending);
-            // The row locked first, so that no other workstation changes it between the check and
-            // the delete, unless the transaction holds the whole database already.
+    // After the draft: the deletes and the chosen rows, checked with the file held.
+    steps.store = [&](bool&, wxString& refusal) { return StoreLanding(state, refusal); };
+    // After a refusal was told: the list shows what stays.
+    steps.refused = [&] { OnLandingRefused(state); };
+    int answer = CPropSheetEx::kFinishStay;
+    for (;;) {
+        state.askOver = false;
+        answer = saveretry::FinishSheet(m_session, this, steps);
+        if (answer != CPropSheetEx::kFinishStay || !state.askOver)
+            break;
+        // Asked once the attempt is undone and nothing is held; Yes tries the whole again.
+        if (!AskWriteOver())
+            return Landing::Stay;
+        state.writeOver = true;
+    }
+    return EndLanding(state, answer);
+}
+
+HRESULT CTableDialog::BeginLanding(LandingState& state)
+{
+    if (state.fresh)
+        return StartTransaction();
+    // With a draft the transaction, and with it the file's write lock, lasts one attempt.
+    state.begun = HasDraft() && !m_session.IsTransactionActive();
+    return state.begun ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
+}
+
+void CTableDialog::UndoLanding(LandingState& state)
+{
+    if (state.fresh && m_bTransaction) {
+        m_bTransaction = false;
+        m_session.Abort();
+    }
+    if (state.begun && m_session.IsTransactionActive())
+        m_session.Abort(); // which brings the draft back as the user left it
+    state.begun = false;
+    // Less what a refused check withdrew, as the next OK will store it.
+    if (state.withdrawn && HasDraft() && FAILED(db::CDraftTables::Withdraw(m_session)))
+        GetOleError(E_FAIL);
+}
+
+LONG CTableDialog::PendingKey(const PendingDelete& pending) const
+{
+    return StoredKey(wxString(pending.what.table).utf8_string().c_str(), pending.id);
+}
+
+HRESULT CTableDialog::FindPendingUses(LandingState& state, bool inDraft, wxString& lines)
+{
+    for (const PendingDelete& pending : m_pendingDeletes) {
+        const LONG key = inDraft ? pending.id : PendingKey(pending);
+        // The row locked first, so that no other workstation changes it between the check and
+        // the delete, unless the transaction holds the whole database already (or the draft's
+        // landing holds the file).
+        if (!inDraft) {
             const HRESULT held = db::HoldRow(m_session, db::ToUtf8(pending.what.table).c_str(),
                                              db::ToUtf8(pending.what.key).c_str(), key);
             if (FAILED(held))
                 return held;
             if (held == S_FALSE)
                 continue; // gone meanwhile: nothing left to delete
-            wxString message;
-            const HRESULT hr = pending.what.findUse(key, pending.name, message);
-            if (FAILED(hr))
-                return hr;
-            if (hr == S_FALSE) {
-                refused.push_back(pending.id);
-                lines += UseLine(pending.name, message) + L"\n";
-            }
         }
-        if (!refused.empty() || done == S_FALSE) {
+        wxString message;
+        const HRESULT hr = pending.what.findUse(key, pending.name, message);
+        if (FAILED(hr))
+            return hr;
+        if (hr == S_FALSE) {
+            state.refused.push_back(pending.id);
+            lines += UseLine(pending.name, message) + L"\n";
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CTableDialog::PrepareLanding(LandingState& state, wxString& refusal)
+{
+    if (!HasDraft())
+        return S_OK;
+    if (state.deletesInDraft) {
+        // Their uses first, with the file held and the rows still there (a check may look
+        // through what goes with the row): a row used meanwhile is refused, the rest waits.
+        state.refused.clear();
+        wxString lines;
+        if (const HRESULT hr = FindPendingUses(state, true, lines); FAILED(hr))
+            return hr;
+        if (!state.refused.empty()) {
             refusal = lines + L"\n" + OthersNotStored(L"OK");
             return S_FALSE;
         }
-        for (const PendingDelete& pending : m_pendingDeletes) {
-            if (deletesInDraft)
-                break; // written with the draft
-            const LONG key = storedKeyOf(pending);
-            TableUseRecheck recheck = nested ? RecheckOf(pending.what) : nullptr;
-            if (!recheck) {
-                if (const HRESULT hr = pending.what.remove(key); FAILED(hr))
-                    return hr;
-                continue;
-            }
-            db::DraftRows deleted;
-            if (const HRESULT hr = DeletingInDraft(m_session, [&] { return pending.what.remove(key); }, deleted);
-                FAILED(hr))
+        for (const PendingDelete& pending : m_pendingDeletes)
+            if (const HRESULT hr = pending.what.remove(pending.id); FAILED(hr))
                 return hr;
-            if (!deleted.empty())
-                atCardLanding.push_back(UseCheckAtLanding(std::move(recheck), key, pending.name, std::move(deleted)));
-        }
-        // The chosen rows, read with the file held: one deleted elsewhere is never handed back.
-        chosenGone = false;
-        // Chosen's row is named as the list showed it, the other by the name the dialog gives.
-        const auto gone = [&](const ChosenRow& chosen, wxString name, bool listed) -> HRESULT {
-            if (!chosen.table || !chosen.key || chosen.id <= 0)
-                return S_OK;
-            const LONG key = StoredKey(wxString(chosen.table).utf8_string().c_str(), chosen.id);
-            const std::wstring sql = std::wstring(L"SELECT ") + chosen.key + L" FROM " + chosen.table + L" WHERE " +
-                                     chosen.key + L" = ?";
-            std::vector<LONG> found;
-            if (!shvw::ReadIds(m_session, sql.c_str(), {key}, found))
-                return m_session.Failed(E_FAIL);
-            if (!found.empty())
-                return S_OK;
-            chosenGone = true;
-            if (listed)
-                name = ShownName(chosen.id);
-            refusal = (name.empty() ? wxString(L"Il dato scelto") : L"Il dato «" + name + L"»") +
-                      L" è stato eliminato in un'altra postazione dopo l'apertura della finestra: sceglierne un altro.";
-            return S_FALSE;
-        };
-        if (const HRESULT hr = gone(Chosen(), wxString(), true); hr != S_OK)
-            return hr;
-        wxString alsoName;
-        const ChosenRow also = AlsoChosen(alsoName);
-        if (const HRESULT hr = gone(also, alsoName, false); hr != S_OK)
-            return hr;
-        return S_OK;
-    };
-    steps.refused = [&] {
-        // The rows now in use stay; the other deletes wait for the next OK.
-        m_pendingDeletes.erase(std::remove_if(m_pendingDeletes.begin(), m_pendingDeletes.end(),
-                                              [&](const PendingDelete& pending) {
-                                                  return std::find(refused.begin(), refused.end(), pending.id) !=
-                                                         refused.end();
-                                              }),
-                               m_pendingDeletes.end());
-        if (!putBack.empty())
-            if (const HRESULT hr = PutBack(putBack); FAILED(hr))
-                GetOleError(hr);
-        if (!refused.empty() || withdrawn || !putBack.empty() || chosenGone)
-            OnDeletesRefused();
-    };
-    int answer = CPropSheetEx::kFinishStay;
-    for (;;) {
-        askOver = false;
-        answer = saveretry::FinishSheet(m_session, this, steps);
-        if (answer != CPropSheetEx::kFinishStay || !askOver)
-            break;
-        const db::DraftOutcome modified = Modified(m_landed);
-        if (!m_landed.deleted.empty()) {
-            // Rows the user changed and another workstation deleted: written again, or left deleted
-            // (the draft gives them up, the list shows the rows as stored) with the rest still to
-            // be stored at the next OK.
-            if (AfxMessageBox(DeletedElsewhereQuestion(m_landed), MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
-                if (const HRESULT hr = db::CDraftTables::Forget(m_session, m_landed.deleted); FAILED(hr))
-                    GetOleError(hr);
-                OnDeletesRefused();
-                return Landing::Stay;
-            }
-        }
-        // No keeps the dialog as the user left it, nothing written.
-        if (!modified.changed.empty() &&
-            AfxMessageBox(ChangedElsewhereQuestion(modified), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
-            return Landing::Stay;
-        writeOver = true;
     }
+    db::DraftOutcome& outcome = m_landed;
+    outcome = {};
+    const HRESULT hr = m_draft->WriteBack(outcome, state.writeOver);
+    if (hr == S_FALSE) {
+        state.withdrawn = outcome.withdrawn;
+        // The rows another workstation changed are asked about once nothing is held.
+        state.askOver = outcome.refusal.empty() && !outcome.changed.empty();
+        if (!state.askOver)
+            refusal = outcome.refusal.empty() ? wxString(kDraftChangedElsewhere) : LandingRefusal(outcome);
+        return S_FALSE;
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CTableDialog::RunPendingDeletes(LandingState& state)
+{
+    for (const PendingDelete& pending : m_pendingDeletes) {
+        const LONG key = PendingKey(pending);
+        TableUseRecheck recheck = state.nested ? RecheckOf(pending.what) : nullptr;
+        if (!recheck) {
+            if (const HRESULT hr = pending.what.remove(key); FAILED(hr))
+                return hr;
+            continue;
+        }
+        db::DraftRows deleted;
+        if (const HRESULT hr = DeletingInDraft(m_session, [&] { return pending.what.remove(key); }, deleted);
+            FAILED(hr))
+            return hr;
+        if (!deleted.empty())
+            state.atCardLanding.push_back(UseCheckAtLanding(std::move(recheck), key, pending.name, std::move(deleted)));
+    }
+    return S_OK;
+}
+
+HRESULT CTableDialog::CheckChosenRow(LandingState& state, const ChosenRow& chosen, wxString name, bool listed,
+                                     wxString& refusal)
+{
+    if (!chosen.table || !chosen.key || chosen.id <= 0)
+        return S_OK;
+    const LONG key = StoredKey(wxString(chosen.table).utf8_string().c_str(), chosen.id);
+    const std::wstring sql = std::wstring(L"SELECT ") + chosen.key + L" FROM " + chosen.table + L" WHERE " +
+                             chosen.key + L" = ?";
+    std::vector<LONG> found;
+    if (!shvw::ReadIds(m_session, sql.c_str(), {key}, found))
+        return m_session.Failed(E_FAIL);
+    if (!found.empty())
+        return S_OK;
+    state.chosenGone = true;
+    if (listed)
+        name = ShownName(chosen.id);
+    refusal = (name.empty() ? wxString(L"Il dato scelto") : L"Il dato «" + name + L"»") +
+              L" è stato eliminato in un'altra postazione dopo l'apertura della finestra: sceglierne un altro.";
+    return S_FALSE;
+}
+
+HRESULT CTableDialog::StoreLanding(LandingState& state, wxString& refusal)
+{
+    state.refused.clear();
+    state.atCardLanding.clear();
+    wxString lines;
+    // The deletes done at once first: a row used meanwhile goes back once this attempt is
+    // given back.
+    state.putBack.clear();
+    const HRESULT done = RecheckDoneDeletes(lines, state.putBack);
+    if (FAILED(done))
+        return done;
+    // Those waiting for OK next, unless the draft took them: checked and written with it.
+    if (!state.deletesInDraft)
+        if (const HRESULT hr = FindPendingUses(state, false, lines); FAILED(hr))
+            return hr;
+    if (!state.refused.empty() || done == S_FALSE) {
+        refusal = lines + L"\n" + OthersNotStored(L"OK");
+        return S_FALSE;
+    }
+    // Run only once every check passed: a refusal leaves them all waiting.
+    if (!state.deletesInDraft)
+        if (const HRESULT hr = RunPendingDeletes(state); FAILED(hr))
+            return hr;
+    // The chosen rows last, read with the file held: one deleted elsewhere is never handed back.
+    state.chosenGone = false;
+    // Chosen's row is named as the list showed it, the other by the name the dialog gives.
+    if (const HRESULT hr = CheckChosenRow(state, Chosen(), wxString(), true, refusal); hr != S_OK)
+        return hr;
+    wxString alsoName;
+    const ChosenRow also = AlsoChosen(alsoName);
+    return CheckChosenRow(state, also, alsoName, false, refusal);
+}
+
+void CTableDialog::OnLandingRefused(LandingState& state)
+{
+    // The rows now in use stay; the other deletes wait for the next OK.
+    m_pendingDeletes.erase(std::remove_if(m_pendingDeletes.begin(), m_pendingDeletes.end(),
+                                          [&](const PendingDelete& pending) {
+                                              return std::find(state.refused.begin(), state.refused.end(),
+                                                               pending.id) != state.refused.end();
+                                          }),
+                           m_pendingDeletes.end());
+    if (!state.putBack.empty())
+        if (const HRESULT hr = PutBack(state.putBack); FAILED(hr))
+            GetOleError(hr);
+    if (!state.refused.empty() || state.withdrawn || !state.putBack.empty() || state.chosenGone)
+        OnDeletesRefused();
+}
+
+bool CTableDialog::AskWriteOver()
+{
+    const db::DraftOutcome modified = Modified(m_landed);
+    if (!m_landed.deleted.empty()) {
+        // Rows the user changed and another workstation deleted: written again, or left deleted
+        // (the draft gives them up, the list shows the rows as stored) with the rest still to
+        // be stored at the next OK.
+        if (AfxMessageBox(DeletedElsewhereQuestion(m_landed), MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+            if (const HRESULT hr = db::CDraftTables::Forget(m_session, m_landed.deleted); FAILED(hr))
+                GetOleError(hr);
+            OnDeletesRefused();
+            return false;
+        }
+    }
+    // No keeps the dialog as the user left it, nothing written.
+    return modified.changed.empty() ||
+           AfxMessageBox(ChangedElsewhereQuestion(modified), MB_YESNO | MB_ICONQUESTION, this) == IDYES;
+}
+
+CTableDialog::Landing CTableDialog::EndLanding(LandingState& state, int answer)
+{
     if (answer == CPropSheetEx::kFinishStay) {
         // The dialog goes on in a transaction of its own, as it was opened.
-        if (fresh && !m_bTransaction)
+        if (state.fresh && !m_bTransaction)
             m_bBeginAgain = StartTransaction() != S_OK;
         return Landing::Stay;
     }
     if (answer != CPropSheetEx::kFinishClose)
         return Landing::Failed;
-    if (begun) {
+    if (state.begun) {
         // The draft's short transaction: a commit that fails brings the draft back whole, for the
         // caller to discard as after any failed commit.
         const HRESULT hr = m_session.Commit();
@@ -1095,7 +1129,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 m_session.Abort();
             return Landing::Failed;
         }
-        for (db::DraftCheck& check : atCardLanding)
+        // The level's deletes are checked again when the card lands, now that they are its work.
+        for (db::DraftCheck& check : state.atCardLanding)
             if (const HRESULT added = db::CDraftTables::AddCheck(m_session, std::move(check)); FAILED(added))
                 GetOleError(added);
         m_draft.reset();

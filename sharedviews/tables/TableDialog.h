@@ -418,6 +418,38 @@ private:
         TableDelete what;
     };
     std::vector<PendingDelete> m_pendingDeletes;
+    // What one OK's landing knows across its attempts, which the save loop's steps share.
+    struct LandingState {
+        bool nested = false;         // a level of a card's draft: its deletes go into that draft
+        bool fresh = false;          // a server transaction begun with each attempt
+        bool deletesInDraft = false; // the dialog's own draft takes the deletes waiting for OK
+        bool begun = false;          // this attempt began the draft's short transaction
+        bool withdrawn = false;      // a refused check took changes out of the draft
+        bool askOver = false;        // another workstation changed rows: asked once nothing is held
+        bool writeOver = false;      // the user chose to write over them
+        bool chosenGone = false;     // a row OK hands back was deleted elsewhere
+        std::vector<LONG> refused, putBack; // deletes now in use; done deletes to put back
+        std::vector<db::DraftCheck> atCardLanding; // a level's delete checks, run when the card lands
+    };
+    // LandChanges' steps, in the order the save loop runs them for each attempt.
+    HRESULT BeginLanding(LandingState& state);
+    HRESULT PrepareLanding(LandingState& state, wxString& refusal);
+    HRESULT StoreLanding(LandingState& state, wxString& refusal);
+    void UndoLanding(LandingState& state);
+    void OnLandingRefused(LandingState& state);
+    // After an attempt refused for rows changed or deleted elsewhere: whether the user writes over.
+    bool AskWriteOver();
+    // The draft's transaction and the dialog's committed once the loop ended with `answer`.
+    Landing EndLanding(LandingState& state, int answer);
+    // The deletes waiting for OK looked for in use again (in the draft by its keys, else each row
+    // locked first by its stored key): those in use go to `state.refused`, named in `lines`.
+    HRESULT FindPendingUses(LandingState& state, bool inDraft, wxString& lines);
+    HRESULT RunPendingDeletes(LandingState& state);
+    // S_FALSE with `refusal` when the row `chosen` names is gone from the table.
+    HRESULT CheckChosenRow(LandingState& state, const ChosenRow& chosen, wxString name, bool listed,
+                           wxString& refusal);
+    // A waiting delete's key as stored: a row the draft added has its stored key once landed.
+    LONG PendingKey(const PendingDelete& pending) const;
     // The checks IsUsedBy last found no use by, for the delete that follows them.
     struct PassedUses {
         LONG id = 0;

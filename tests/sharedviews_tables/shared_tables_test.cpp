@@ -5,7 +5,11 @@
 #include "ElsewhereFixture.h"
 
 #include "Gui.h"
+#include "SharedSchema.h"
 #include "db/DraftTables.h"
+#include "docviews/DocSheet.h"
+#include "docviews/OrderCommands.h"
+#include "tables/CausaleProtocol.h"
 #include "tables/BancheDialog.h"
 #include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
@@ -19,10 +23,13 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -475,5 +482,56 @@ TEST_P(SharedTablesTest, AnOpenDialogLeavesTheFileFreeForAnotherWorkstationsSave
 }
 
 SHVW_ENGINES(SharedTablesTest);
+
+// The drafts' tables on the shared file: a table without a counter gives the key of a row deleted
+// elsewhere to the next row stored, and a landing tells its rows apart only by its unique indexes
+// and the columns its draft names as a reference. Such a table (the links, placements and stock
+// rows) without either would have a write-over land on a row another workstation stored.
+TEST(DraftedTablesTest, EveryDraftedTableWithoutACounterHasWhatTellsItsRowsApart)
+{
+    struct Drafted {
+        const char* name;
+        db::DraftSetup setup;
+    };
+    const Drafted drafts[] = {
+        {"invoice", docviews::DocumentDraftSetup(true, 1)},
+        {"delivery note", docviews::DocumentDraftSetup(false, 1)},
+        {"order", docviews::OrderDraftSetup(1)},
+        {"causal", CausaleDraftSetup()},
+        {"VAT rates", CIvaDialog::Drafted()},
+        {"units", CUniMisDialog::Drafted()},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(shvwtest::EmptySqliteSchema().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto found = [db](const char* sql, const std::string& table) {
+        sqlite3_stmt* st = nullptr;
+        bool row = false;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK)
+            row = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return row;
+    };
+    std::set<std::string> withoutCounter;
+    for (const Drafted& draft : drafts)
+        for (const std::string& table : draft.setup.tables) {
+            SCOPED_TRACE(std::string(draft.name) + ": " + table);
+            ASSERT_TRUE(found("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", table));
+            if (found("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND upper(sql) LIKE "
+                      "'%AUTOINCREMENT%'",
+                      table))
+                continue;
+            withoutCounter.insert(table);
+            const bool unique = found("SELECT 1 FROM pragma_index_list(?) WHERE \"unique\" = 1", table);
+            const bool referring =
+                std::any_of(draft.setup.references.begin(), draft.setup.references.end(),
+                            [&](const db::DraftReference& reference) { return reference.table == table; });
+            EXPECT_TRUE(unique || referring) << table << " has no counter and nothing tells its rows apart";
+        }
+    sqlite3_close(db);
+    // The tables the drafts keep without a counter, as the schema has them today.
+    EXPECT_EQ(withoutCounter, (std::set<std::string>{"AssMov", "Giacenze", "ReordMag"}));
+}
 
 } // namespace

@@ -12,7 +12,9 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -301,6 +303,327 @@ constexpr Statements kGeneratorColumns = {
     L"ALTER TABLE Bruciatori ADD COLUMN DataInstBruc DATETIME",
 };
 
+// The columns step 9 adds to the checks, with their first values.
+constexpr Statements kChecksColumns = {
+    L"ALTER TABLE Controlli ADD COLUMN Scala TEXT(50)",
+    L"ALTER TABLE Controlli ADD COLUMN Descrizione TEXT(250)",
+    L"ALTER TABLE Controlli ADD COLUMN Inteso TEXT(250)",
+    L"ALTER TABLE Controlli ADD COLUMN Adibito INTEGER",
+    L"ALTER TABLE Controlli ADD COLUMN Progetto BIT",
+    L"UPDATE Controlli SET Progetto = FALSE",
+    L"ALTER TABLE Controlli ADD COLUMN DescProgetto TEXT(250)",
+    L"ALTER TABLE Controlli ADD COLUMN Normativa BIT",
+    L"UPDATE Controlli SET Normativa = FALSE",
+    L"ALTER TABLE Controlli ADD COLUMN DescNormativa TEXT(250)",
+    L"ALTER TABLE Controlli ADD COLUMN CompAdatti BIT",
+    L"UPDATE Controlli SET CompAdatti = FALSE",
+    L"ALTER TABLE Controlli ADD COLUMN ImpSicurezza BIT",
+    L"UPDATE Controlli SET ImpSicurezza = FALSE",
+    L"ALTER TABLE Controlli ADD COLUMN Progetto57 BIT",
+    L"UPDATE Controlli SET Progetto57 = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN RelMat BIT",
+    L"UPDATE Controlli SET RelMat = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN SchemaImp BIT",
+    L"UPDATE Controlli SET SchemaImp = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN DichConf BIT",
+    L"UPDATE Controlli SET DichConf = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN Certificato BIT",
+    L"UPDATE Controlli SET Certificato = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN AttConf BIT",
+    L"UPDATE Controlli SET AttConf = TRUE",
+    L"ALTER TABLE Controlli ADD COLUMN AllFac1 TEXT(250)",
+    L"ALTER TABLE Controlli ADD COLUMN AllFac2 TEXT(250)",
+};
+
+// The columns step 12 adds to the boiler-room checks, with their first values.
+constexpr Statements kBoilerRoomColumns = {
+    L"ALTER TABLE VerificheF ADD COLUMN SchemiIdraulici BIT",
+    L"UPDATE VerificheF SET SchemiIdraulici = FALSE",
+    L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiIdraulici TEXT(50)",
+    L"ALTER TABLE VerificheF ADD COLUMN SchemiElettrici BIT",
+    L"UPDATE VerificheF SET SchemiElettrici = FALSE",
+    L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiElettrici TEXT(50)",
+    L"ALTER TABLE VerificheF ADD COLUMN EsameLineeElettriche BIT",
+    L"UPDATE VerificheF SET EsameLineeElettriche = TRUE",
+};
+
+// The plants' and visits' columns of step 20, with their first values.
+constexpr std::initializer_list<DualStatement> kPlantAndVisitColumns = {
+    {L"ALTER TABLE Impianti ADD COLUMN TipoImp SMALLINT", L"ALTER TABLE Impianti ADD TipoImp SMALLINT"},
+    {L"UPDATE Impianti SET TipoImp = 0", L"UPDATE Impianti SET TipoImp = 0"},
+    {L"ALTER TABLE Impianti ADD COLUMN Palazzo TEXT(20)", L"ALTER TABLE Impianti ADD Palazzo NVARCHAR(20)"},
+    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTit TEXT(11)",
+     L"ALTER TABLE Impianti ADD PartIvaTit NVARCHAR(11)"},
+    {L"ALTER TABLE Impianti ADD COLUMN PartIvaOcc TEXT(11)",
+     L"ALTER TABLE Impianti ADD PartIvaOcc NVARCHAR(11)"},
+    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTR TEXT(11)", L"ALTER TABLE Impianti ADD PartIvaTR NVARCHAR(11)"},
+    {L"ALTER TABLE Impianti ADD COLUMN PartIvaAmm TEXT(11)",
+     L"ALTER TABLE Impianti ADD PartIvaAmm NVARCHAR(11)"},
+    {L"ALTER TABLE Impianti ADD COLUMN CodGruppo TEXT(20)", L"ALTER TABLE Impianti ADD CodGruppo NVARCHAR(20)"},
+    // The plant category: 1 from 35 kW, 0 below, none without a power.
+    {L"ALTER TABLE Impianti ADD COLUMN CatImp SMALLINT", L"ALTER TABLE Impianti ADD CatImp SMALLINT"},
+    {L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35", L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35"},
+    {L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35",
+     L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35"},
+    {L"ALTER TABLE Impianti ADD COLUMN PotUtile TEXT(20)", L"ALTER TABLE Impianti ADD PotUtile NVARCHAR(20)"},
+    {L"ALTER TABLE Interventi ADD COLUMN LibCompilato TEXT(5)",
+     L"ALTER TABLE Interventi ADD LibCompilato NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN DurezzaAcqua TEXT(20)",
+     L"ALTER TABLE Interventi ADD DurezzaAcqua NVARCHAR(20)"},
+    {L"ALTER TABLE Interventi ADD COLUMN TrattRiscaldamento SMALLINT",
+     L"ALTER TABLE Interventi ADD TrattRiscaldamento SMALLINT"},
+    {L"UPDATE Interventi SET TrattRiscaldamento = 1", L"UPDATE Interventi SET TrattRiscaldamento = 1"},
+    {L"ALTER TABLE Interventi ADD COLUMN TrattACS SMALLINT", L"ALTER TABLE Interventi ADD TrattACS SMALLINT"},
+    {L"ALTER TABLE Interventi ADD COLUMN GenIdonei TEXT(5)", L"ALTER TABLE Interventi ADD GenIdonei NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN ScarIdonei TEXT(5)",
+     L"ALTER TABLE Interventi ADD ScarIdonei NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN RegTempAmb TEXT(5)",
+     L"ALTER TABLE Interventi ADD RegTempAmb NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN AssCombustibile TEXT(5)",
+     L"ALTER TABLE Interventi ADD AssCombustibile NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN TenutaImp TEXT(5)", L"ALTER TABLE Interventi ADD TenutaImp NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN UNI10389 TEXT(5)", L"ALTER TABLE Interventi ADD UNI10389 NVARCHAR(5)"},
+    {L"ALTER TABLE Interventi ADD COLUMN DepressioneFumo TEXT(20)",
+     L"ALTER TABLE Interventi ADD DepressioneFumo NVARCHAR(20)"},
+    {L"ALTER TABLE Interventi ADD COLUMN RendLegge TEXT(10)",
+     L"ALTER TABLE Interventi ADD RendLegge NVARCHAR(10)"},
+    {L"ALTER TABLE Interventi ADD COLUMN ModTermico TEXT(10)",
+     L"ALTER TABLE Interventi ADD ModTermico NVARCHAR(10)"},
+    {L"ALTER TABLE Interventi ADD COLUMN AdozValvole BIT", L"ALTER TABLE Interventi ADD AdozValvole BIT"},
+    {L"UPDATE Interventi SET AdozValvole = FALSE", L"UPDATE Interventi SET AdozValvole = 0"},
+    {L"ALTER TABLE Interventi ADD COLUMN IsolRete BIT", L"ALTER TABLE Interventi ADD IsolRete BIT"},
+    {L"UPDATE Interventi SET IsolRete = FALSE", L"UPDATE Interventi SET IsolRete = 0"},
+    {L"ALTER TABLE Interventi ADD COLUMN IntroSistema BIT", L"ALTER TABLE Interventi ADD IntroSistema BIT"},
+    {L"UPDATE Interventi SET IntroSistema = FALSE", L"UPDATE Interventi SET IntroSistema = 0"},
+    {L"ALTER TABLE Interventi ADD COLUMN SostSistema BIT", L"ALTER TABLE Interventi ADD SostSistema BIT"},
+    {L"UPDATE Interventi SET SostSistema = FALSE", L"UPDATE Interventi SET SostSistema = 0"},
+};
+
+// Step 21: the plants' regional field and the visits' regional sheet.
+constexpr std::initializer_list<DualStatement> kRegionalSheet = {
+    {L"ALTER TABLE Impianti ADD COLUMN AltroLomb TEXT(50)", L"ALTER TABLE Impianti ADD AltroLomb NVARCHAR(50)"},
+    {L"CREATE TABLE InterventiLomb ( IDInterventoLomb COUNTER PRIMARY KEY, IDIntervento INTEGER, COSecco "
+     L"TEXT(20), Portata TEXT(20), RispettaBach BIT, "
+     L"COFumi BIT, Rendimento BIT, Esercizio1 TEXT(20), LetturaInit1 TEXT(20), LetturaEnd1 TEXT(20), "
+     L"Consumo1 TEXT(20), "
+     L"Esercizio2 TEXT(20), LetturaInit2 TEXT(20), LetturaEnd2 TEXT(20), Consumo2 TEXT(20), "
+     L"\tTrattAcqua1 TEXT(30), "
+     L"Esercizio3 TEXT(20), Qt1 TEXT(20), Unit1 TEXT(20), Circuito1 SMALLINT, TrattAcqua2 TEXT(30), "
+     L"Esercizio4 TEXT(20), Qt2 TEXT(20), Unit2 TEXT(20), Circuito2 SMALLINT, Combustibile1 TEXT(20), "
+     L"Unit3 TEXT(20), "
+     L"Esercizio5 TEXT(20), Acquisti1 TEXT(20), ScortaInit1 TEXT(20), ScortaEnd1 TEXT(20), Consumo3 "
+     L"TEXT(20), Combustibile2 TEXT(20), Unit4 TEXT(20), "
+     L"Esercizio6 TEXT(20), Acquisti2 TEXT(20), ScortaInit2 TEXT(20), ScortaEnd2 TEXT(20), Consumo4 "
+     L"TEXT(20), Esercizio7 TEXT(20), LetturaInit3 TEXT(20), "
+     L"LetturaEnd3 TEXT(20), Consumo5 TEXT(20), Esercizio8 TEXT(20), LetturaInit4 TEXT(20), LetturaEnd4 "
+     L"TEXT(20), Consumo6 TEXT(20) )",
+     L"CREATE TABLE InterventiLomb ( IDInterventoLomb INT IDENTITY PRIMARY KEY, IDIntervento INT, COSecco "
+     L"NVARCHAR(20), Portata NVARCHAR(20), RispettaBach BIT, COFumi BIT, Rendimento BIT, Esercizio1 "
+     L"NVARCHAR(20), LetturaInit1 NVARCHAR(20), LetturaEnd1 NVARCHAR(20), Consumo1 NVARCHAR(20), "
+     L"Esercizio2 NVARCHAR(20), LetturaInit2 NVARCHAR(20), LetturaEnd2 NVARCHAR(20), Consumo2 "
+     L"NVARCHAR(20), TrattAcqua1 NVARCHAR(30), Esercizio3 NVARCHAR(20), Qt1 NVARCHAR(20), Unit1 "
+     L"NVARCHAR(20), Circuito1 SMALLINT, TrattAcqua2 NVARCHAR(30), Esercizio4 NVARCHAR(20), Qt2 "
+     L"NVARCHAR(20), Unit2 NVARCHAR(20), Circuito2 SMALLINT, Combustibile1 NVARCHAR(20), Unit3 "
+     L"NVARCHAR(20), Esercizio5 NVARCHAR(20), Acquisti1 NVARCHAR(20), ScortaInit1 NVARCHAR(20), "
+     L"ScortaEnd1 NVARCHAR(20), Consumo3 NVARCHAR(20), Combustibile2 NVARCHAR(20), Unit4 NVARCHAR(20), "
+     L"Esercizio6 NVARCHAR(20), Acquisti2 NVARCHAR(20), ScortaInit2 NVARCHAR(20), ScortaEnd2 "
+     L"NVARCHAR(20), Consumo4 NVARCHAR(20), Esercizio7 NVARCHAR(20), LetturaInit3 NVARCHAR(20), "
+     L"LetturaEnd3 NVARCHAR(20), Consumo5 NVARCHAR(20), Esercizio8 NVARCHAR(20), LetturaInit4 "
+     L"NVARCHAR(20), LetturaEnd4 NVARCHAR(20), Consumo6 NVARCHAR(20) )"},
+};
+
+// What a step works with, and the version it leads to.
+struct StepContext {
+    db::CDataSource& dataSource;
+    db::CSession& session;
+    const wxString& programFolder;
+    const wxString& workFolder;
+    CDatabaseUpgrade::MessageBoxFn message;
+    wxString& backupPath;
+    int to;
+};
+
+// The version the step leads to: the last statement of its transaction, so that a step cut short
+// leaves the version before it.
+bool WriteVersion(const StepContext& c)
+{
+    return Exec(c.session, wxString::Format(L"UPDATE Informazioni SET Versione = %d", c.to));
+}
+
+// A step of statements alone, in one transaction that writes its version last.
+bool InStep(const StepContext& c, Statements statements)
+{
+    return InTransaction(c.session, [&] { return ExecAll(c.session, statements) && WriteVersion(c); });
+}
+
+bool From5(const StepContext& c)
+{
+    return CopyTablesThen(c.dataSource, c.session, c.programFolder, {"Nomi", "Cognomi"}, [&] { return WriteVersion(c); });
+}
+
+bool From6(const StepContext& c)
+{
+    return InStep(c, {L"ALTER TABLE Verifiche ADD COLUMN Pulizia BIT", L"UPDATE Verifiche SET Pulizia = FALSE"});
+}
+
+bool From7(const StepContext& c)
+{
+    return InStep(c, {L"ALTER TABLE Verifiche ADD COLUMN Controllo BIT", L"UPDATE Verifiche SET Controllo = FALSE"});
+}
+
+bool From8(const StepContext& c)
+{
+    // The template's Scarichi has the current layout; the old one names the visit, so it
+    // is made here, empty as the copy would be.
+    return CopyTablesThen(c.dataSource, c.session, c.programFolder, {"Articoli", "UnMis", "Carichi", "SottoCarichi"}, [&] {
+        const std::string scarichi =
+            schema::CreateTableSql(c.session.GetEngine(), *schema::FindTable(schema::SchemaAt(9), "Scarichi"));
+        return Exec(c.session, db::FromUtf8(scarichi).c_str()) &&
+               ExecAll(c.session, {L"ALTER TABLE Verifiche ADD COLUMN Totale CURRENCY", L"UPDATE Verifiche SET Totale = 0",
+                                   L"ALTER TABLE Verifiche ADD COLUMN Pagato BIT", L"UPDATE Verifiche SET Pagato = TRUE",
+                                   L"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY"}) &&
+               WriteVersion(c);
+    });
+}
+
+bool From9(const StepContext& c)
+{
+    return InStep(c, kChecksColumns);
+}
+
+bool From10(const StepContext& c)
+{
+    return InStep(c, {L"ALTER TABLE Controlli ADD COLUMN DataFumi DATETIME"});
+}
+
+bool From11(const StepContext& c)
+{
+    return InTransaction(c.session, [&] {
+        CLegacyDatabase legacy;
+        return ExecAll(c.session, {L"CREATE TABLE Appuntamenti ( IDAppuntamento COUNTER PRIMARY KEY, DataInit DATETIME, "
+                                   L"DataEnd DATETIME, Oggetto TEXT(100), Descrizione TEXT(255), Chiuso BIT, Tipo "
+                                   L"SMALLINT, IDCliente INTEGER)",
+                                   L"CREATE TABLE Campi ( IDCampo COUNTER PRIMARY KEY, TabOriginale TEXT(50), Originale "
+                                   L"TEXT(100), TabUtente TEXT(50), Utente TEXT(100))"}) &&
+               legacy.Open(c.programFolder) &&
+               CopyAllRows<CCampiSet>(legacy.Session(), c.session, L"SELECT * FROM Campi WHERE IDCampo > ?",
+                                      [](const CCampiSet& s, CCampiSet& d) {
+                                          CONV_TEXT(TabOriginale, TabOriginale);
+                                          CONV_TEXT(Originale, Originale);
+                                          CONV_TEXT(TabUtente, TabUtente);
+                                          CONV_TEXT(Utente, Utente);
+                                      }) &&
+               ExecAll(c.session, {L"ALTER TABLE Controlli ADD COLUMN SchedaSucc INTEGER",
+                                   L"UPDATE Controlli SET SchedaSucc = 0", L"ALTER TABLE Verifiche ADD COLUMN Esportato BIT",
+                                   L"UPDATE Verifiche SET Esportato = FALSE"}) &&
+               WriteVersion(c);
+    });
+}
+
+bool From12(const StepContext& c)
+{
+    return InStep(c, kBoilerRoomColumns);
+}
+
+bool From13(const StepContext& c)
+{
+    return InTransaction(c.session, [&] {
+        CLegacyDatabase legacy;
+        return ExecAll(c.session, {L"CREATE TABLE Iva ( IDIva COUNTER PRIMARY KEY, Descrizione TEXT(50), Valore REAL )",
+                                   L"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, "
+                                   L"Descrizione TEXT(200), IDCliente INTEGER )",
+                                   L"CREATE TABLE SottoFatture ( IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, "
+                                   L"Descrizione TEXT(150), Qt REAL, Prezzo CURRENCY, IDIva INTEGER )"}) &&
+               legacy.Open(c.programFolder) &&
+               CopyAllRows<CIvaUpgradeSet>(legacy.Session(), c.session, L"SELECT * FROM Iva WHERE IDIva > ?",
+                                           [](const CIvaUpgradeSet& s, CIvaUpgradeSet& d) {
+                                               CONV_TEXT(Descrizione, Descrizione);
+                                               CONV_VALUE(Valore, Valore);
+                                           }) &&
+               WriteVersion(c);
+    });
+}
+
+bool From14(const StepContext& c)
+{
+    // Asked before the step's transaction, so no lock is held while the user decides.
+    const bool regroup = c.message("Si desidera raggruppare gli impianti con bruciatori per codice impianto?",
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return InTransaction(c.session, [&] {
+        if (!Exec(c.session, L"ALTER TABLE Verifiche ADD COLUMN Nox TEXT(10)"))
+            return false;
+        if (regroup)
+            RegroupPlants(c.session);
+        return WriteVersion(c);
+    });
+}
+
+bool From15(const StepContext& c)
+{
+    return InStep(c, {L"ALTER TABLE Verifiche ADD COLUMN IDBruciatore INTEGER"});
+}
+
+bool From16(const StepContext& c)
+{
+    return InTransaction(c.session, [&] {
+        if (!Exec(c.session, L"ALTER TABLE Verifiche ADD COLUMN IDGruppo INTEGER") ||
+            !ExecAll(c.session, kGeneratorColumns))
+            return false;
+        RelinkVisits(c.session);
+        return WriteVersion(c);
+    });
+}
+
+bool From17(const StepContext& c)
+{
+    return InStep(c, kGeneratorColumns);
+}
+
+// The old tables converted into a new file, which the conversion leaves at the version it leads to.
+bool Convert(const StepContext& c)
+{
+    COldDatabaseConversion conversion(CDatabaseUpgrade::LegacyTemplatePath(c.programFolder), c.workFolder);
+    const bool converted = !c.programFolder.empty() && conversion.Run(c.dataSource, c.session);
+    c.backupPath = conversion.GetBackupPath();
+    return converted;
+}
+
+// The steps from 20 on, which a server database takes too: each statement in the engine's form.
+bool InStepForEngine(const StepContext& c, std::initializer_list<DualStatement> statements)
+{
+    return InTransaction(c.session, [&] { return ExecForEngine(c.session, statements) && WriteVersion(c); });
+}
+
+bool From20(const StepContext& c)
+{
+    return InStepForEngine(c, kPlantAndVisitColumns);
+}
+
+bool From21(const StepContext& c)
+{
+    return InStepForEngine(c, kRegionalSheet);
+}
+
+bool From22(const StepContext& c)
+{
+    return InStepForEngine(
+        c, {{L"ALTER TABLE Bruciatori ADD COLUMN Codice TEXT(30)", L"ALTER TABLE Bruciatori ADD Codice NVARCHAR(30)"}});
+}
+
+struct UpgradeStep {
+    int from;
+    int to;
+    bool (*run)(const StepContext&);
+};
+
+// Every step by the version it starts from and the one it leads to: 16 and 17 lead to 18, the
+// conversion of 18 and 19 to 20, the others one version up.
+constexpr UpgradeStep kUpgradeSteps[] = {
+    {5, 6, From5},     {6, 7, From6},     {7, 8, From7},     {8, 9, From8},     {9, 10, From9},    {10, 11, From10},
+    {11, 12, From11},  {12, 13, From12},  {13, 14, From13},  {14, 15, From14},  {15, 16, From15},  {16, 18, From16},
+    {17, 18, From17},  {18, 20, Convert}, {19, 20, Convert}, {20, 21, From20},  {21, 22, From21},  {22, 23, From22},
+};
+
 } // namespace
 
 CDatabaseUpgrade::CDatabaseUpgrade(const wxString& strProgramFolder, const wxString& strWorkFolder)
@@ -361,276 +684,22 @@ bool CDatabaseUpgrade::Run(db::CDataSource& dataSource, db::CSession& session)
     // Below 20 a server database would need the template file and the conversion of a file.
     if (session.GetEngine() != db::Engine::SQLite && version < schema::kLegacyTemplateVersion)
         return false;
-    while (version < schema::kCurrentVersion) {
-        if (!RunStep(version, dataSource, session))
+    while (version < schema::kCurrentVersion)
+        if (!RunStep(version, version, dataSource, session))
             return false;
-        // The steps from 16 and from 17 lead to 18, the one from 18 or 19 to 20.
-        version = version == 16 || version == 17 ? 18 : version == 18 || version == 19 ? 20 : version + 1;
-    }
     return true;
 }
 
-bool CDatabaseUpgrade::RunStep(int from, db::CDataSource& dataSource, db::CSession& session)
+bool CDatabaseUpgrade::RunStep(int from, int& next, db::CDataSource& dataSource, db::CSession& session)
 {
-    switch (from) {
-    case 5:
-        return CopyTablesThen(dataSource, session, m_strProgramFolder, {"Nomi", "Cognomi"},
-                              [&] { return Exec(session, L"UPDATE Informazioni SET Versione = 6"); });
-    case 6:
-        return InTransaction(session, [&] {
-            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Pulizia BIT",
-                                     L"UPDATE Verifiche SET Pulizia = FALSE", L"UPDATE Informazioni SET Versione = 7"});
-        });
-    case 7:
-        return InTransaction(session, [&] {
-            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Controllo BIT",
-                                     L"UPDATE Verifiche SET Controllo = FALSE", L"UPDATE Informazioni SET Versione = 8"});
-        });
-    case 8:
-        // The template's Scarichi has the current layout; the old one names the visit, so it
-        // is made here, empty as the copy would be.
-        return CopyTablesThen(dataSource, session, m_strProgramFolder, {"Articoli", "UnMis", "Carichi", "SottoCarichi"}, [&] {
-            const std::string scarichi =
-                schema::CreateTableSql(session.GetEngine(), *schema::FindTable(schema::SchemaAt(9), "Scarichi"));
-            return Exec(session, db::FromUtf8(scarichi).c_str()) &&
-                   ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Totale CURRENCY",
-                                     L"UPDATE Verifiche SET Totale = 0", L"ALTER TABLE Verifiche ADD COLUMN Pagato BIT",
-                                     L"UPDATE Verifiche SET Pagato = TRUE",
-                                     L"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY",
-                                     L"UPDATE Informazioni SET Versione = 9"});
-        });
-    case 9:
-        return InTransaction(session, [&] {
-            return ExecAll(session, {
-                                        L"ALTER TABLE Controlli ADD COLUMN Scala TEXT(50)",
-                                        L"ALTER TABLE Controlli ADD COLUMN Descrizione TEXT(250)",
-                                        L"ALTER TABLE Controlli ADD COLUMN Inteso TEXT(250)",
-                                        L"ALTER TABLE Controlli ADD COLUMN Adibito INTEGER",
-                                        L"ALTER TABLE Controlli ADD COLUMN Progetto BIT",
-                                        L"UPDATE Controlli SET Progetto = FALSE",
-                                        L"ALTER TABLE Controlli ADD COLUMN DescProgetto TEXT(250)",
-                                        L"ALTER TABLE Controlli ADD COLUMN Normativa BIT",
-                                        L"UPDATE Controlli SET Normativa = FALSE",
-                                        L"ALTER TABLE Controlli ADD COLUMN DescNormativa TEXT(250)",
-                                        L"ALTER TABLE Controlli ADD COLUMN CompAdatti BIT",
-                                        L"UPDATE Controlli SET CompAdatti = FALSE",
-                                        L"ALTER TABLE Controlli ADD COLUMN ImpSicurezza BIT",
-                                        L"UPDATE Controlli SET ImpSicurezza = FALSE",
-                                        L"ALTER TABLE Controlli ADD COLUMN Progetto57 BIT",
-                                        L"UPDATE Controlli SET Progetto57 = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN RelMat BIT",
-                                        L"UPDATE Controlli SET RelMat = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN SchemaImp BIT",
-                                        L"UPDATE Controlli SET SchemaImp = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN DichConf BIT",
-                                        L"UPDATE Controlli SET DichConf = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN Certificato BIT",
-                                        L"UPDATE Controlli SET Certificato = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN AttConf BIT",
-                                        L"UPDATE Controlli SET AttConf = TRUE",
-                                        L"ALTER TABLE Controlli ADD COLUMN AllFac1 TEXT(250)",
-                                        L"ALTER TABLE Controlli ADD COLUMN AllFac2 TEXT(250)",
-                                        L"UPDATE Informazioni SET Versione = 10",
-                                    });
-        });
-    case 10:
-        return InTransaction(session, [&] {
-            return ExecAll(session,
-                           {L"ALTER TABLE Controlli ADD COLUMN DataFumi DATETIME", L"UPDATE Informazioni SET Versione = 11"});
-        });
-    case 11:
-        return InTransaction(session, [&] {
-            CLegacyDatabase legacy;
-            return ExecAll(session, {L"CREATE TABLE Appuntamenti ( IDAppuntamento COUNTER PRIMARY KEY, DataInit DATETIME, "
-                                     L"DataEnd DATETIME, Oggetto TEXT(100), Descrizione TEXT(255), Chiuso BIT, Tipo "
-                                     L"SMALLINT, IDCliente INTEGER)",
-                                     L"CREATE TABLE Campi ( IDCampo COUNTER PRIMARY KEY, TabOriginale TEXT(50), Originale "
-                                     L"TEXT(100), TabUtente TEXT(50), Utente TEXT(100))"}) &&
-                   legacy.Open(m_strProgramFolder) &&
-                   CopyAllRows<CCampiSet>(legacy.Session(), session, L"SELECT * FROM Campi WHERE IDCampo > ?",
-                                          [](const CCampiSet& s, CCampiSet& d) {
-                                              CONV_TEXT(TabOriginale, TabOriginale);
-                                              CONV_TEXT(Originale, Originale);
-                                              CONV_TEXT(TabUtente, TabUtente);
-                                              CONV_TEXT(Utente, Utente);
-                                          }) &&
-                   ExecAll(session, {L"ALTER TABLE Controlli ADD COLUMN SchedaSucc INTEGER",
-                                     L"UPDATE Controlli SET SchedaSucc = 0",
-                                     L"ALTER TABLE Verifiche ADD COLUMN Esportato BIT",
-                                     L"UPDATE Verifiche SET Esportato = FALSE", L"UPDATE Informazioni SET Versione = 12"});
-        });
-    case 12:
-        return InTransaction(session, [&] {
-            return ExecAll(session, {
-                                        L"ALTER TABLE VerificheF ADD COLUMN SchemiIdraulici BIT",
-                                        L"UPDATE VerificheF SET SchemiIdraulici = FALSE",
-                                        L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiIdraulici TEXT(50)",
-                                        L"ALTER TABLE VerificheF ADD COLUMN SchemiElettrici BIT",
-                                        L"UPDATE VerificheF SET SchemiElettrici = FALSE",
-                                        L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiElettrici TEXT(50)",
-                                        L"ALTER TABLE VerificheF ADD COLUMN EsameLineeElettriche BIT",
-                                        L"UPDATE VerificheF SET EsameLineeElettriche = TRUE",
-                                        L"UPDATE Informazioni SET Versione = 13",
-                                    });
-        });
-    case 13:
-        return InTransaction(session, [&] {
-            CLegacyDatabase legacy;
-            return ExecAll(session,
-                           {L"CREATE TABLE Iva ( IDIva COUNTER PRIMARY KEY, Descrizione TEXT(50), Valore REAL )",
-                            L"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, "
-                            L"Descrizione TEXT(200), IDCliente INTEGER )",
-                            L"CREATE TABLE SottoFatture ( IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, "
-                            L"Descrizione TEXT(150), Qt REAL, Prezzo CURRENCY, IDIva INTEGER )"}) &&
-                   legacy.Open(m_strProgramFolder) &&
-                   CopyAllRows<CIvaUpgradeSet>(legacy.Session(), session, L"SELECT * FROM Iva WHERE IDIva > ?",
-                                               [](const CIvaUpgradeSet& s, CIvaUpgradeSet& d) {
-                                                   CONV_TEXT(Descrizione, Descrizione);
-                                                   CONV_VALUE(Valore, Valore);
-                                               }) &&
-                   Exec(session, L"UPDATE Informazioni SET Versione = 14");
-        });
-    case 14: {
-        // Asked before the step's transaction, so no lock is held while the user decides.
-        const bool regroup = Message("Si desidera raggruppare gli impianti con bruciatori per codice impianto?",
-                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
-        return InTransaction(session, [&] {
-            if (!Exec(session, L"ALTER TABLE Verifiche ADD COLUMN Nox TEXT(10)"))
-                return false;
-            if (regroup)
-                RegroupPlants(session);
-            return Exec(session, L"UPDATE Informazioni SET Versione = 15");
-        });
-    }
-    case 15:
-        return InTransaction(session, [&] {
-            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN IDBruciatore INTEGER",
-                                     L"UPDATE Informazioni SET Versione = 16"});
-        });
-    case 16:
-        return InTransaction(session, [&] {
-            if (!Exec(session, L"ALTER TABLE Verifiche ADD COLUMN IDGruppo INTEGER") ||
-                !ExecAll(session, kGeneratorColumns))
-                return false;
-            RelinkVisits(session);
-            return Exec(session, L"UPDATE Informazioni SET Versione = 18");
-        });
-    case 17:
-        return InTransaction(session, [&] {
-            return ExecAll(session, kGeneratorColumns) && Exec(session, L"UPDATE Informazioni SET Versione = 18");
-        });
-    case 18:
-    case 19: {
-        COldDatabaseConversion conversion(LegacyTemplatePath(m_strProgramFolder), m_strWorkFolder);
-        if (m_strProgramFolder.empty() || !conversion.Run(dataSource, session)) {
-            m_strBackupPath = conversion.GetBackupPath();
-            return false;
-        }
-        m_strBackupPath = conversion.GetBackupPath();
-        return true; // the converted file is at version 20 already
-    }
-    case 20:
-        return InTransaction(session, [&] {
-            return ExecForEngine(
-                session,
-                {
-                    {L"ALTER TABLE Impianti ADD COLUMN TipoImp SMALLINT", L"ALTER TABLE Impianti ADD TipoImp SMALLINT"},
-                    {L"UPDATE Impianti SET TipoImp = 0", L"UPDATE Impianti SET TipoImp = 0"},
-                    {L"ALTER TABLE Impianti ADD COLUMN Palazzo TEXT(20)", L"ALTER TABLE Impianti ADD Palazzo NVARCHAR(20)"},
-                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTit TEXT(11)",
-                     L"ALTER TABLE Impianti ADD PartIvaTit NVARCHAR(11)"},
-                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaOcc TEXT(11)",
-                     L"ALTER TABLE Impianti ADD PartIvaOcc NVARCHAR(11)"},
-                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTR TEXT(11)", L"ALTER TABLE Impianti ADD PartIvaTR NVARCHAR(11)"},
-                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaAmm TEXT(11)",
-                     L"ALTER TABLE Impianti ADD PartIvaAmm NVARCHAR(11)"},
-                    {L"ALTER TABLE Impianti ADD COLUMN CodGruppo TEXT(20)", L"ALTER TABLE Impianti ADD CodGruppo NVARCHAR(20)"},
-                    // The plant category: 1 from 35 kW, 0 below, none without a power.
-                    {L"ALTER TABLE Impianti ADD COLUMN CatImp SMALLINT", L"ALTER TABLE Impianti ADD CatImp SMALLINT"},
-                    {L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35", L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35"},
-                    {L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35",
-                     L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35"},
-                    {L"ALTER TABLE Impianti ADD COLUMN PotUtile TEXT(20)", L"ALTER TABLE Impianti ADD PotUtile NVARCHAR(20)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN LibCompilato TEXT(5)",
-                     L"ALTER TABLE Interventi ADD LibCompilato NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN DurezzaAcqua TEXT(20)",
-                     L"ALTER TABLE Interventi ADD DurezzaAcqua NVARCHAR(20)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN TrattRiscaldamento SMALLINT",
-                     L"ALTER TABLE Interventi ADD TrattRiscaldamento SMALLINT"},
-                    {L"UPDATE Interventi SET TrattRiscaldamento = 1", L"UPDATE Interventi SET TrattRiscaldamento = 1"},
-                    {L"ALTER TABLE Interventi ADD COLUMN TrattACS SMALLINT", L"ALTER TABLE Interventi ADD TrattACS SMALLINT"},
-                    {L"ALTER TABLE Interventi ADD COLUMN GenIdonei TEXT(5)", L"ALTER TABLE Interventi ADD GenIdonei NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN ScarIdonei TEXT(5)",
-                     L"ALTER TABLE Interventi ADD ScarIdonei NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN RegTempAmb TEXT(5)",
-                     L"ALTER TABLE Interventi ADD RegTempAmb NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN AssCombustibile TEXT(5)",
-                     L"ALTER TABLE Interventi ADD AssCombustibile NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN TenutaImp TEXT(5)", L"ALTER TABLE Interventi ADD TenutaImp NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN UNI10389 TEXT(5)", L"ALTER TABLE Interventi ADD UNI10389 NVARCHAR(5)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN DepressioneFumo TEXT(20)",
-                     L"ALTER TABLE Interventi ADD DepressioneFumo NVARCHAR(20)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN RendLegge TEXT(10)",
-                     L"ALTER TABLE Interventi ADD RendLegge NVARCHAR(10)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN ModTermico TEXT(10)",
-                     L"ALTER TABLE Interventi ADD ModTermico NVARCHAR(10)"},
-                    {L"ALTER TABLE Interventi ADD COLUMN AdozValvole BIT", L"ALTER TABLE Interventi ADD AdozValvole BIT"},
-                    {L"UPDATE Interventi SET AdozValvole = FALSE", L"UPDATE Interventi SET AdozValvole = 0"},
-                    {L"ALTER TABLE Interventi ADD COLUMN IsolRete BIT", L"ALTER TABLE Interventi ADD IsolRete BIT"},
-                    {L"UPDATE Interventi SET IsolRete = FALSE", L"UPDATE Interventi SET IsolRete = 0"},
-                    {L"ALTER TABLE Interventi ADD COLUMN IntroSistema BIT", L"ALTER TABLE Interventi ADD IntroSistema BIT"},
-                    {L"UPDATE Interventi SET IntroSistema = FALSE", L"UPDATE Interventi SET IntroSistema = 0"},
-                    {L"ALTER TABLE Interventi ADD COLUMN SostSistema BIT", L"ALTER TABLE Interventi ADD SostSistema BIT"},
-                    {L"UPDATE Interventi SET SostSistema = FALSE", L"UPDATE Interventi SET SostSistema = 0"},
-                    {L"UPDATE Informazioni SET Versione = 21", L"UPDATE Informazioni SET Versione = 21"},
-                });
-        });
-    case 21:
-        return InTransaction(session, [&] {
-            return ExecForEngine(
-                session,
-                {
-                    {L"ALTER TABLE Impianti ADD COLUMN AltroLomb TEXT(50)", L"ALTER TABLE Impianti ADD AltroLomb NVARCHAR(50)"},
-                    {L"CREATE TABLE InterventiLomb ( IDInterventoLomb COUNTER PRIMARY KEY, IDIntervento INTEGER, COSecco "
-                     L"TEXT(20), Portata TEXT(20), RispettaBach BIT, "
-                     L"COFumi BIT, Rendimento BIT, Esercizio1 TEXT(20), LetturaInit1 TEXT(20), LetturaEnd1 TEXT(20), "
-                     L"Consumo1 TEXT(20), "
-                     L"Esercizio2 TEXT(20), LetturaInit2 TEXT(20), LetturaEnd2 TEXT(20), Consumo2 TEXT(20), "
-                     L"\tTrattAcqua1 TEXT(30), "
-                     L"Esercizio3 TEXT(20), Qt1 TEXT(20), Unit1 TEXT(20), Circuito1 SMALLINT, TrattAcqua2 TEXT(30), "
-                     L"Esercizio4 TEXT(20), Qt2 TEXT(20), Unit2 TEXT(20), Circuito2 SMALLINT, Combustibile1 TEXT(20), "
-                     L"Unit3 TEXT(20), "
-                     L"Esercizio5 TEXT(20), Acquisti1 TEXT(20), ScortaInit1 TEXT(20), ScortaEnd1 TEXT(20), Consumo3 "
-                     L"TEXT(20), Combustibile2 TEXT(20), Unit4 TEXT(20), "
-                     L"Esercizio6 TEXT(20), Acquisti2 TEXT(20), ScortaInit2 TEXT(20), ScortaEnd2 TEXT(20), Consumo4 "
-                     L"TEXT(20), Esercizio7 TEXT(20), LetturaInit3 TEXT(20), "
-                     L"LetturaEnd3 TEXT(20), Consumo5 TEXT(20), Esercizio8 TEXT(20), LetturaInit4 TEXT(20), LetturaEnd4 "
-                     L"TEXT(20), Consumo6 TEXT(20) )",
-                     L"CREATE TABLE InterventiLomb ( IDInterventoLomb INT IDENTITY PRIMARY KEY, IDIntervento INT, COSecco "
-                     L"NVARCHAR(20), Portata NVARCHAR(20), RispettaBach BIT, COFumi BIT, Rendimento BIT, Esercizio1 "
-                     L"NVARCHAR(20), LetturaInit1 NVARCHAR(20), LetturaEnd1 NVARCHAR(20), Consumo1 NVARCHAR(20), "
-                     L"Esercizio2 NVARCHAR(20), LetturaInit2 NVARCHAR(20), LetturaEnd2 NVARCHAR(20), Consumo2 "
-                     L"NVARCHAR(20), TrattAcqua1 NVARCHAR(30), Esercizio3 NVARCHAR(20), Qt1 NVARCHAR(20), Unit1 "
-                     L"NVARCHAR(20), Circuito1 SMALLINT, TrattAcqua2 NVARCHAR(30), Esercizio4 NVARCHAR(20), Qt2 "
-                     L"NVARCHAR(20), Unit2 NVARCHAR(20), Circuito2 SMALLINT, Combustibile1 NVARCHAR(20), Unit3 "
-                     L"NVARCHAR(20), Esercizio5 NVARCHAR(20), Acquisti1 NVARCHAR(20), ScortaInit1 NVARCHAR(20), "
-                     L"ScortaEnd1 NVARCHAR(20), Consumo3 NVARCHAR(20), Combustibile2 NVARCHAR(20), Unit4 NVARCHAR(20), "
-                     L"Esercizio6 NVARCHAR(20), Acquisti2 NVARCHAR(20), ScortaInit2 NVARCHAR(20), ScortaEnd2 "
-                     L"NVARCHAR(20), Consumo4 NVARCHAR(20), Esercizio7 NVARCHAR(20), LetturaInit3 NVARCHAR(20), "
-                     L"LetturaEnd3 NVARCHAR(20), Consumo5 NVARCHAR(20), Esercizio8 NVARCHAR(20), LetturaInit4 "
-                     L"NVARCHAR(20), LetturaEnd4 NVARCHAR(20), Consumo6 NVARCHAR(20) )"},
-                    {L"UPDATE Informazioni SET Versione = 22", L"UPDATE Informazioni SET Versione = 22"},
-                });
-        });
-    case 22:
-        return InTransaction(session, [&] {
-            return ExecForEngine(session, {
-                                        {L"ALTER TABLE Bruciatori ADD COLUMN Codice TEXT(30)",
-                                         L"ALTER TABLE Bruciatori ADD Codice NVARCHAR(30)"},
-                                        {L"UPDATE Informazioni SET Versione = 23", L"UPDATE Informazioni SET Versione = 23"},
-                                    });
-        });
-    default:
+    const auto step = std::find_if(std::begin(kUpgradeSteps), std::end(kUpgradeSteps),
+                                   [&](const UpgradeStep& s) { return s.from == from; });
+    if (step == std::end(kUpgradeSteps))
         return false;
-    }
+    const auto message = [this](const wxString& text, long style) { return Message(text, style); };
+    const StepContext context{dataSource, session, m_strProgramFolder, m_strWorkFolder, message, m_strBackupPath, step->to};
+    if (!step->run(context))
+        return false;
+    next = step->to;
+    return true;
 }

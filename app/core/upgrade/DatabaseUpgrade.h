@@ -50,7 +50,8 @@ public:
 private:
     int Message(const wxString& text, long style) const;
     bool ReadVersion(db::CSession& session, int& version) const;
-    bool RunStep(int from, db::CDataSource& dataSource, db::CSession& session);
+    // The step from version `from`; when it succeeds, `next` is the version it led to.
+    bool RunStep(int from, int& next, db::CDataSource& dataSource, db::CSession& session);
 
     wxString m_strProgramFolder;
     wxString m_strWorkFolder;

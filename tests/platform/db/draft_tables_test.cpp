@@ -5,6 +5,7 @@
 // rollback leave the file as it was.
 #include "DbFixture.h"
 
+#include "OtherWorkstation.h"
 #include "TestEnv.h"
 #include "db/DBPropSet.h"
 #include "db/DraftTables.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cwchar>
 #include <functional>
 #include <map>
@@ -770,6 +772,87 @@ TEST_F(DraftTablesTest, AWatchedSetWrittenOverEndsAsTheDraftHoldsItOnlyWhenTheDr
 
 // A WriteBack whose transaction rolls back leaves the file as it was and the draft as it was, to
 // be written back again.
+// Links have no counter: the key of the link stored last, once deleted, is given to the next link
+// stored. Another workstation (a process of its own) deletes the link the draft changed or deleted
+// and stores one of its own, which takes that key: the draft's landing, compared or written over,
+// never lands on the other's link. A link only changed there stays the same row, written over in
+// place. The same for a table the draft writes in some columns, its rows told apart by a unique
+// index (stock rows by article): a row of another article under the freed key keeps its unit.
+TEST_F(DraftTablesTest, ARowStoredElsewhereUnderTheKeyOfADeletedOneIsNeverWrittenOver)
+{
+    Exec(m_other, L"CREATE TABLE Giac (IDArt INTEGER, UM TEXT(5), Qt REAL)");
+    Exec(m_other, L"CREATE UNIQUE INDEX Giac_IDArt ON Giac (IDArt)");
+    const std::string replacedLink =
+        "DELETE FROM Link WHERE IDA = 3; INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 99, 4, 1);";
+    const std::string replacedStock = "DELETE FROM Giac WHERE IDArt = 3; INSERT INTO Giac VALUES (4, 'pz', 8);";
+    struct Case {
+        const char* name;
+        const wchar_t* mine;
+        std::string other;
+        HRESULT compared;   // the landing that compares
+        bool deleted;       // the changed row reported deleted there
+        const char* stored; // the rows once written over (or once landed)
+        bool watched = false; // document 1 watched, its links stored last
+    };
+    const Case cases[] = {
+        {"link changed here, replaced there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3", replacedLink, S_FALSE, true,
+         "1|71|1; 2|72|2; 2|99|4; 3|73|9"},
+        {"link deleted here, replaced there", L"DELETE FROM Link WHERE IDA = 3", replacedLink, S_OK, false,
+         "1|71|1; 2|72|2; 2|99|4"},
+        {"link changed here and there", L"UPDATE Link SET Qt = 9 WHERE IDA = 3",
+         "UPDATE Link SET Qt = 4 WHERE IDA = 3;", S_FALSE, false, "1|71|1; 2|72|2; 3|73|9"},
+        {"stock changed here, replaced there", L"UPDATE Giac SET UM = 'kg' WHERE IDArt = 3", replacedStock, S_FALSE,
+         false, "1|m|1; 2|m|2; 4|pz|8"},
+        {"stock changed here and there", L"UPDATE Giac SET UM = 'kg' WHERE IDArt = 3",
+         "UPDATE Giac SET UM = 'l', Qt = 5 WHERE IDArt = 3;", S_FALSE, false, "1|m|1; 2|m|2; 3|kg|5"},
+        // The watched document's last link (the third stored) deleted here; there it is deleted and
+        // a link of the same document stored under its key: a row joined the watch.
+        {"watched link deleted here, another of the document stored there", L"DELETE FROM Link WHERE IDA = 2",
+         "DELETE FROM Link WHERE IDA = 2; INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 99, 4, 1);", S_FALSE,
+         false, "1|71|1; 1|99|4; 3|73|1", true},
+    };
+    const std::string file = (m_dir->path() / "shared.mdb").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool stock = std::wstring(c.mine).find(L"Giac") != std::wstring::npos;
+        Exec(m_other, L"DELETE FROM Link");
+        Exec(m_other, c.watched
+                          ? L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 73, 1, 1), (1, 71, 1, 1), (2, 72, 2, 1)"
+                          : L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1), (2, 72, 2, 1), (3, 73, 1, 1)");
+        Exec(m_other, L"DELETE FROM Giac");
+        Exec(m_other, L"INSERT INTO Giac VALUES (1, 'm', 1), (2, 'm', 2), (3, 'm', 3)");
+        if (stock) {
+            db::DraftSetup setup;
+            setup.tables = {"Giac"};
+            setup.written = {{"Giac", {"UM"}}};
+            m_draft = std::make_unique<db::CDraftTables>(m_mine);
+            ASSERT_EQ(m_draft->Open(setup), S_OK);
+        } else {
+            ASSERT_TRUE(OpenDraft(c.watched));
+        }
+        Exec(m_mine, c.mine);
+        testenv::OtherWorkstation other(file);
+        ASSERT_TRUE(other.Run(c.other, std::chrono::milliseconds(2000)));
+        db::DraftOutcome outcome;
+        const HRESULT compared = WriteBack(outcome);
+        EXPECT_EQ(compared, c.compared);
+        if (compared == S_FALSE) {
+            EXPECT_EQ(outcome.table, stock ? "Giac" : "Link");
+            // A joined row is no row the draft changed.
+            EXPECT_EQ(outcome.changed[outcome.table],
+                      c.watched ? std::set<std::int64_t>{} : std::set<std::int64_t>{3});
+            EXPECT_EQ(!outcome.deleted.empty(), c.deleted);
+            EXPECT_EQ(m_mine.StartTransaction(), S_OK);
+            EXPECT_EQ(m_draft->WriteBack(outcome, true), S_OK);
+            EXPECT_EQ(m_mine.Commit(), S_OK);
+        }
+        EXPECT_EQ(Rows(m_other, stock ? "SELECT IDArt, UM, Qt FROM Giac ORDER BY IDArt"
+                                      : "SELECT IDA, IDDa, Qt FROM Link ORDER BY IDA, IDDa"),
+                  c.stored);
+        m_draft.reset();
+    }
+}
+
 TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)
 {
     ASSERT_TRUE(OpenDraft(false));
