@@ -11,7 +11,7 @@
 #include "core/update/HttpTransfer.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/UpdateSettings.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "plants/ForgottenMaintenance.h"
 #include "plants/ImpiantiView.h"
 #include "plants/InfoDlg.h"

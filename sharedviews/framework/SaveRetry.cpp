@@ -5,6 +5,7 @@
 #include "SharedUpdate.h"
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/Savepoint.h"
 #include "win/msgbox_retry.h"
 
