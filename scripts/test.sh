@@ -40,6 +40,14 @@ run_ctest() {
   ctest --output-on-failure -j "$jobs" --resource-spec-file "$resources" "$@"
 }
 
+# A first run has no times of its own to start the longest cases first, which would otherwise
+# come in their order and run on alone at the end: it takes the ones kept with the sources
+# (the cases of a second or more, as measured), and ctest keeps its own from then on.
+if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p Testing/Temporary
+  cp "$here/tests/test_costs.txt" Testing/Temporary/CTestCostData.txt
+fi
+
 failed="Testing/Temporary/LastTestsFailed.log"
 rm -f "$failed"
 set +e

@@ -21,6 +21,7 @@
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 #include "win/textenc.h"
 
 #include "ComuniDialog.h"
@@ -118,7 +119,7 @@ void CMainApp::CopyInstallerValues()
     CProfile& profile = GetAppProfile();
     CRegEx reg;
     if (reg.SetKey("SOFTWARE\\Velmora\\Brivolta\\Settings", false, true)) {
-        profile.WriteProfileString("Settings", "Directory", reg.GetKeyValueString("Directory"));
+        WriteSettingsDirectory(reg.GetKeyValueString("Directory"));
         reg.CloseKey();
     }
     if (reg.SetKey("SOFTWARE\\Velmora\\Brivolta\\Application", false, true)) {
@@ -134,7 +135,7 @@ void CMainApp::CopyInstallerValues()
 
 void CMainApp::CopyDefaultLayout()
 {
-    const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
+    const wxString directory = GetSettingsDirectory();
     const wxString target = wxFileName(GetUserDataFolder("Velmora", "Brivolta"), "Settings.dat").GetFullPath();
     const wxString source = wxFileName(directory, "Settings.dat").GetFullPath();
     // Without a default layout the plants list shows its own columns: nothing to report.

@@ -10,6 +10,7 @@
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/filename.h>
 
@@ -52,7 +53,7 @@ bool CMainApp::OpenAccessDatabase()
     wxString templateFile;
     bool created = false;
     if (!wxFileName::FileExists(defaultFile)) {
-        const wxString directory = profile.GetProfileString("Settings", "Directory");
+        const wxString directory = GetSettingsDirectory();
         if (directory.empty())
             return Fail(kCannotOpen);
         wxFileName source(directory, "Brivolta.mdb");

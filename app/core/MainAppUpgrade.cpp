@@ -7,6 +7,7 @@
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/utils.h>
 
@@ -32,7 +33,7 @@ bool CMainApp::UpgradeDatabase()
     schema::RemovedRepeats removed;
     {
         wxBusyCursor wait;
-        CDatabaseUpgrade upgrade(GetAppProfile().GetProfileString("Settings", "Directory"), userFolder);
+        CDatabaseUpgrade upgrade(GetSettingsDirectory(), userFolder);
         if (!upgrade.Run(m_dataSource, m_session))
             return false;
         // Indexes added after a database was made; none of them changes a result. A visit's

@@ -1,7 +1,7 @@
 #include "core/ProgramIcon.h"
 
 #include "ui/WindowIcon.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/filename.h>
 #include <wx/toplevel.h>
@@ -9,7 +9,7 @@
 wxIconBundle LoadProgramIcons()
 {
     // The program folder is <prefix>/share/brivolta; the icon theme lives in <prefix>/share/icons.
-    wxFileName theme = wxFileName::DirName(GetAppProfile().GetProfileString("Settings", "Directory"));
+    wxFileName theme = wxFileName::DirName(GetSettingsDirectory());
     theme.RemoveLastDir();
     theme.AppendDir("icons");
     theme.AppendDir("hicolor");

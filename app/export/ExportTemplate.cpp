@@ -1,7 +1,7 @@
 #include "export/ExportTemplate.h"
 
 #include "win/folders.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/filename.h>
 
@@ -99,7 +99,7 @@ wxString CExportTemplate::UserFolder()
 
 wxString CExportTemplate::ProgramFolder()
 {
-    const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
+    const wxString directory = GetSettingsDirectory();
     return directory.empty() ? wxString() : Join(directory, "Modelli");
 }
 

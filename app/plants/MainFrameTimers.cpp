@@ -11,7 +11,7 @@
 #include "core/update/HttpTransfer.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/UpdateSettings.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "plants/ForgottenMaintenance.h"
 #include "plants/ImpiantiView.h"
 #include "plants/InfoDlg.h"
@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/settings.h>
 #include <wx/statusbr.h>
@@ -286,7 +287,7 @@ void CMainFrame::OnStatisticaTick()
         return;
     const long n1 = usage::CountRows(app->m_session, "SELECT COUNT(IDImpianto) AS Totale FROM Impianti");
     const long n2 = usage::CountRows(app->m_session, "SELECT COUNT(IDArticolo) AS Totale FROM Articoli");
-    const wxString hd = usage::VolumeText(GetAppProfile().GetProfileString("Settings", "Directory"));
+    const wxString hd = usage::VolumeText(GetSettingsDirectory());
     const wxString prox = usage::ProcessorName(ReadSmallFile("/proc/cpuinfo"));
     const wxString address = usage::RequestAddress(server, hd, n1, n2, GetWindowsVersion(), prox);
     std::string answer;

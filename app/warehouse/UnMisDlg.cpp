@@ -9,7 +9,7 @@
 #include "warehouse/ArticoliList.h"
 #include "win/message.h"
 #include "win/msgbox.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -123,7 +123,7 @@ void CUnMisDlg::CreateControls()
 
     CListCtrl* list = GetList();
     // Before the toolkit's own themes the list stood a shade darker than the window.
-    if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         list->SetBackgroundColour(ToWxColour(AdjustColor(SysColour(wxSYS_COLOUR_WINDOW), -2, 0)));
     list->SetCellColourHook([this](int nItem, int nSubItem, wxColour& text, wxColour& back) {
         return CellColours(nItem, nSubItem, text, back);

@@ -10,7 +10,7 @@
 #include "BenchPg.h"
 #include "SharedBenchDb.h"
 
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
 

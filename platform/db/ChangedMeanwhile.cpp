@@ -1,6 +1,6 @@
 // A server connection's kept work that met another workstation's change meanwhile, and the user's
 // answer to it (LockWait.h), for either server's connection.
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/MariaConnection.h"
 #include "db/PgConnection.h"
 #include "db/Session.h"

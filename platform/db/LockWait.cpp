@@ -1,6 +1,7 @@
 #include "db/LockWait.h"
 
 #include "db/MariaConnection.h"
+#include "db/Parking.h"
 #include "db/Session.h"
 #include "db/SqliteConnection.h"
 

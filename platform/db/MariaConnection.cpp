@@ -3,6 +3,7 @@
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
+#include "db/Parking.h"
 #include "db/PgConnectOptions.h"
 #include "db/Session.h"
 #include "db/Utf8.h"

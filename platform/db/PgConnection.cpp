@@ -6,6 +6,7 @@
 #include "db/PgValues.h"
 #include "db/TextMemo.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/LostWork.h"
 #include "db/Session.h"
 

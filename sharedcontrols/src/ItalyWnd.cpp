@@ -3,7 +3,7 @@
 #include "MemDCEx.h"
 #include "ScrollSteps.h"
 #include "utl/Color.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -51,7 +51,7 @@ CItalyWnd::~CItalyWnd() = default;
 
 wxString CItalyWnd::MapFile()
 {
-    const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
+    const wxString directory = GetSettingsDirectory();
     if (directory.empty())
         return wxString();
     return wxFileName(directory, kMapName).GetFullPath();

@@ -11,6 +11,7 @@
 #include "win/currency.h"
 #include "win/message.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/control.h>
 #include <wx/dcmemory.h>
@@ -810,7 +811,7 @@ void CContiView::PaintRow(wxDC& target, const Item* item, const wxRect& rect, bo
 
     if (header) {
         const wxColour face = Sys(wxSYS_COLOUR_BTNFACE);
-        if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) >= 8) {
+        if (!IsOlderDesktop()) {
             const int middle = top + rect.height / 2;
             dc.SetBrush(wxBrush(ToWxColour(AdjustColor(ToColorRef(face), 90, 0))));
             dc.DrawRectangle(rect.x, top, rect.width, middle - top);

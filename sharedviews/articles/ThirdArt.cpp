@@ -20,6 +20,7 @@
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -143,7 +144,7 @@ void CThirdArt::OnInitDialog()
     UpdateToolTips();
     m_list->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     CProfile& profile = GetAppProfile();
-    if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_list->SetBackgroundColour(m_crRowOdd);
     m_list->SetCellColourHook([this](int item, int, wxColour& text, wxColour& back) {
         back = item % 2 ? m_crRowOdd : m_crRowEven;

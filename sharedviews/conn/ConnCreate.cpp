@@ -17,6 +17,7 @@
 #include "win/hostapp.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/button.h>
 #include <wx/evtloop.h>
@@ -133,7 +134,7 @@ void DropCatalog(db::Engine engine, const db::ConnectParams& server, const std::
 
 wxString ProfileDirectory()
 {
-    return GetAppProfile().GetProfileString("Settings", "Directory", wxString());
+    return GetSettingsDirectory();
 }
 
 // The model's login: the file database's administrator with no password, as a setting.

@@ -15,6 +15,7 @@
 #include "utl/Color.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -64,7 +65,7 @@ void CSecondMov::InitFulfilmentList()
 {
     ComputeRowColours();
     m_lcEvasione->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
-    if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_lcEvasione->SetBackgroundColour(m_crRigaDispari);
     CProfile& profile = GetAppProfile();
     for (int i = 0; i < kFulfilColumnCount; ++i) {
@@ -396,7 +397,7 @@ void CSecondMov::OnSysColorChange(wxSysColourChangedEvent& event)
 {
     event.Skip();
     ComputeRowColours();
-    if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_lcEvasione->SetBackgroundColour(m_crRigaDispari);
     m_lcEvasione->Refresh();
 }

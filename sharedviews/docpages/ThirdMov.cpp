@@ -14,6 +14,7 @@
 #include "utl/Format.h"
 #include "utl/SerialPort.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -119,7 +120,7 @@ CThirdMov::CThirdMov()
         m_crRigaDispari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 95);
         m_crRigaPari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 85);
         m_crTestoRiga = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), -50);
-        if (m_lcRighe && GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+        if (m_lcRighe && IsOlderDesktop())
             m_lcRighe->SetBackgroundColour(m_crRigaDispari);
         if (m_lcRighe)
             m_lcRighe->Refresh();
@@ -299,9 +300,8 @@ void CThirdMov::OnInitDialog()
 {
     OpenReader();
     shvw::CWaitCursor wait;
-    CProfile& profile = GetAppProfile();
     m_lcRighe->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_lcRighe->SetBackgroundColour(m_crRigaDispari);
     m_hdrRighe.SubclassWindow(m_lcRighe->GetHeaderCtrl());
     m_lcRighe->SetCellColourHook(

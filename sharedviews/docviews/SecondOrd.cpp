@@ -23,6 +23,7 @@
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/choice.h>
 #include <wx/settings.h>
@@ -181,7 +182,7 @@ void CSecondOrd::OnInitDialog()
     shvw::CWaitCursor wait;
     m_lstRows->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     CProfile& profile = GetAppProfile();
-    if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_lstRows->SetBackgroundColour(m_crRowOdd);
     m_bNotify = false;
     for (int i = 0; i < kColumns; ++i)

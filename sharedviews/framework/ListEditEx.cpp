@@ -2,7 +2,7 @@
 
 #include "utl/Color.h"
 #include "utl/Format.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/control.h>
 #include <wx/dc.h>
@@ -49,7 +49,7 @@ void CListEditEx::PreSubclassWindow()
     m_pEdit->Hide();
     m_pEdit->SetFont(GetFont());
     // Older desktops painted the list's empty area in the pale row colour.
-    if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         SetBackgroundColour(ToWxColour(m_clrOdd));
 }
 

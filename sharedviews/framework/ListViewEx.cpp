@@ -21,7 +21,7 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 #include "win/oledate.h"
-#include "win/profile.h"
+#include "win/settings.h"
 #include "utl/ListObject.h"
 
 #include <wx/menu.h>
@@ -41,11 +41,6 @@ namespace {
 COLORREF Sys(wxSystemColour which)
 {
     return ToColorRef(wxSystemSettings::GetColour(which));
-}
-
-bool OlderDesktop()
-{
-    return GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8;
 }
 
 // A text read from a query, no longer than the buffer it passes through (size with the end mark).
@@ -150,7 +145,7 @@ void CListViewEx::OnInitialUpdate()
     if (m_bFilterBar)
         if (CHeaderCtrl* header = list.GetHeaderCtrl())
             header->ModifyHeaderStyle(0, HDS_FILTERBAR);
-    if (OlderDesktop())
+    if (IsOlderDesktop())
         list.SetBackgroundColour(ToWxColour(AdjustColor(m_clrRowOdd, 40, -70)));
     list.Refresh();
 }
@@ -184,7 +179,7 @@ void CListViewEx::OnSysColorChange()
     ComputeColors(true);
     if (!HasListCtrl())
         return;
-    if (OlderDesktop())
+    if (IsOlderDesktop())
         GetListCtrl().SetBackgroundColour(ToWxColour(m_clrRowOdd));
     GetListCtrl().Refresh(true);
 }

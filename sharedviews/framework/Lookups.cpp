@@ -13,6 +13,7 @@
 #include "data/VarArtSet.h"
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "utl/FiscalCode.h"
 #include "win/msgbox.h"
 

@@ -6,6 +6,7 @@
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
 #include "db/LostWork.h"
+#include "db/Parking.h"
 #include "db/Savepoint.h"
 #include "win/msgbox_retry.h"
 

@@ -12,7 +12,7 @@
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
 #include "company/DittaCalendar.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "data/ComuniSet.h"
 #include "data/DipendentiSet.h"
 #include "framework/BoundQuery.h"

@@ -15,7 +15,7 @@
 #include "DialogPhone.h"
 
 #include "db/ErrorInfo.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/ListObject.h"

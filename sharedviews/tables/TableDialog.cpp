@@ -18,6 +18,7 @@
 #include "db/WorkKeeping.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -222,7 +223,7 @@ CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows
         m_pList->InsertColumn(
             static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
             std::max(columns[i].minimum, profile.GetProfileInt("Lists", columns[i].key, columns[i].width)));
-    if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
+    if (IsOlderDesktop())
         m_pList->SetBackgroundColour(m_rowOdd);
     m_pList->SetCellColourHook(
         [this](int nItem, int nSubItem, wxColour& text, wxColour& back) { return StripeColours(nItem, nSubItem, text, back); });

@@ -19,6 +19,7 @@
 #include "data/ClientiSet.h"
 #include "framework/BoundQuery.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/NumberingLock.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCli.h"

@@ -15,6 +15,7 @@
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "registers/ClientiView.h"
 #include "registers/FirstCli.h"
 #include "registers/FirstFor.h"

@@ -12,7 +12,7 @@
 #include "TestFrame.h"
 #include "TestListView.h"
 #include "data/ClientiSet.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCli.h"
 

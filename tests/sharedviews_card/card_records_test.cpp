@@ -11,7 +11,7 @@
 #include "framework/BoundQuery.h"
 #include "data/ClientiSet.h"
 #include "db/DraftTables.h"
-#include "db/LockWait.h"
+#include "db/Parking.h"
 #include "registers/CardDraft.h"
 #include "registers/CodeProposal.h"
 #include "registers/ContactLists.h"

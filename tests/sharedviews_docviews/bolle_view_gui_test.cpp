@@ -12,6 +12,7 @@
 #include "TwoWorkstations.h"
 #include "db/DraftTables.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "docviews/DocSheet.h"
 #include "FulfilmentData.h"
 #include "docpages/Fulfilment.h"

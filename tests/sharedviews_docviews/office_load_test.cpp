@@ -31,6 +31,7 @@
 
 #include "OtherWorkstation.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"

@@ -7,7 +7,7 @@
 #include "db/Session.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
-#include "win/profile.h"
+#include "win/settings.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -376,7 +376,7 @@ bool CSQLConnDlg::CreateServerDatabase()
     CMsgDlg* pMsgDlg = msgDlg->Create(this) ? msgDlg.get() : nullptr;
     std::unique_ptr<wxBusyCursor> wait = std::make_unique<wxBusyCursor>();
 
-    const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
+    const wxString directory = GetSettingsDirectory();
     if (directory.empty())
         return false;
     wxFileName templateFile(directory, "Brivolta.mdb");

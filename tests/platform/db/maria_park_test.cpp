@@ -9,6 +9,7 @@
 #include "OtherWorkstation.h"
 #include "PgLocks.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
 #include "db/MariaConnection.h"
 #include "db/Savepoint.h"
 #include "db/ConnectionString.h"

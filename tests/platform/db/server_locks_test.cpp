@@ -8,6 +8,7 @@
 #include "db/LockWait.h"
 #include "db/MariaConnection.h"
 #include "db/NumberingLock.h"
+#include "db/Parking.h"
 #include "db/PgConnectOptions.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"

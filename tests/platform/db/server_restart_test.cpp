@@ -15,6 +15,8 @@
 #include "db/DataSource.h"
 #include "db/ErrorInfo.h"
 #include "db/LockWait.h"
+#include "db/Parking.h"
+#include "db/Parking.h"
 #include "db/Reconnect.h"
 #include "db/Session.h"
 

@@ -1,4 +1,5 @@
 #include "win/profile.h"
+#include "win/settings.h"
 
 #include "ScopedEnv.h"
 #include "TestEnv.h"
@@ -381,4 +382,31 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenOver)
     CProfile after(UserFile().string());
     EXPECT_EQ(after.GetProfileString("Settings", "Connection"), "Data Source=other.sqlite");
     EXPECT_EQ(after.GetProfileInt("Settings", "Style", 1), 3);
+}
+
+// The values many places read through one accessor are the ones the profile file names.
+TEST_F(ProfileTest, NamedValuesReadTheirEntriesOfTheFile)
+{
+    struct Case {
+        const char* text;
+        wxString directory;
+        bool olderDesktop;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"[Settings]\nDirectory=/opt/brivolta/share\n[Application]\nSysVer=7\n", "/opt/brivolta/share", true},
+        {"[Application]\nSysVer=8\n", "", false},
+        {"[Application]\nSysVer=10\n", "", false},
+        {"[Application]\nSysVer=otto\n", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testenv::WriteFile(UserFile(), c.text);
+        SetAppProfile(CProfile::OpenUser("Velmora", "Brivolta"));
+        EXPECT_EQ(GetSettingsDirectory(), c.directory);
+        EXPECT_EQ(IsOlderDesktop(), c.olderDesktop);
+    }
+    EXPECT_TRUE(WriteSettingsDirectory("/usr/share/brivolta"));
+    EXPECT_EQ(CProfile::OpenUser("Velmora", "Brivolta")->GetProfileString("Settings", "Directory"), "/usr/share/brivolta");
+    SetAppProfile(nullptr);
 }
