@@ -31,7 +31,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     if (!m_session.IsOpen())
         return E_UNEXPECTED;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + query.where + query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + CountedFrom() + query.where + query.orderBy;
     HRESULT hr = m_session.GetConnection()->Prepare(sql, st);
     if (SUCCEEDED(hr))
         hr = Bind(*st, query.params);
@@ -46,6 +46,7 @@ HRESULT CKeyedRows::Open(const Query& query)
         return m_session.Failed(hr);
     DropPages();
     m_query = query;
+    m_boundsRead = 0;
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
@@ -69,6 +70,7 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
         return E_FAIL;
     DropPages();
     m_query = query;
+    m_boundsRead = 0;
     m_keys.clear();
     m_rowOfKey.clear();
     m_keysPending = true;
@@ -87,7 +89,7 @@ bool CKeyedRows::ReadKeys() const
     if (!m_keysPending)
         return true;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where + m_query.orderBy;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + CountedFrom() + m_query.where + m_query.orderBy;
     if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) ||
         FAILED(Bind(*st, m_query.params)) || FAILED(st->Execute()))
         return false;
@@ -274,7 +276,84 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
         return "SELECT COUNT(*)" + MergedFrom("", query, also);
     const std::string where =
         also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
-    return std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + where;
+    return std::string("SELECT COUNT(") + m_key + ") FROM " + CountedFrom() + where;
+}
+
+bool CKeyedRows::ForcesPeriodIndex() const
+{
+    if (!m_periodIndex || !m_session.IsOpen() || m_session.GetConnection()->engine() != db::Engine::MariaDB)
+        return false;
+    if (m_hasPeriodIndex < 0) {
+        // Named only where the database has it: a statement naming an index the table lacks
+        // fails. Looked up once a session; a look-up that fails names none.
+        const std::string_view key(m_key);
+        const std::string table(key.substr(0, key.find('.')));
+        std::unique_ptr<db::Statement> st;
+        m_hasPeriodIndex =
+            key.find('.') != std::string_view::npos &&
+                    SUCCEEDED(m_session.GetConnection()->Prepare(
+                        "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                        "TABLE_NAME = ? AND INDEX_NAME = ?",
+                        st)) &&
+                    SUCCEEDED(st->BindText(1, table)) && SUCCEEDED(st->BindText(2, m_periodIndex)) &&
+                    SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) && st->GetInt(0) > 0
+                ? 1
+                : 0;
+    }
+    return m_hasPeriodIndex == 1;
+}
+
+std::string CKeyedRows::CountedFrom() const
+{
+    const std::string_view key(m_key);
+    const std::string_view table(m_table);
+    const std::string_view own = key.substr(0, key.find('.'));
+    if (key.find('.') == std::string_view::npos || !table.starts_with(own) ||
+        (table.size() > own.size() && table[own.size()] != ' ') || !ForcesPeriodIndex())
+        return m_table;
+    return std::string(own) + " FORCE INDEX FOR JOIN (" + m_periodIndex + ")" + std::string(table.substr(own.size()));
+}
+
+namespace {
+
+// The number of parameter markers in `sql`.
+size_t MarkersIn(std::string_view sql)
+{
+    const std::vector<db::SqlToken> tokens = db::TokenizeSql(sql);
+    return static_cast<size_t>(
+        std::count_if(tokens.begin(), tokens.end(), [](const db::SqlToken& t) { return t.is(db::SqlToken::Param); }));
+}
+
+} // namespace
+
+bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
+{
+    if (m_boundsRead == 0) {
+        m_boundsRead = -1;
+        const std::string_view key(m_key);
+        const size_t fixed = m_joined ? LeadingConditionsWithout(m_query, m_joined) : 0;
+        if (fixed > 0 && m_query.where.starts_with(" WHERE ") && ForcesPeriodIndex()) {
+            const std::string table(key.substr(0, key.find('.')));
+            const std::string leading = m_query.where.substr(0, fixed);
+            const std::vector<Param> params(
+                m_query.params.begin(),
+                m_query.params.begin() + static_cast<std::ptrdiff_t>(std::min(MarkersIn(leading), m_query.params.size())));
+            std::unique_ptr<db::Statement> st;
+            if (SUCCEEDED(m_session.GetConnection()->Prepare("SELECT MIN(" + std::string(m_key) + "), MAX(" +
+                                                                 std::string(m_key) + ") FROM " + table +
+                                                                 " FORCE INDEX (" + m_periodIndex + ")" + leading,
+                                                             st)) &&
+                SUCCEEDED(Bind(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) &&
+                !st->IsNull(1)) {
+                m_leastKey = st->GetInt(0);
+                m_greatestKey = st->GetInt(1);
+                m_boundsRead = 1;
+            }
+        }
+    }
+    least = m_leastKey;
+    greatest = m_greatestKey;
+    return m_boundsRead == 1;
 }
 
 namespace {
@@ -338,6 +417,14 @@ int CKeyedRows::PlaceOfKey(long id) const
             own[i].bound = st->GetInt(col);
     }
     st->Close();
+    if (order.size() == 1) {
+        const int after = RowsAfterKey(id);
+        if (after >= 0 && after < GetRowCount()) {
+            const int row = GetRowCount() - 1 - after;
+            m_placedKeys[row] = static_cast<std::int32_t>(id);
+            return row;
+        }
+    }
 
     // The rows before the key's in the query's order. A null sorts below every value, on every
     // engine (the server's order is written so). Each value's markers are listed in the order
@@ -398,6 +485,25 @@ int CKeyedRows::PlaceOfKey(long id) const
     return static_cast<int>(row);
 }
 
+int CKeyedRows::RowsAfterKey(long id) const
+{
+    // A selection kept is most often near the end, where the newest rows are: a few pages of
+    // rows after it are read from the key on, not the period's rows before it.
+    static constexpr int kFew = 16 * kPageRows;
+    const bool ascending = m_query.order.front().ascending;
+    const std::string sql = std::string("SELECT COUNT(*) FROM (SELECT ") + m_key + " FROM " + m_table + " WHERE (" +
+                            m_query.where.substr(std::string_view(" WHERE ").size()) + ") AND " + m_key +
+                            (ascending ? " > ?" : " < ?") + " ORDER BY " + m_key + (ascending ? " ASC" : " DESC") +
+                            " LIMIT " + std::to_string(kFew) + ") AS Dopo";
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
+        FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()) ||
+        st->MoveNext() != S_OK || st->IsNull(0))
+        return -1;
+    const std::int64_t after = st->GetInt(0);
+    return after < kFew ? static_cast<int>(after) : -1;
+}
+
 // ---- pages --------------------------------------------------------------------------------
 
 bool CKeyedRows::PreparePage()
@@ -425,13 +531,15 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         // down would make the server walk every row before it whole: the keys are read, as on
         // the file. Where the server reads the period merged (MergesJoined), rows nearer the end
         // than the top come instead by their place from the end, in the key's order turned
-        // round, so that the place is reached by the rows after it alone. (MariaDB walks the
-        // key's index for that order, every row of the years on the other side of the period:
-        // there the keys are read.)
+        // round, so that the place is reached by the rows after it alone; so too on MariaDB,
+        // from the period's last key (KeyBounds). A place in the middle is reached no sooner
+        // by walking there: the keys are read.
         if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
             const bool byKey = OrderedByKey();
             const int after = GetRowCount() - first - count; // the rows after those asked for
-            if (!byKey || (after >= 0 && after < first && MergesJoined(m_query))) {
+            std::int64_t least = 0, greatest = 0;
+            if (!byKey ||
+                (after >= 0 && after < first && (MergesJoined(m_query) || KeyBounds(least, greatest)))) {
                 ++m_placedReadsFurther;
                 return ReadPlacedRows(first, count, read, byKey);
             }
@@ -491,12 +599,22 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
                         (offset >= kPlacedPages * kPageRows ||
                          (!m_query.order.empty() &&
                           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
+    // On MariaDB, in the key's order, the walk of the key's index starts at the period's first
+    // key (its last from the end); in another order the period's index is named to the server.
+    std::int64_t least = 0, greatest = 0;
+    const bool bounded = !merged && OrderedByKey() && KeyBounds(least, greatest);
     std::unique_ptr<db::Statement>& placed = fromEnd ? (merged ? m_mergedEndStatement : m_endStatement)
                                                      : (merged ? m_mergedPlacedStatement : m_placedStatement);
     if (!placed) {
         const std::string select = PageSelect();
-        const std::string from =
-            merged ? MergedFrom(select + orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
+        std::string from;
+        if (merged)
+            from = MergedFrom(select + orderBy, m_query, {});
+        else if (bounded)
+            from = std::string(" FROM ") + m_table + " WHERE (" + m_query.where.substr(std::string_view(" WHERE ").size()) +
+                   ") AND " + m_key + (fromEnd == m_query.order.front().ascending ? " <= ?" : " >= ?");
+        else
+            from = std::string(" FROM ") + (OrderedByKey() ? std::string(m_table) : CountedFrom()) + m_query.where;
         const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
         if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
             placed.reset();
@@ -504,8 +622,11 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
         }
     }
     db::Statement& st = *placed;
+    int p = static_cast<int>(m_query.params.size());
+    // The bound's own key: the period's greatest where the walk goes down the keys.
     if (FAILED(Bind(st, m_query.params)) ||
-        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, offset)) || FAILED(st.Execute()))
+        (bounded && FAILED(st.BindInt(++p, fromEnd == m_query.order.front().ascending ? greatest : least))) ||
+        FAILED(st.BindInt(++p, offset)) || FAILED(st.Execute()))
         return false;
     HRESULT hr = S_OK;
     int at = 0;

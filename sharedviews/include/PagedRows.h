@@ -33,7 +33,11 @@ class CKeyedRows {
 public:
     static constexpr int kPageRows = 64;
 
-    void SetSession(const db::CSession& session) { m_session = session; }
+    void SetSession(const db::CSession& session)
+    {
+        m_session = session;
+        m_hasPeriodIndex = -1;
+    }
     const db::CSession& GetSession() const { return m_session; }
 
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
@@ -69,6 +73,10 @@ protected:
         m_joined = joined;
         m_joinedKey = joinedKey;
     }
+    // The index of the key's table whose leading columns serve the list's leading conditions
+    // (the company and the period: "Fatture_IDDitta_Data"). MariaDB's planner, on a company's
+    // whole years, reads another index of the company from end to end instead: it is named to it.
+    void SetPeriodIndex(const char* index) { m_periodIndex = index; }
     // The key of a row; 0 off the rows.
     long KeyAt(int row) const;
     // The row of a key; -1 when the list does not hold it.
@@ -125,6 +133,19 @@ private:
     // The row of a key in a counted query from the rows before it in the query's order:
     // -1 when the query leaves the key out, -2 when it cannot tell (the keys must be read).
     int PlaceOfKey(long id) const;
+    // In the key's own order alone, the rows after the key when they are few (fewer than a
+    // bound), so that a key near the end is placed without counting the period again; -1 when
+    // they are not few or cannot be read.
+    int RowsAfterKey(long id) const;
+    // The table's FROM part, on MariaDB the key's table read through the period's index
+    // (SetPeriodIndex) where the database has it.
+    std::string CountedFrom() const;
+    bool ForcesPeriodIndex() const;
+    // On MariaDB the least and the greatest key that the leading conditions of the key's own
+    // table select, from the period's index: a read in the key's order starts at one of them
+    // rather than walking the key's index over the years on the other side of the period.
+    // False when they cannot be read (no index, no row, a condition on another table first).
+    bool KeyBounds(std::int64_t& least, std::int64_t& greatest);
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(std::wstring_view wanted) const;
@@ -144,6 +165,13 @@ private:
     const int m_columns;
     const char* m_joined = nullptr;
     const char* m_joinedKey = nullptr;
+    const char* m_periodIndex = nullptr;
+    // Whether the database has the period's index: -1 not looked up yet on this session.
+    mutable int m_hasPeriodIndex = -1;
+    // The key bounds of the open query: 0 not read, 1 read, -1 not to be had.
+    int m_boundsRead = 0;
+    std::int64_t m_leastKey = 0;
+    std::int64_t m_greatestKey = 0;
     db::CSession m_session;
     Query m_query;
     // Read on first need for a counted query: the const lookups of a row's key fill them in.
