@@ -315,7 +315,7 @@ public:
             const bool joinedOrder = !query.order.empty() &&
                                      query.order.front().expression.find(std::string(m_def.joinedOnKey) + ".") != std::string::npos;
             const std::string order = byKey ? keyOrder : query.orderBy;
-            sql = byKey || joinedOrder || top >= 128 ? Merged(Columns(), query, order) + order
+            sql = byKey || joinedOrder || top >= 128 ? Merged(Columns(), query, "", order) + order
                                                      : Columns() + " FROM " + m_def.from + query.where + order;
         } else if (byKey) {
             std::int64_t least = 0, greatest = 0;
@@ -437,15 +437,16 @@ private:
     }
     // PostgreSQL: `select` over the period's rows of the key's table in key order merged with
     // the summaries' rows in key order from the period's least key, the other conditions and
-    // `also` after the join.
-    std::string Merged(const std::string& select, const listquery::Query& query, const std::string& also) const
+    // `also` after the join; each side gives the columns that `select`, `order` and they name.
+    std::string Merged(const std::string& select, const listquery::Query& query, const std::string& also,
+                       const std::string& order = {}) const
     {
         const std::string key = m_def.key, joined = m_def.joinedOnKey, joinedKey = m_def.joinedKey;
         const std::string leading = Leading(query);
         std::string rest = query.where.substr(leading.size()) + also;
         if (!rest.empty())
             rest = " WHERE " + rest.substr(5);
-        const std::string outer = select + " " + query.orderBy + rest;
+        const std::string outer = select + " " + order + rest;
         return select + " FROM (SELECT " + Named(m_table, key + " " + outer) + " FROM " + m_table + leading +
                " ORDER BY " + key + " NULLS FIRST OFFSET 0) AS " + m_table + " INNER JOIN (SELECT " +
                Named(joined, joinedKey + " " + outer) + " FROM " + joined +

@@ -285,20 +285,24 @@ bool CKeyedRows::ForcesPeriodIndex() const
         return false;
     if (m_hasPeriodIndex < 0) {
         // Named only where the database has it: a statement naming an index the table lacks
-        // fails. Looked up once a session; a look-up that fails names none.
+        // fails. Looked up once a session, with its columns; a look-up that fails names none.
+        m_hasPeriodIndex = 0;
+        m_periodColumns.clear();
         const std::string_view key(m_key);
-        const std::string table(key.substr(0, key.find('.')));
         std::unique_ptr<db::Statement> st;
-        m_hasPeriodIndex =
-            key.find('.') != std::string_view::npos &&
-                    SUCCEEDED(m_session.GetConnection()->Prepare(
-                        "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
-                        "TABLE_NAME = ? AND INDEX_NAME = ?",
-                        st)) &&
-                    SUCCEEDED(st->BindText(1, table)) && SUCCEEDED(st->BindText(2, m_periodIndex)) &&
-                    SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) && st->GetInt(0) > 0
-                ? 1
-                : 0;
+        if (key.find('.') != std::string_view::npos &&
+            SUCCEEDED(m_session.GetConnection()->Prepare(
+                "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                "TABLE_NAME = ? AND INDEX_NAME = ?",
+                st)) &&
+            SUCCEEDED(st->BindText(1, key.substr(0, key.find('.')))) && SUCCEEDED(st->BindText(2, m_periodIndex)) &&
+            SUCCEEDED(st->Execute())) {
+            HRESULT hr;
+            while ((hr = st->MoveNext()) == S_OK)
+                if (!st->IsNull(0))
+                    m_periodColumns.emplace_back(st->GetText(0));
+            m_hasPeriodIndex = SUCCEEDED(hr) && !m_periodColumns.empty() ? 1 : 0;
+        }
     }
     return m_hasPeriodIndex == 1;
 }
@@ -331,24 +335,55 @@ bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
     if (m_boundsRead == 0) {
         m_boundsRead = -1;
         const std::string_view key(m_key);
+        const std::string table(key.substr(0, key.find('.')));
         const size_t fixed = m_joined ? LeadingConditionsWithout(m_query, m_joined) : 0;
-        if (fixed > 0 && m_query.where.starts_with(" WHERE ") && ForcesPeriodIndex()) {
-            const std::string table(key.substr(0, key.find('.')));
-            const std::string leading = m_query.where.substr(0, fixed);
-            const std::vector<Param> params(
-                m_query.params.begin(),
-                m_query.params.begin() + static_cast<std::ptrdiff_t>(std::min(MarkersIn(leading), m_query.params.size())));
-            std::unique_ptr<db::Statement> st;
-            if (SUCCEEDED(m_session.GetConnection()->Prepare("SELECT MIN(" + std::string(m_key) + "), MAX(" +
-                                                                 std::string(m_key) + ") FROM " + table +
-                                                                 " FORCE INDEX (" + m_periodIndex + ")" + leading,
-                                                             st)) &&
-                SUCCEEDED(Bind(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) &&
-                !st->IsNull(1)) {
-                m_leastKey = st->GetInt(0);
-                m_greatestKey = st->GetInt(1);
-                m_boundsRead = 1;
+        // The leading conditions that the period's index alone decides (the company, the
+        // period): a filter on another column would have the server read each row of the period.
+        // Fewer conditions select more rows, so the bounds hold the query's rows all the same.
+        std::string conditions;
+        std::vector<Param> params;
+        size_t start = 0, param = 0;
+        for (size_t i = 0; start < fixed && i <= m_query.filterStarts.size(); ++i) {
+            const size_t end = std::min(fixed, i < m_query.filterStarts.size() ? m_query.filterStarts[i] : fixed);
+            if (end <= start)
+                continue;
+            const std::string part = m_query.where.substr(start, end - start);
+            const size_t markers = MarkersIn(part);
+            bool served = true;
+            const std::string named = ColumnsNamed(table, part);
+            for (size_t at = 0; served && at < named.size();) {
+                size_t next = named.find(", ", at);
+                if (next == std::string::npos)
+                    next = named.size();
+                const std::string column = named.substr(at + table.size() + 1, next - at - table.size() - 1);
+                served = std::any_of(m_periodColumns.begin(), m_periodColumns.end(), [&](const std::string& c) {
+                    return c.size() == column.size() &&
+                           std::equal(c.begin(), c.end(), column.begin(), [](char a, char b) {
+                               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                           });
+                });
+                at = next + 2;
             }
+            const std::string_view lead = part.starts_with(" WHERE ") ? " WHERE " : " AND ";
+            if (served && part.starts_with(lead) && param + markers <= m_query.params.size()) {
+                conditions += (conditions.empty() ? " WHERE " : " AND ") + part.substr(lead.size());
+                params.insert(params.end(), m_query.params.begin() + static_cast<std::ptrdiff_t>(param),
+                              m_query.params.begin() + static_cast<std::ptrdiff_t>(param + markers));
+            }
+            param += markers;
+            start = end;
+        }
+        std::unique_ptr<db::Statement> st;
+        if (!conditions.empty() && ForcesPeriodIndex() &&
+            SUCCEEDED(m_session.GetConnection()->Prepare("SELECT MIN(" + std::string(m_key) + "), MAX(" +
+                                                             std::string(m_key) + ") FROM " + table + " FORCE INDEX (" +
+                                                             m_periodIndex + ")" + conditions,
+                                                         st)) &&
+            SUCCEEDED(Bind(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) &&
+            !st->IsNull(1)) {
+            m_leastKey = st->GetInt(0);
+            m_greatestKey = st->GetInt(1);
+            m_boundsRead = 1;
         }
     }
     least = m_leastKey;

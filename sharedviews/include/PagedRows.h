@@ -168,6 +168,7 @@ private:
     const char* m_periodIndex = nullptr;
     // Whether the database has the period's index: -1 not looked up yet on this session.
     mutable int m_hasPeriodIndex = -1;
+    mutable std::vector<std::string> m_periodColumns; // its columns, as the database names them
     // The key bounds of the open query: 0 not read, 1 read, -1 not to be had.
     int m_boundsRead = 0;
     std::int64_t m_leastKey = 0;
