@@ -524,19 +524,18 @@ int CKeyedRows::RowsAfterKey(long id) const
 {
     // A selection kept is most often near the end, where the newest rows are: a few pages of
     // rows after it are read from the key on, not the period's rows before it.
-    static constexpr int kFew = 16 * kPageRows;
     const bool ascending = m_query.order.front().ascending;
     const std::string sql = std::string("SELECT COUNT(*) FROM (SELECT ") + m_key + " FROM " + m_table + " WHERE (" +
                             m_query.where.substr(std::string_view(" WHERE ").size()) + ") AND " + m_key +
                             (ascending ? " > ?" : " < ?") + " ORDER BY " + m_key + (ascending ? " ASC" : " DESC") +
-                            " LIMIT " + std::to_string(kFew) + ") AS Dopo";
+                            " LIMIT " + std::to_string(kFewRows) + ") AS Dopo";
     std::unique_ptr<db::Statement> st;
     if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
         FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()) ||
         st->MoveNext() != S_OK || st->IsNull(0))
         return -1;
     const std::int64_t after = st->GetInt(0);
-    return after < kFew ? static_cast<int>(after) : -1;
+    return after < kFewRows ? static_cast<int>(after) : -1;
 }
 
 // ---- pages --------------------------------------------------------------------------------
@@ -566,15 +565,17 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         // down would make the server walk every row before it whole: the keys are read, as on
         // the file. Where the server reads the period merged (MergesJoined), rows nearer the end
         // than the top come instead by their place from the end, in the key's order turned
-        // round, so that the place is reached by the rows after it alone; so too on MariaDB,
-        // from the period's last key (KeyBounds). A place in the middle is reached no sooner
-        // by walking there: the keys are read.
+        // round, so that the place is reached by the rows after it alone; so too on MariaDB
+        // within a few pages of the end, from the period's last key (KeyBounds): there a walk
+        // of a hundred thousand rows whole takes longer than the period's keys from its index,
+        // which are read instead.
         if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
             const bool byKey = OrderedByKey();
             const int after = GetRowCount() - first - count; // the rows after those asked for
             std::int64_t least = 0, greatest = 0;
             if (!byKey ||
-                (after >= 0 && after < first && (MergesJoined(m_query) || KeyBounds(least, greatest)))) {
+                (after >= 0 && after < first &&
+                 (MergesJoined(m_query) || (after < kFewRows && KeyBounds(least, greatest))))) {
                 ++m_placedReadsFurther;
                 return ReadPlacedRows(first, count, read, byKey);
             }

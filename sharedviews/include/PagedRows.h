@@ -107,6 +107,8 @@ private:
     // engine in the process, and are read at once.
     static constexpr int kPlacedPages = 2;
     static constexpr int kPlacedReadsFurther = 4;
+    // A few pages of rows: those after a key near the end, counted from the key on.
+    static constexpr int kFewRows = 16 * kPageRows;
 
     bool PreparePage();
     // Reads the ordered keys of a counted query; false when they cannot be read.
