@@ -236,11 +236,11 @@ bool HasParameter(std::string_view sql)
 
 } // namespace
 
-// A merge reads the joined table from its first key, so where its rows are read beyond their
-// key (a filter or a sort on its columns, a page's columns) the reading starts at the period's
-// least key: the years before the period are skipped, not fetched and thrown away. The bound
-// repeats the leading conditions with their parameters named by number: they are the
-// statement's first, so they are bound once.
+// A merge reads the joined table from its first key, so the reading starts at the period's
+// least key: the years before the period are skipped, not walked (a month late in the table had
+// the count read its summaries' keys of every month before it). The bound repeats the leading
+// conditions with their parameters named by number: they are the statement's first, so they
+// are bound once.
 // The caller's own condition (the rows before a key) is read with the leading ones where it
 // names the key's table alone and its markers stay in their order (no marker of the query's
 // follows them): the server then sorts the rows before the key for the merge, not the whole
@@ -258,12 +258,9 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
         rest = " WHERE " + rest.substr(std::string_view(" AND ").size());
     const std::string outer = named + rest;
     const std::string joinedColumns = ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer);
-    std::string from;
-    if (joinedColumns != m_joinedKey) {
-        const std::string column(key.substr(key.find('.') + 1));
-        from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " + m_key +
-               " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
-    }
+    const std::string column(key.substr(key.find('.') + 1));
+    const std::string from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " +
+                             m_key + " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
     return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
            (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
            " INNER JOIN (SELECT " + joinedColumns + " FROM " + m_joined + from + " ORDER BY " + m_joinedKey +
