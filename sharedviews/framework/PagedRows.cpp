@@ -626,10 +626,12 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
                                               (m_query.order.front().ascending ? " DESC" : " ASC")
                                         : m_query.orderBy;
     // Merged (see MergesJoined): an order led by a joined column, which takes every row of the
-    // join, and rows past the first pages. The first pages in an order of the key's own table
-    // come sooner by walking an index of that table.
+    // join, the key's own order, which the merge gives from the period's first key on (a walk of
+    // the key's index would pass every row before the period: a month's first page took most of
+    // a second), and rows past the first pages. The first pages in another order of the key's
+    // own table come sooner by walking an index of that table.
     const bool merged = MergesJoined(m_query) &&
-                        (offset >= kPlacedPages * kPageRows ||
+                        (offset >= kPlacedPages * kPageRows || OrderedByKey() ||
                          (!m_query.order.empty() &&
                           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
     // On MariaDB, in the key's order, the walk of the key's index starts at the period's first
