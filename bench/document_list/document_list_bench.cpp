@@ -301,7 +301,7 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
     const auto server = bench::OpenBaseline(state, d.path, d.session);
     if (!server)
         return;
-    bench::RawPeriodList raw(*server, def);
+    bench::RawPeriodList raw(*server, def, CFattureView::Definition().dateColumn);
     SidesOf(state, d, statement, raw, [] { return std::size_t{0}; }, go);
     bench::BaselineFailed(state, raw);
 }

@@ -331,7 +331,7 @@ void BM_List(benchmark::State& state)
     const auto server = bench::OpenBaseline(state, d->path, d->session);
     if (!server)
         return;
-    bench::RawPeriodList list(*server, CPNView::ListDefinition());
+    bench::RawPeriodList list(*server, CPNView::ListDefinition(), "PrimaNota.Data");
     RunPair(state, *d, ServerSide{list}, bench::Clock::Wall);
     bench::BaselineFailed(state, list);
 }

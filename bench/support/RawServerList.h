@@ -267,14 +267,18 @@ private:
 //   a screen in the key's order: by its place from the nearer end of the period, the walk of
 //     the key's index started at the period's first or last key (read from the period's
 //     index on MariaDB; on PostgreSQL the same merge as the count);
-//   a screen in another order: the period's rows through its index, sorted by the server;
+//   a screen in another order: the period's rows through its index, sorted by the server (on
+//     MariaDB, in an order led by a summary's column, the summaries over the period's range of
+//     keys first, each finding its document by the key);
 //   the keys in order: through the period's index;
 //   the row of a key near the end: the rows after it, read from the key on.
 class RawPeriodList {
 public:
-    RawPeriodList(RawDb& raw, const registers::ListDef& def)
+    // `period`: the column of the period ("Fatture.Data"), which with the company's the
+    // period's index holds.
+    RawPeriodList(RawDb& raw, const registers::ListDef& def, std::string period)
         : m_raw(raw), m_def(def), m_table(std::string(def.key).substr(0, std::string(def.key).find('.'))),
-          m_page(raw.Prepare(PageByKey(def)))
+          m_period(std::move(period)), m_page(raw.Prepare(PageByKey(def)))
     {
         if (!def.joinedOnKey || !def.joinedKey || !def.periodIndex)
             Fail("the list names no summary joined on its key or no period's index");
@@ -324,6 +328,19 @@ public:
             sql = Columns() + " FROM " + m_def.from + " WHERE (" + query.where.substr(7) + ") AND " + m_def.key +
                   (up ? " >= ?" : " <= ?") + keyOrder;
             values.push_back(RawInt(up ? least : greatest));
+        } else if (query.order.front().expression.find(std::string(m_def.joinedOnKey) + ".") != std::string::npos) {
+            // Led by a summary's column: the summaries over the period's range of keys, each
+            // finding its document by the key.
+            std::int64_t least = 0, greatest = 0;
+            if (!Bounds(query, least, greatest))
+                return 0;
+            const std::string from = m_def.from;
+            const std::string join = m_table + " INNER JOIN " + m_def.joinedOnKey + " ON ";
+            sql = Columns() + " FROM " + m_def.joinedOnKey + " STRAIGHT_JOIN " + m_table + " ON " +
+                  from.substr(join.size()) + " WHERE (" + query.where.substr(7) + ") AND " + m_def.joinedKey +
+                  " BETWEEN ? AND ?" + query.orderBy;
+            values.push_back(RawInt(least));
+            values.push_back(RawInt(greatest));
         } else {
             sql = Columns() + " FROM " + Indexed() + query.where + query.orderBy;
         }
@@ -418,16 +435,35 @@ private:
     {
         return query.where.substr(0, listquery::LeadingConditionsWithout(query, m_def.joinedOnKey));
     }
-    // MariaDB: the least and the greatest key of the period, from the period's index.
+    // MariaDB: the least and the greatest key of the period, from the period's index: the
+    // conditions on the company and the period alone.
     bool Bounds(const listquery::Query& query, std::int64_t& least, std::int64_t& greatest)
     {
         const std::string leading = Leading(query);
-        const size_t markers = static_cast<size_t>(std::count(leading.begin(), leading.end(), '?'));
-        std::vector<RawValue> values = RawParams(query.params);
-        values.resize(std::min(values.size(), markers));
+        const std::vector<RawValue> all = RawParams(query.params);
+        std::string conditions;
+        std::vector<RawValue> values;
+        size_t start = 0, param = 0;
+        for (size_t i = 0; i <= query.filterStarts.size() && start < leading.size(); ++i) {
+            const size_t end = std::min(leading.size(), i < query.filterStarts.size() ? query.filterStarts[i] : leading.size());
+            std::string part = leading.substr(start, end - start);
+            const size_t markers = static_cast<size_t>(std::count(part.begin(), part.end(), '?'));
+            std::string rest = part;
+            for (const std::string& column : {std::string(m_def.company), m_period})
+                for (size_t at = rest.find(column); at != std::string::npos; at = rest.find(column))
+                    rest.erase(at, column.size());
+            if (rest.find(m_table + ".") == std::string::npos) {
+                part = part.substr(part.starts_with(" WHERE ") ? 7 : 5);
+                conditions += (conditions.empty() ? " WHERE " : " AND ") + part;
+                for (size_t k = param; k < param + markers && k < all.size(); ++k)
+                    values.push_back(all[k]);
+            }
+            param += markers;
+            start = end;
+        }
         bool found = false;
         m_raw.Run(m_raw.Kept(std::string("SELECT MIN(") + m_def.key + "), MAX(" + m_def.key + ") FROM " + m_table +
-                             " FORCE INDEX (" + m_def.periodIndex + ")" + leading),
+                             " FORCE INDEX (" + m_def.periodIndex + ")" + conditions),
                   values, [&](const RawRow& r) {
                       found = !r.IsNull(0) && !r.IsNull(1);
                       least = found ? r.Int(0) : 0;
@@ -487,6 +523,7 @@ private:
     RawDb& m_raw;
     const registers::ListDef& m_def;
     const std::string m_table;
+    const std::string m_period;
     RawDb::Statement m_page;
     std::string m_failure;
 };

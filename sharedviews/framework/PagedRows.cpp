@@ -517,6 +517,24 @@ int CKeyedRows::PlaceOfKey(long id) const
     return static_cast<int>(row);
 }
 
+bool CKeyedRows::LedByJoined() const
+{
+    return m_joined && !m_query.order.empty() &&
+           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos;
+}
+
+std::string CKeyedRows::JoinedFirst() const
+{
+    // "<own> INNER JOIN <joined> ON <condition>" read the other way round, its order kept.
+    const std::string_view key(m_key), table(m_table);
+    const std::string own(key.substr(0, key.find('.')));
+    const std::string join = own + " INNER JOIN " + m_joined + " ON ";
+    if (!m_joined || key.find('.') == std::string_view::npos || !table.starts_with(join) ||
+        m_session.GetConnection()->engine() != db::Engine::MariaDB)
+        return {};
+    return std::string(m_joined) + " STRAIGHT_JOIN " + own + " ON " + std::string(table.substr(join.size()));
+}
+
 int CKeyedRows::RowsAfterKey(long id) const
 {
     // A selection kept is most often near the end, where the newest rows are: a few pages of
@@ -635,19 +653,27 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
                          (!m_query.order.empty() &&
                           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
     // On MariaDB, in the key's order, the walk of the key's index starts at the period's first
-    // key (its last from the end); in another order the period's index is named to the server.
+    // key (its last from the end). In an order led by a joined column the joined table is read
+    // first, over the period's range of keys, each of its rows then finding its own by the key:
+    // the period read through its own index, each summary then looked up by its key, took five
+    // times as long. In another order the period's index is named to the server.
     std::int64_t least = 0, greatest = 0;
     const bool bounded = !merged && OrderedByKey() && KeyBounds(least, greatest);
+    const std::string joinedFirst = !merged && !bounded && LedByJoined() ? JoinedFirst() : std::string();
+    const bool range = !joinedFirst.empty() && KeyBounds(least, greatest);
     std::unique_ptr<db::Statement>& placed = fromEnd ? (merged ? m_mergedEndStatement : m_endStatement)
                                                      : (merged ? m_mergedPlacedStatement : m_placedStatement);
     if (!placed) {
         const std::string select = PageSelect();
+        const std::string condition = " WHERE (" + m_query.where.substr(std::string_view(" WHERE ").size()) + ") AND ";
         std::string from;
         if (merged)
             from = MergedFrom(select + orderBy, m_query, {});
         else if (bounded)
-            from = std::string(" FROM ") + m_table + " WHERE (" + m_query.where.substr(std::string_view(" WHERE ").size()) +
-                   ") AND " + m_key + (fromEnd == m_query.order.front().ascending ? " <= ?" : " >= ?");
+            from = std::string(" FROM ") + m_table + condition + m_key +
+                   (fromEnd == m_query.order.front().ascending ? " <= ?" : " >= ?");
+        else if (range)
+            from = " FROM " + joinedFirst + condition + m_joinedKey + " BETWEEN ? AND ?";
         else
             from = std::string(" FROM ") + (OrderedByKey() ? std::string(m_table) : CountedFrom()) + m_query.where;
         const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
@@ -661,6 +687,7 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     // The bound's own key: the period's greatest where the walk goes down the keys.
     if (FAILED(Bind(st, m_query.params)) ||
         (bounded && FAILED(st.BindInt(++p, fromEnd == m_query.order.front().ascending ? greatest : least))) ||
+        (range && (FAILED(st.BindInt(++p, least)) || FAILED(st.BindInt(++p, greatest)))) ||
         FAILED(st.BindInt(++p, offset)) || FAILED(st.Execute()))
         return false;
     HRESULT hr = S_OK;

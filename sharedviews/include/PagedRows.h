@@ -148,6 +148,11 @@ private:
     // rather than walking the key's index over the years on the other side of the period.
     // False when they cannot be read (no index, no row, a condition on another table first).
     bool KeyBounds(std::int64_t& least, std::int64_t& greatest);
+    // Whether the query's order is led by a column of the table joined on the key.
+    bool LedByJoined() const;
+    // On MariaDB the table's FROM part with the joined table read first (STRAIGHT_JOIN), the
+    // same rows; empty where the FROM part is not the key's table joined on the key alone.
+    std::string JoinedFirst() const;
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(std::wstring_view wanted) const;

@@ -334,6 +334,7 @@ TEST_P(CountedRows, AListOfACompanysPeriodGivesTheRowsOfItsOrderedKeys)
         {"Documenti_Ditta_Anno", byKey, " AND Documenti.Testo > 'b' AND Documenti.IDDoc > ?"},
         {"Documenti_Ditta_Anno", byKeyDown, " AND Sommari.Totale > ?"},
         {"Documenti_Ditta_Anno", byText, ""},
+        {"Documenti_Ditta_Anno", byTotal, ""},
         {"Documenti_Ditta_Anno", byTotal, " AND Documenti.IDDoc > ?"},
         {"Documenti_Mancante", byKey, ""},
         {"Documenti_Mancante", byTotal, ""},
