@@ -102,7 +102,8 @@ private:
     // Pages of a counted query read by their place, before its keys are read: the first ones,
     // and on a server a few reads further down (the screen of the selected row, a jump of the
     // scroll bar); in the key's own order only those nearer the end than the top where the
-    // server merges the period (MergesJoined), placed from the end. Each read far down costs a
+    // server merges the period (MergesJoined), and on MariaDB those within a few pages of the
+    // end (KeyBounds), placed from the end. Each read far down costs a
     // walk to its place, so scrolling on reads the keys; on the file the keys come from the
     // engine in the process, and are read at once.
     static constexpr int kPlacedPages = 2;
@@ -143,10 +144,10 @@ private:
     // (SetPeriodIndex) where the database has it.
     std::string CountedFrom() const;
     bool ForcesPeriodIndex() const;
-    // On MariaDB the least and the greatest key that the leading conditions of the key's own
-    // table select, from the period's index: a read in the key's order starts at one of them
-    // rather than walking the key's index over the years on the other side of the period.
-    // False when they cannot be read (no index, no row, a condition on another table first).
+    // On MariaDB the least and the greatest key that the leading conditions the period's index
+    // decides alone select (the company, the period), read from that index: a read in the key's
+    // order starts at one of them rather than walking the key's index over the years on the
+    // other side of the period. False when they cannot be read (no index, no row).
     bool KeyBounds(std::int64_t& least, std::int64_t& greatest);
     // Whether the query's order is led by a column of the table joined on the key.
     bool LedByJoined() const;
