@@ -259,8 +259,21 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
     const std::string outer = named + rest;
     const std::string joinedColumns = ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer);
     const std::string column(key.substr(key.find('.') + 1));
+    // The least key from the conditions the period's index decides where it is known (a filter
+    // on the key's table is not read twice), else from every leading one.
+    std::vector<size_t> served;
+    std::string bound = ServedConditions(query, served);
+    if (bound.empty())
+        bound = ParametersNumbered(leading);
+    else {
+        std::string numbered;
+        size_t n = 0;
+        for (const db::SqlToken& t : db::TokenizeSql(bound))
+            numbered += t.is(db::SqlToken::Param) && n < served.size() ? "$" + std::to_string(served[n++] + 1) : t.text;
+        bound = numbered;
+    }
     const std::string from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " +
-                             m_key + " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
+                             m_key + " FROM " + table + bound + " OFFSET 0) AS Periodo)";
     return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
            (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
            " INNER JOIN (SELECT " + joinedColumns + " FROM " + m_joined + from + " ORDER BY " + m_joinedKey +
@@ -276,9 +289,12 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
     return std::string("SELECT COUNT(") + m_key + ") FROM " + CountedFrom() + where;
 }
 
-bool CKeyedRows::ForcesPeriodIndex() const
+bool CKeyedRows::PeriodIndexKnown() const
 {
-    if (!m_periodIndex || !m_session.IsOpen() || m_session.GetConnection()->engine() != db::Engine::MariaDB)
+    if (!m_periodIndex || !m_session.IsOpen())
+        return false;
+    const db::Engine engine = m_session.GetConnection()->engine();
+    if (engine != db::Engine::MariaDB && engine != db::Engine::PostgreSQL)
         return false;
     if (m_hasPeriodIndex < 0) {
         // Named only where the database has it: a statement naming an index the table lacks
@@ -287,11 +303,15 @@ bool CKeyedRows::ForcesPeriodIndex() const
         m_periodColumns.clear();
         const std::string_view key(m_key);
         std::unique_ptr<db::Statement> st;
-        if (key.find('.') != std::string_view::npos &&
-            SUCCEEDED(m_session.GetConnection()->Prepare(
-                "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
-                "TABLE_NAME = ? AND INDEX_NAME = ?",
-                st)) &&
+        const char* const sql =
+            engine == db::Engine::MariaDB
+                ? "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME = ? AND INDEX_NAME = ?"
+                : "SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+                  "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid JOIN pg_catalog.pg_attribute a ON a.attrelid = "
+                  "i.indrelid AND a.attnum = ANY (i.indkey) WHERE lower(t.relname) = lower(?) AND lower(c.relname) = "
+                  "lower(?) AND pg_catalog.pg_table_is_visible(c.oid)";
+        if (key.find('.') != std::string_view::npos && SUCCEEDED(m_session.GetConnection()->Prepare(sql, st)) &&
             SUCCEEDED(st->BindText(1, key.substr(0, key.find('.')))) && SUCCEEDED(st->BindText(2, m_periodIndex)) &&
             SUCCEEDED(st->Execute())) {
             HRESULT hr;
@@ -302,6 +322,11 @@ bool CKeyedRows::ForcesPeriodIndex() const
         }
     }
     return m_hasPeriodIndex == 1;
+}
+
+bool CKeyedRows::ForcesPeriodIndex() const
+{
+    return m_session.IsOpen() && m_session.GetConnection()->engine() == db::Engine::MariaDB && PeriodIndexKnown();
 }
 
 std::string CKeyedRows::CountedFrom() const
@@ -327,51 +352,66 @@ size_t MarkersIn(std::string_view sql)
 
 } // namespace
 
+// The leading conditions that the period's index alone decides (the company, the period): a
+// filter on another column would have the server read each row of the period. Fewer conditions
+// select more rows, so a bound read with them holds the query's rows all the same.
+std::string CKeyedRows::ServedConditions(const Query& query, std::vector<size_t>& params) const
+{
+    params.clear();
+    if (!m_joined || !PeriodIndexKnown())
+        return {};
+    const std::string_view key(m_key);
+    const std::string table(key.substr(0, key.find('.')));
+    const size_t fixed = LeadingConditionsWithout(query, m_joined);
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    std::string conditions;
+    size_t start = 0, param = 0;
+    for (size_t i = 0; start < fixed && i <= query.filterStarts.size(); ++i) {
+        const size_t end = std::min(fixed, i < query.filterStarts.size() ? query.filterStarts[i] : fixed);
+        if (end <= start)
+            continue;
+        const std::string part = query.where.substr(start, end - start);
+        const size_t markers = MarkersIn(part);
+        bool served = true;
+        const std::string named = ColumnsNamed(table, part);
+        for (size_t at = 0; served && at < named.size();) {
+            size_t next = named.find(", ", at);
+            if (next == std::string::npos)
+                next = named.size();
+            const std::string_view column = std::string_view(named).substr(at + table.size() + 1, next - at - table.size() - 1);
+            served = std::any_of(m_periodColumns.begin(), m_periodColumns.end(),
+                                 [&](const std::string& c) { return sameName(c, column); });
+            at = next + 2;
+        }
+        const std::string_view lead = part.starts_with(" WHERE ") ? " WHERE " : " AND ";
+        if (served && part.starts_with(lead) && param + markers <= query.params.size()) {
+            conditions += (conditions.empty() ? " WHERE " : " AND ") + part.substr(lead.size());
+            for (size_t p = param; p < param + markers; ++p)
+                params.push_back(p);
+        }
+        param += markers;
+        start = end;
+    }
+    return conditions;
+}
+
 bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
 {
     if (m_boundsRead == 0) {
         m_boundsRead = -1;
         const std::string_view key(m_key);
         const std::string table(key.substr(0, key.find('.')));
-        const size_t fixed = m_joined ? LeadingConditionsWithout(m_query, m_joined) : 0;
-        // The leading conditions that the period's index alone decides (the company, the
-        // period): a filter on another column would have the server read each row of the period.
-        // Fewer conditions select more rows, so the bounds hold the query's rows all the same.
-        std::string conditions;
+        std::vector<size_t> served;
+        const std::string conditions = ForcesPeriodIndex() ? ServedConditions(m_query, served) : std::string();
         std::vector<Param> params;
-        size_t start = 0, param = 0;
-        for (size_t i = 0; start < fixed && i <= m_query.filterStarts.size(); ++i) {
-            const size_t end = std::min(fixed, i < m_query.filterStarts.size() ? m_query.filterStarts[i] : fixed);
-            if (end <= start)
-                continue;
-            const std::string part = m_query.where.substr(start, end - start);
-            const size_t markers = MarkersIn(part);
-            bool served = true;
-            const std::string named = ColumnsNamed(table, part);
-            for (size_t at = 0; served && at < named.size();) {
-                size_t next = named.find(", ", at);
-                if (next == std::string::npos)
-                    next = named.size();
-                const std::string column = named.substr(at + table.size() + 1, next - at - table.size() - 1);
-                served = std::any_of(m_periodColumns.begin(), m_periodColumns.end(), [&](const std::string& c) {
-                    return c.size() == column.size() &&
-                           std::equal(c.begin(), c.end(), column.begin(), [](char a, char b) {
-                               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                           });
-                });
-                at = next + 2;
-            }
-            const std::string_view lead = part.starts_with(" WHERE ") ? " WHERE " : " AND ";
-            if (served && part.starts_with(lead) && param + markers <= m_query.params.size()) {
-                conditions += (conditions.empty() ? " WHERE " : " AND ") + part.substr(lead.size());
-                params.insert(params.end(), m_query.params.begin() + static_cast<std::ptrdiff_t>(param),
-                              m_query.params.begin() + static_cast<std::ptrdiff_t>(param + markers));
-            }
-            param += markers;
-            start = end;
-        }
+        for (const size_t p : served)
+            params.push_back(m_query.params[p]);
         std::unique_ptr<db::Statement> st;
-        if (!conditions.empty() && ForcesPeriodIndex() &&
+        if (!conditions.empty() &&
             SUCCEEDED(m_session.GetConnection()->Prepare("SELECT MIN(" + std::string(m_key) + "), MAX(" +
                                                              std::string(m_key) + ") FROM " + table + " FORCE INDEX (" +
                                                              m_periodIndex + ")" + conditions,

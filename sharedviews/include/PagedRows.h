@@ -143,7 +143,12 @@ private:
     // The table's FROM part, on MariaDB the key's table read through the period's index
     // (SetPeriodIndex) where the database has it.
     std::string CountedFrom() const;
+    // Whether the database has the period's index (MariaDB, PostgreSQL), its columns read.
+    bool PeriodIndexKnown() const;
     bool ForcesPeriodIndex() const;
+    // " WHERE ..." of the query's leading conditions that the period's index decides alone,
+    // with the places of their parameters among the query's; empty where none is known.
+    std::string ServedConditions(const Query& query, std::vector<size_t>& params) const;
     // On MariaDB the least and the greatest key that the leading conditions the period's index
     // decides alone select (the company, the period), read from that index: a read in the key's
     // order starts at one of them rather than walking the key's index over the years on the
