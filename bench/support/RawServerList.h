@@ -435,15 +435,14 @@ private:
     {
         return query.where.substr(0, listquery::LeadingConditionsWithout(query, m_def.joinedOnKey));
     }
-    // MariaDB: the least and the greatest key of the period, from the period's index: the
-    // conditions on the company and the period alone.
-    bool Bounds(const listquery::Query& query, std::int64_t& least, std::int64_t& greatest)
+    // " WHERE ..." of the leading conditions on the company and the period alone, with the
+    // places of their values among the query's.
+    std::string PeriodConditions(const listquery::Query& query, std::vector<size_t>& places) const
     {
         const std::string leading = Leading(query);
-        const std::vector<RawValue> all = RawParams(query.params);
         std::string conditions;
-        std::vector<RawValue> values;
         size_t start = 0, param = 0;
+        places.clear();
         for (size_t i = 0; i <= query.filterStarts.size() && start < leading.size(); ++i) {
             const size_t end = std::min(leading.size(), i < query.filterStarts.size() ? query.filterStarts[i] : leading.size());
             std::string part = leading.substr(start, end - start);
@@ -455,12 +454,24 @@ private:
             if (rest.find(m_table + ".") == std::string::npos) {
                 part = part.substr(part.starts_with(" WHERE ") ? 7 : 5);
                 conditions += (conditions.empty() ? " WHERE " : " AND ") + part;
-                for (size_t k = param; k < param + markers && k < all.size(); ++k)
-                    values.push_back(all[k]);
+                for (size_t k = param; k < param + markers; ++k)
+                    places.push_back(k);
             }
             param += markers;
             start = end;
         }
+        return conditions;
+    }
+    // MariaDB: the least and the greatest key of the period, from the period's index.
+    bool Bounds(const listquery::Query& query, std::int64_t& least, std::int64_t& greatest)
+    {
+        std::vector<size_t> places;
+        const std::string conditions = PeriodConditions(query, places);
+        const std::vector<RawValue> all = RawParams(query.params);
+        std::vector<RawValue> values;
+        for (const size_t k : places)
+            if (k < all.size())
+                values.push_back(all[k]);
         bool found = false;
         m_raw.Run(m_raw.Kept(std::string("SELECT MIN(") + m_def.key + "), MAX(" + m_def.key + ") FROM " + m_table +
                              " FORCE INDEX (" + m_def.periodIndex + ")" + conditions),
@@ -470,6 +481,20 @@ private:
                       greatest = found ? r.Int(1) : 0;
                   });
         return found;
+    }
+    // PostgreSQL: the summaries from the period's least key, its conditions' values named by
+    // their places among the statement's.
+    std::string FromPeriodsLeast(const listquery::Query& query) const
+    {
+        std::vector<size_t> places;
+        const std::string conditions = PeriodConditions(query, places);
+        std::string numbered;
+        size_t n = 0;
+        for (const char c : conditions)
+            numbered += c == '?' && n < places.size() ? "$" + std::to_string(places[n++] + 1) : std::string(1, c);
+        const std::string key = m_def.key;
+        return " WHERE " + std::string(m_def.joinedKey) + " >= (SELECT MIN(" + key.substr(key.find('.') + 1) +
+               ") FROM (SELECT " + key + " FROM " + m_table + numbered + " OFFSET 0) AS Periodo)";
     }
     // PostgreSQL: `select` over the period's rows of the key's table in key order merged with
     // the summaries' rows in key order from the period's least key, the other conditions and
@@ -486,7 +511,7 @@ private:
         return select + " FROM (SELECT " + Named(m_table, key + " " + outer) + " FROM " + m_table + leading +
                " ORDER BY " + key + " NULLS FIRST OFFSET 0) AS " + m_table + " INNER JOIN (SELECT " +
                Named(joined, joinedKey + " " + outer) + " FROM " + joined +
-               RawServerList::FromLeast(key, joinedKey, leading) + " ORDER BY " + joinedKey +
+               FromPeriodsLeast(query) + " ORDER BY " + joinedKey +
                " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
     }
     // The columns of `table` that `sql` names, each once.
