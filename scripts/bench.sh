@@ -18,10 +18,14 @@ results=${BRIVOLTA_BENCH_RESULTS:-$root/build/bench-results}
 mkdir -p "$results"
 
 # Each benchmark's firm size where its command line sets one (the others' defaults are theirs).
+# The document list and the journal run at their own size, a million rows: at a hundred thousand
+# a statement that reads the company's whole years still looks fast (about a quarter of an
+# hour more for the two, most of it making the data on the three engines).
 firm_size() {
   case "$1" in
-    bench_account_statement | bench_first_note_list | bench_first_note_posting) echo --entries=100000 ;;
-    bench_document_list) echo --invoices=100000 ;;
+    bench_account_statement | bench_first_note_posting) echo --entries=100000 ;;
+    bench_first_note_list) echo --entries=1000000 ;;
+    bench_document_list) echo --invoices=1000000 ;;
     bench_movement_print) echo --documents=20000 ;;
   esac
 }

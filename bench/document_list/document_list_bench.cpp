@@ -1,11 +1,13 @@
 // The invoices' list over a generated company (bench/gen_shared: a million invoices with their
 // summary rows over five years by default) through the list's own rows (CRegisterRows with the
 // invoices' columns, period and filters: COUNT, the first page by its place, the ordered keys
-// when needed, pages by key), against the same count and list statements stepped for one
-// screen straight on the engine: with the sqlite3 API on SQLite, libpq on PostgreSQL and the
-// MariaDB client on MariaDB, the repetitions interleaved. Each side does what the list does on its engine: on the file the
-// ordered keys place far rows and keys; on the server far rows come by their place and a key's
-// row is counted there. The cases: the first screen of a one-year period, a screen far down,
+// when needed, pages by key), against a baseline straight on the engine, the repetitions
+// interleaved: on SQLite the same count and list statements stepped for one screen with the
+// sqlite3 API, the ordered keys placing far rows and keys; on PostgreSQL (libpq) and MariaDB
+// (its client) each step the fast way (bench::RawPeriodList: the period read through the
+// index that serves it, a far screen by its place from the nearer end, a key near the end
+// placed by the rows after it), so that a statement of the list's that reads more shows as a
+// ratio. The cases: the first screen of a one-year period, a screen far down,
 // a description filter, an amount range, a sort click, type-to-find and restoring a selection
 // near the end. Target: the list within 2 times the baseline (the ratio counter).
 //
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -157,30 +160,6 @@ std::size_t PlacedScreen(const bench::RawList& raw, const std::string& placed, c
     return work;
 }
 
-// A screen from `top` by its place on the server, the statement prepared once.
-std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Query& query, std::int64_t top)
-{
-    std::vector<bench::PgValue> values = bench::PgParams(query.params);
-    values.push_back(bench::PgInt(std::max<std::int64_t>(0, top)));
-    const bench::PgRows r = st.Run(values);
-    std::size_t work = 0;
-    for (int row = 0; row < std::min(kScreen, r.Rows()); ++row)
-        work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
-    return work;
-}
-
-// A screen from `top` by its place on MariaDB.
-std::size_t PlacedScreen(const bench::RawMaria::Prepared& st, const listquery::Query& query, std::int64_t top)
-{
-    std::vector<bench::MariaValue> values = bench::MariaParams(query.params);
-    values.push_back(bench::MariaInt(std::max<std::int64_t>(0, top)));
-    const bench::MariaRows r = st.Run(values);
-    std::size_t work = 0;
-    for (int row = 0; row < std::min(kScreen, r.Rows()); ++row)
-        work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
-    return work;
-}
-
 // A case's work through the raw statements on the file: the ordered keys come from the engine
 // in the process, and a far screen, a found row and a restored key are placed by them, as the
 // list does there; first() reads the first screen by its place.
@@ -217,32 +196,34 @@ std::size_t RawCase(bench::RawList& raw, Case c, const Statement& statement, std
     return work;
 }
 
-// The same on the server, where every key would cross the network: a far screen comes by its
-// place, and the row of a found or restored key is counted by the server, as the list's counted
-// opening does there; placed(top) reads a screen by its place. raw: RawServerList.
-template <class ServerList, class Placed>
-std::size_t RawCase(ServerList& raw, Case c, const Statement& statement, std::vector<std::int64_t>&,
-                    std::int64_t nearEnd, Placed&& placed)
+// The same on the server, the fast way (bench::RawPeriodList): the count through the period's
+// index (merged in key order on PostgreSQL), a screen by its place from the nearer end of the
+// period, the row of a key near the end from the rows after it; `counted` the rows at the
+// opening, as the list keeps them.
+std::size_t RawCase(bench::RawPeriodList& raw, Case c, const Statement& statement, std::int64_t counted,
+                    std::int64_t nearEnd)
 {
     const listquery::Query& query = statement.query;
     std::size_t work = 0;
     switch (c) {
     case kFar: {
         const std::int64_t count = raw.Count(query);
-        work += static_cast<std::size_t>(count) + placed(count - kScreen);
+        work += static_cast<std::size_t>(count) + raw.Screen(query, count - kScreen, count, kScreen);
         break;
     }
     case kFind:
-        work += static_cast<std::size_t>(raw.PlaceOf(query, raw.FirstKey(statement.Search())));
+        work += static_cast<std::size_t>(raw.PlaceOf(query, raw.FirstKey(statement.Search()), counted));
         break;
-    case kRestore:
-        work += static_cast<std::size_t>(raw.Count(query));
-        work += static_cast<std::size_t>(raw.PlaceOf(query, nearEnd));
+    case kRestore: {
+        const std::int64_t count = raw.Count(query);
+        work += static_cast<std::size_t>(count) + static_cast<std::size_t>(raw.PlaceOf(query, nearEnd, count));
         break;
-    default:
-        work += static_cast<std::size_t>(raw.Count(query));
-        work += placed(0);
+    }
+    default: {
+        const std::int64_t count = raw.Count(query);
+        work += static_cast<std::size_t>(count) + raw.Screen(query, 0, count, kScreen);
         break;
+    }
     }
     return work;
 }
@@ -262,6 +243,7 @@ void SidesOf(benchmark::State& state, Database& d, Statement& statement, Raw& ra
     std::vector<std::int64_t> keys;
     raw.ReadKeys(statement.query, keys);
     const std::int64_t rawNearEnd = keys.size() >= 5 ? keys[keys.size() - 5] : 0;
+    const std::int64_t rawCounted = static_cast<std::int64_t>(keys.size());
     const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
@@ -284,7 +266,12 @@ void SidesOf(benchmark::State& state, Database& d, Statement& statement, Raw& ra
         }
         return work;
     };
-    const auto baseline = [&] { return RawCase(raw, c, statement, keys, rawNearEnd, screen); };
+    const auto baseline = [&] {
+        if constexpr (std::is_same_v<Raw, bench::RawList>)
+            return RawCase(raw, c, statement, keys, rawNearEnd, screen);
+        else
+            return RawCase(raw, c, statement, rawCounted, rawNearEnd);
+    };
     state.counters["rows"] = rows.GetRowCount();
     go(program, baseline);
 }
@@ -310,47 +297,12 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
         SidesOf(state, d, statement, raw, [&] { return PlacedScreen(raw, placed, statement.query); }, go);
         return;
     }
-    if (state.range(0) == 2) {
-        const auto maria = bench::OpenMariaBaseline(state, d.session);
-        const auto server = maria ? bench::OpenBaseline(state, d.path, d.session) : nullptr;
-        if (!server)
-            return;
-        bench::RawServerList raw(*server, def);
-        const bench::RawMaria::Prepared screen = maria->Prepare(placed);
-        SidesOf(
-            state, d, statement, raw, [&](std::int64_t top) { return PlacedScreen(screen, statement.query, top); },
-            go);
-        bench::BaselineFailed(state, raw);
-        return;
-    }
-    const auto pg = bench::OpenPgBaseline(state, d.session);
-    const auto server = pg ? bench::OpenBaseline(state, d.path, d.session) : nullptr;
+    // On a server the fast way (bench::RawPeriodList), on the program's own connection.
+    const auto server = bench::OpenBaseline(state, d.path, d.session);
     if (!server)
         return;
-    bench::RawServerList raw(*server, def);
-    // As the program's connection sends it: a key going down with its nulls last, as the list
-    // orders it, so that the server plans the same walk for both sides. A sort by a summary's
-    // column and a screen past the first pages read the period's invoices in key order merged
-    // with the summaries in key order from the period's least key, as the list reads them there.
-    const std::string merged =
-        select + " FROM (SELECT Fatture.IDFattura, Fatture.Numero, Fatture.Data, Fatture.Descrizione FROM Fatture" +
-        statement.query.where +
-        " ORDER BY Fatture.IDFattura NULLS FIRST OFFSET 0) AS Fatture INNER JOIN (SELECT * FROM AppFatture" +
-        bench::RawServerList::FromLeast(def.key, "AppFatture.IDFattura", statement.query.where) +
-        " ORDER BY AppFatture.IDFattura NULLS FIRST OFFSET 0) AS AppFatture ON AppFatture.IDFattura = Fatture.IDFattura" +
-        statement.query.orderBy + " LIMIT 64 OFFSET ?";
-    const bench::RawPg::Prepared screen = pg->Prepare(pg->ServerText(placed));
-    const bench::RawPg::Prepared mergedScreen = pg->Prepare(pg->ServerText(c == kAmount ? placed : merged));
-    if (!screen.Ok() || !mergedScreen.Ok()) {
-        state.SkipWithError("the screen's statement cannot be prepared");
-        return;
-    }
-    SidesOf(
-        state, d, statement, raw,
-        [&](std::int64_t top) {
-            return PlacedScreen(c == kSort || top >= 2 * 64 ? mergedScreen : screen, statement.query, top);
-        },
-        go);
+    bench::RawPeriodList raw(*server, def, CFattureView::Definition().dateColumn);
+    SidesOf(state, d, statement, raw, [] { return std::size_t{0}; }, go);
     bench::BaselineFailed(state, raw);
 }
 

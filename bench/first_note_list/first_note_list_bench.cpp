@@ -1,8 +1,10 @@
 // The first-note journal list over a generated journal (bench/gen_shared: a million entries
 // over five years by default), through the list's own rows (CRegisterRows with the journal's
 // columns and period: COUNT, the first page by its place, the ordered keys when needed, pages
-// by key) against the same statements run with the sqlite3 API on the file and the server's
-// client library (libpq, MariaDB) on the server, interleaved: the first screenful after opening a one-year period, a screenful at the
+// by key) against a baseline, interleaved: on the file the same statements run with the sqlite3
+// API; on a server (libpq, the MariaDB client) each step the fast way (bench::RawPeriodList), so
+// that a statement of the list's that reads more shows as a ratio. The cases: the first
+// screenful after opening a one-year period, a screenful at the
 // middle (its keys read) and at the end, a change of period, a sort click, a date-range, a
 // description and an amount filter, find-as-you-type and restoring a selection near the end.
 // Target: the list within 2 times the raw figure (the ratio counter).
@@ -15,7 +17,6 @@
 #include "Interleave.h"
 #include "ListLayout.h"
 #include "RawServerList.h"
-#include "RawPgStatements.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -115,54 +115,67 @@ listquery::Columns Columns(const registers::CRegisterRows& rows, const Database&
 // A search typed in the description's field: the transfers of the year's close.
 const wxString kFound = "Giroconto dell'";
 
-// ---- the same statements run straight ----------------------------------------------------
+// ---- the same steps run straight ----------------------------------------------------------
 
-// The statements of the raw figures through the sqlite3 API, each prepared at its run.
+// The list's own statements through the sqlite3 API on the file, each prepared at its run.
 struct SqliteSide {
     const bench::RawSqlite& raw;
+    std::string select;  // "SELECT <key>, <columns> FROM <from>"
+    std::string byKey;   // a page by key
+    std::string key;     // "PrimaNota.IDPrimaNota ..." of the key and FROM
+    std::string from;
 
+    SqliteSide(const bench::RawSqlite& r, const registers::ListDef& def) : raw(r), byKey(bench::PageByKey(def)), key(def.key), from(def.from)
+    {
+        select = std::string("SELECT ") + def.key;
+        for (const auto& column : def.columns)
+            select += std::string(", ") + column.name;
+        select += std::string(" FROM ") + def.from;
+    }
+
+    std::size_t Count(const listquery::Query& query) const
+    {
+        sqlite3_stmt* st = raw.Prepare("SELECT COUNT(" + key + ") FROM " + from + query.where, query.params);
+        const std::size_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(st, 0)) : 0;
+        sqlite3_finalize(st);
+        return n;
+    }
+    void Keys(const listquery::Query& query, std::vector<std::int64_t>& keys) const
+    {
+        keys = raw.Integers("SELECT " + key + " FROM " + from + query.where + query.orderBy, query.params);
+    }
+    // The first page by its place, every row: the list keeps whole pages.
+    std::size_t First(const listquery::Query& query, std::int64_t) const
+    {
+        std::vector<listquery::Param> params = query.params;
+        params.push_back(registers::IntParam(0));
+        sqlite3_stmt* st = raw.Prepare(select + query.where + query.orderBy + " LIMIT 64 OFFSET ?", params);
+        const std::size_t work = ReadPage(st);
+        sqlite3_finalize(st);
+        return work;
+    }
+    // The first key of a search in list order, -1 none.
+    std::int64_t FirstKey(const listquery::Query& search) const
+    {
+        sqlite3_stmt* st = raw.Prepare("SELECT " + key + " FROM " + from + search.where + search.orderBy + " LIMIT 1",
+                                       search.params);
+        const std::int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return id;
+    }
     // The row of `id` in the list's order: every key read and looked up, as the list places a
     // row on the file.
-    std::int64_t Place(const std::string& ordered, const listquery::Query& query, std::int64_t id,
-                       std::vector<std::int64_t>& keys) const
+    std::int64_t Place(const listquery::Query& query, std::int64_t id, std::vector<std::int64_t>& keys, std::int64_t) const
     {
-        Keys(ordered, query.params, keys);
+        Keys(query, keys);
         std::unordered_map<std::int64_t, int> rowOf;
         for (size_t r = 0; r < keys.size(); ++r)
             rowOf.emplace(keys[r], static_cast<int>(r));
         const auto it = rowOf.find(id);
         return it == rowOf.end() ? -1 : it->second;
     }
-
-    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = raw.Prepare(sql, params);
-        const std::size_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(st, 0)) : 0;
-        sqlite3_finalize(st);
-        return n;
-    }
-    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
-    {
-        keys = raw.Integers(sql, params);
-    }
-    // The first key of a statement, -1 when it finds none.
-    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = raw.Prepare(sql, params);
-        const std::int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-        sqlite3_finalize(st);
-        return id;
-    }
-    // The cells of a page's statement: every row, as the list keeps whole pages.
-    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = raw.Prepare(sql, params);
-        const std::size_t work = ReadPage(st);
-        sqlite3_finalize(st);
-        return work;
-    }
     // The pages by key that hold `count` rows from `top`.
-    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
+    std::size_t PagesByKey(const std::vector<std::int64_t>& keys, int top, int count) const
     {
         std::size_t work = 0;
         sqlite3_stmt* st = raw.Prepare(byKey, {});
@@ -189,154 +202,34 @@ struct SqliteSide {
     }
 };
 
-// The same statements through libpq, each prepared once in the text the program's connection
-// sends (RawPg::ServerText: each ORDER BY key with its null placement, without which a
-// descending sort cannot walk its index and the server sorts the whole journal).
-struct PgSide {
-    bench::PgStatements& statements;
-    const bench::RawPg& raw;
-    bench::RawServerList& list;
+// On a server (libpq on PostgreSQL, the MariaDB client on MariaDB, on the program's own
+// connection) each step the fast way (bench::RawPeriodList): the count and the first page
+// through the period's index (on PostgreSQL merged with the summaries in key order), the keys
+// through it, the row of a key near the end from the rows after it.
+struct ServerSide {
+    bench::RawPeriodList& list;
 
-    // The row of `id` in the list's order: the rows before it counted, as the list places a row
-    // on the server.
-    std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
-                       std::vector<std::int64_t>&) const
+    std::size_t Count(const listquery::Query& query) const { return static_cast<std::size_t>(list.Count(query)); }
+    void Keys(const listquery::Query& query, std::vector<std::int64_t>& keys) const { list.ReadKeys(query, keys); }
+    std::size_t First(const listquery::Query& query, std::int64_t count) const
     {
-        return list.PlaceOf(query, id);
+        return list.Screen(query, 0, count, kPage);
     }
-
-    // The statement of `sql` with its values, its server text made once.
-    bench::PgRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
+    std::int64_t FirstKey(const listquery::Query& search) const
     {
-        return statements.Run(Form(sql), params);
+        const std::int64_t id = list.FirstKey(search);
+        return id > 0 ? id : -1;
     }
-    bench::PgRows Run(const std::string& sql, const std::vector<bench::PgValue>& values) const
+    std::int64_t Place(const listquery::Query& query, std::int64_t id, std::vector<std::int64_t>&, std::int64_t counted) const
     {
-        return statements.Run(Form(sql), values);
+        return list.PlaceOf(query, id, counted);
     }
-    const std::string& Form(const std::string& sql) const
-    {
-        auto it = forms.find(sql);
-        if (it == forms.end())
-            it = forms.emplace(sql, raw.ServerText(sql)).first;
-        return it->second;
-    }
-    mutable std::map<std::string, std::string> forms;
-
-    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        const bench::PgRows r = Run(sql, params);
-        return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
-    }
-    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
-    {
-        const bench::PgRows r = Run(sql, params);
-        keys.clear();
-        keys.reserve(static_cast<std::size_t>(r.Rows()));
-        for (int i = 0; i < r.Rows(); ++i)
-            keys.push_back(r.Int(i, 0));
-    }
-    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        const bench::PgRows r = Run(sql, params);
-        return r.Rows() ? r.Int(0, 0) : -1;
-    }
-    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        return Cells(Run(sql, params));
-    }
-    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
+    std::size_t PagesByKey(const std::vector<std::int64_t>& keys, int top, int count) const
     {
         std::size_t work = 0;
         const int rows = static_cast<int>(keys.size());
-        std::vector<bench::PgValue> values(kPage);
-        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page) {
-            for (int i = 0; i < kPage; ++i) {
-                const int at = page * kPage + i;
-                values[static_cast<size_t>(i)] = bench::PgInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
-            }
-            work += Cells(Run(byKey, values));
-        }
-        return work;
-    }
-    static std::size_t Cells(const bench::PgRows& r)
-    {
-        std::size_t work = 0;
-        for (int row = 0; row < r.Rows(); ++row)
-            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
-        return work;
-    }
-};
-
-// The same through the MariaDB client on the program's connection, each statement's server text
-// made once; a row placed by counting the rows before it, as on PostgreSQL.
-struct MariaSide {
-    bench::MariaStatements& statements;
-    bench::RawServerList& list;
-
-    std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
-                       std::vector<std::int64_t>&) const
-    {
-        return list.PlaceOf(query, id);
-    }
-    bench::MariaRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        return statements.Run(Form(sql), bench::MariaParams(params));
-    }
-    bench::MariaRows Run(const std::string& sql, const std::vector<bench::MariaValue>& values) const
-    {
-        return statements.Run(Form(sql), values);
-    }
-    const std::string& Form(const std::string& sql) const
-    {
-        auto it = forms.find(sql);
-        if (it == forms.end())
-            it = forms.emplace(sql, bench::RawMaria::ServerText(sql)).first;
-        return it->second;
-    }
-    mutable std::map<std::string, std::string> forms;
-
-    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        const bench::MariaRows r = Run(sql, params);
-        return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
-    }
-    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
-    {
-        const bench::MariaRows r = Run(sql, params);
-        keys.clear();
-        keys.reserve(static_cast<std::size_t>(r.Rows()));
-        for (int i = 0; i < r.Rows(); ++i)
-            keys.push_back(r.Int(i, 0));
-    }
-    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        const bench::MariaRows r = Run(sql, params);
-        return r.Rows() ? r.Int(0, 0) : -1;
-    }
-    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        return Cells(Run(sql, params));
-    }
-    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
-    {
-        std::size_t work = 0;
-        const int rows = static_cast<int>(keys.size());
-        std::vector<bench::MariaValue> values(kPage);
-        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page) {
-            for (int i = 0; i < kPage; ++i) {
-                const int at = page * kPage + i;
-                values[static_cast<size_t>(i)] = bench::MariaInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
-            }
-            work += Cells(Run(byKey, values));
-        }
-        return work;
-    }
-    static std::size_t Cells(const bench::MariaRows& r)
-    {
-        std::size_t work = 0;
-        for (int row = 0; row < r.Rows(); ++row)
-            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page)
+            work += list.ScreenByKeys(keys, page * kPage, kPage);
         return work;
     }
 };
@@ -386,48 +279,38 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Cloc
         return work;
     };
 
-    std::string select = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        select += std::string(", ") + column.name;
-    select += std::string(" FROM ") + def.from;
-    const std::string byKey = bench::PageByKey(def);
-    const std::string placed = select + query.where + query.orderBy + " LIMIT 64 OFFSET ?";
-    const std::string counting = std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where;
-    const std::string ordered = std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy;
-    std::vector<listquery::Param> placedParams = query.params;
-    placedParams.push_back(registers::IntParam(0));
     std::vector<std::int64_t> keys;
-    side.Keys(ordered, query.params, keys);
+    side.Keys(query, keys);
+    const std::int64_t rawCounted = static_cast<std::int64_t>(keys.size());
     const auto baseline = [&] {
         std::size_t work = 0;
         switch (c) {
         case kEnd:
-            work += side.PagesByKey(byKey, keys, static_cast<int>(keys.size()) - kScreen, kScreen);
+            work += side.PagesByKey(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
         case kMiddle:
-            side.Keys(ordered, query.params, keys);
-            work += side.PagesByKey(byKey, keys, static_cast<int>(keys.size()) / 2, kScreen);
+            side.Keys(query, keys);
+            work += side.PagesByKey(keys, static_cast<int>(keys.size()) / 2, kScreen);
             break;
         case kFind: {
-            const listquery::Query search = listquery::BuildSearch(columns, layout.a, CPNView::kDescrizione, kFound);
             // Only the first row in list order, as the list asks for it: on the server a
             // statement without the limit sends every row the search finds.
-            const std::int64_t id = side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from +
-                                                      search.where + search.orderBy + " LIMIT 1",
-                                                  search.params);
+            const std::int64_t id =
+                side.FirstKey(listquery::BuildSearch(columns, layout.a, CPNView::kDescrizione, kFound));
             if (id >= 0)
-                work += static_cast<std::size_t>(side.Place(ordered, query, id, keys));
+                work += static_cast<std::size_t>(side.Place(query, id, keys, rawCounted));
             break;
         }
         case kRestore: {
-            work += side.Count(counting, query.params);
-            work += static_cast<std::size_t>(side.Place(ordered, query, nearEnd, keys));
+            const std::size_t count = side.Count(query);
+            work += count + static_cast<std::size_t>(side.Place(query, nearEnd, keys, static_cast<std::int64_t>(count)));
             break;
         }
-        default:
-            work += side.Count(counting, query.params);
-            work += side.Page(placed, placedParams);
+        default: {
+            const std::size_t count = side.Count(query);
+            work += count + side.First(query, static_cast<std::int64_t>(count));
             break;
+        }
         }
         return work;
     };
@@ -442,34 +325,15 @@ void BM_List(benchmark::State& state)
         return;
     if (state.range(0) == 0) {
         const bench::RawSqlite raw(d->path);
-        RunPair(state, *d, SqliteSide{raw}, bench::Clock::Cpu);
+        RunPair(state, *d, SqliteSide(raw, CPNView::ListDefinition()), bench::Clock::Cpu);
         return;
     }
-    if (state.range(0) == 2) {
-        const auto maria = bench::OpenMariaBaseline(state, d->session);
-        if (!maria)
-            return;
-        const auto server = bench::OpenBaseline(state, d->path, d->session);
-        if (!server)
-            return;
-        bench::MariaStatements statements(*maria);
-        bench::RawServerList list(*server, CPNView::ListDefinition());
-        RunPair(state, *d, MariaSide{statements, list, {}}, bench::Clock::Wall);
-        if (!bench::BaselineFailed(state, statements))
-            bench::BaselineFailed(state, list);
-        return;
-    }
-    const auto pg = bench::OpenPgBaseline(state, d->session);
-    if (!pg)
-        return;
     const auto server = bench::OpenBaseline(state, d->path, d->session);
     if (!server)
         return;
-    bench::PgStatements statements(*pg);
-    bench::RawServerList list(*server, CPNView::ListDefinition());
-    RunPair(state, *d, PgSide{statements, *pg, list, {}}, bench::Clock::Wall);
-    if (!bench::BaselineFailed(state, statements))
-        bench::BaselineFailed(state, list);
+    bench::RawPeriodList list(*server, CPNView::ListDefinition(), "PrimaNota.Data");
+    RunPair(state, *d, ServerSide{list}, bench::Clock::Wall);
+    bench::BaselineFailed(state, list);
 }
 
 void Register()

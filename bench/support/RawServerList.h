@@ -313,4 +313,301 @@ void ReadMasterKeys(Raw& raw, const listquery::Query& query, std::vector<std::in
         raw.ReadKeys(query, keys);
 }
 
+// The fast baselines of a list of documents or journal entries over a company's period (the
+// definition joins a summary table on the key, joinedOnKey, and names the period's index,
+// periodIndex): each step written by hand as a careful client of the server would, reading
+// the same keys in the same order through an index that serves them, so that a statement of
+// the program's that reads more shows as a ratio. Kept apart from RawServerList, the master
+// lists' baseline, which sends the program's own statements.
+//   the count: on MariaDB through the period's index, on PostgreSQL the period's keys merged
+//     with the summaries' keys, both in key order (RawServerList::CountOf);
+//   a screen in the key's order: by its place from the nearer end of the period, the walk of
+//     the key's index started at the period's first or last key (read from the period's
+//     index on MariaDB; on PostgreSQL the same merge as the count);
+//   a screen in another order: the period's rows through its index, sorted by the server (on
+//     MariaDB, in an order led by a summary's column, the summaries over the period's range of
+//     keys first, each finding its document by the key);
+//   the keys in order: through the period's index;
+//   the row of a key near the end: the rows after it, read from the key on.
+class RawPeriodList {
+public:
+    // `period`: the column of the period ("Fatture.Data"), which with the company's the
+    // period's index holds.
+    RawPeriodList(RawDb& raw, const registers::ListDef& def, std::string period)
+        : m_raw(raw), m_def(def), m_table(std::string(def.key).substr(0, std::string(def.key).find('.'))),
+          m_period(std::move(period)), m_page(raw.Prepare(PageByKey(def)))
+    {
+        if (!def.joinedOnKey || !def.joinedKey || !def.periodIndex)
+            Fail("the list names no summary joined on its key or no period's index");
+    }
+
+    const std::string& Failure() const { return m_failure.empty() ? m_raw.Failure() : m_failure; }
+
+    std::int64_t Count(const listquery::Query& query)
+    {
+        if (m_raw.OnPostgres())
+            return FirstInt(Merged("SELECT COUNT(*)", query, ""), RawParams(query.params), 0);
+        return FirstInt("SELECT COUNT(*) FROM " + Indexed() + query.where, RawParams(query.params), 0);
+    }
+
+    void ReadKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
+    {
+        keys.clear();
+        m_raw.Run(m_raw.Kept(std::string("SELECT ") + m_def.key + " FROM " + (m_raw.OnPostgres() ? m_def.from : Indexed()) +
+                             query.where + query.orderBy),
+                  RawParams(query.params), [&keys](const RawRow& row) { keys.push_back(row.Int(0)); });
+    }
+
+    // The characters of `rows` rows from `top` of `count`, read by their place: in the key's
+    // order from the nearer end.
+    std::size_t Screen(const listquery::Query& query, std::int64_t top, std::int64_t count, int rows)
+    {
+        top = std::max<std::int64_t>(0, top);
+        const bool byKey = !query.order.empty() && query.order.front().expression == m_def.key;
+        const bool fromEnd = byKey && count - top - rows < top;
+        const std::int64_t offset = fromEnd ? std::max<std::int64_t>(0, count - top - rows) : top;
+        std::vector<RawValue> values = RawParams(query.params);
+        std::string sql;
+        const bool up = byKey && (fromEnd != query.order.front().ascending);
+        const std::string keyOrder = std::string(" ORDER BY ") + m_def.key + (up ? " ASC" : " DESC");
+        if (m_raw.OnPostgres()) {
+            // Merged where the order needs the summaries or the rows lie past the first pages;
+            // the first pages in an order of the key's table through its own index.
+            const bool joinedOrder = !query.order.empty() &&
+                                     query.order.front().expression.find(std::string(m_def.joinedOnKey) + ".") != std::string::npos;
+            const std::string order = byKey ? keyOrder : query.orderBy;
+            sql = byKey || joinedOrder || top >= 128 ? Merged(Columns(), query, "", order) + order
+                                                     : Columns() + " FROM " + m_def.from + query.where + order;
+        } else if (byKey) {
+            std::int64_t least = 0, greatest = 0;
+            if (!Bounds(query, least, greatest))
+                return 0;
+            sql = Columns() + " FROM " + m_def.from + " WHERE (" + query.where.substr(7) + ") AND " + m_def.key +
+                  (up ? " >= ?" : " <= ?") + keyOrder;
+            values.push_back(RawInt(up ? least : greatest));
+        } else if (query.order.front().expression.find(std::string(m_def.joinedOnKey) + ".") != std::string::npos) {
+            // Led by a summary's column: the summaries over the period's range of keys, each
+            // finding its document by the key.
+            std::int64_t least = 0, greatest = 0;
+            if (!Bounds(query, least, greatest))
+                return 0;
+            const std::string from = m_def.from;
+            const std::string join = m_table + " INNER JOIN " + m_def.joinedOnKey + " ON ";
+            sql = Columns() + " FROM " + m_def.joinedOnKey + " STRAIGHT_JOIN " + m_table + " ON " +
+                  from.substr(join.size()) + " WHERE (" + query.where.substr(7) + ") AND " + m_def.joinedKey +
+                  " BETWEEN ? AND ?" + query.orderBy;
+            values.push_back(RawInt(least));
+            values.push_back(RawInt(greatest));
+        } else {
+            sql = Columns() + " FROM " + Indexed() + query.where + query.orderBy;
+        }
+        values.push_back(RawInt(offset));
+        std::size_t work = 0;
+        m_raw.Run(m_raw.Kept(sql + " LIMIT 64 OFFSET ?"), values, [&](const RawRow& r) {
+            work += r.Chars() - r.Length(0);
+        });
+        return work;
+    }
+
+    // The characters of `rows` rows from `top` among `keys`, read as one page by key.
+    std::size_t ScreenByKeys(const std::vector<std::int64_t>& keys, std::int64_t top, int rows)
+    {
+        std::vector<RawValue> values;
+        values.reserve(64);
+        for (std::int64_t i = 0; i < 64; ++i)
+            values.push_back(RawInt(top + i < static_cast<std::int64_t>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0));
+        std::size_t work = 0;
+        int row = 0;
+        m_raw.Run(m_page, values, [&](const RawRow& r) {
+            if (row++ < rows)
+                work += r.Chars() - r.Length(0);
+        });
+        return work;
+    }
+
+    // The key of the first row a search finds in list order, 0 none.
+    std::int64_t FirstKey(const listquery::Query& search)
+    {
+        return FirstInt(std::string("SELECT ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy +
+                            " LIMIT 1",
+                        RawParams(search.params), 0);
+    }
+
+    // The row of `id` among `count` rows in the key's own order: the rows after it read from
+    // the key on, a few pages at most; further from the end (or in another order) the rows
+    // before it counted, the period read as the count reads it. -1 when the query leaves it out.
+    std::int64_t PlaceOf(const listquery::Query& query, std::int64_t id, std::int64_t count)
+    {
+        if (query.order.empty() || !query.where.starts_with(" WHERE ")) {
+            Fail("the query has no order or no condition");
+            return -1;
+        }
+        std::vector<RawValue> params = RawParams(query.params);
+        params.push_back(RawInt(id));
+        const std::string cond = " WHERE (" + query.where.substr(7) + ") AND ";
+        if (FirstInt(std::string("SELECT COUNT(*) FROM ") + m_def.from + cond + m_def.key + " = ?", params, 0) == 0)
+            return -1;
+        const bool ascending = query.order.front().ascending;
+        if (query.order.size() == 1 && query.order.front().expression == m_def.key) {
+            const std::int64_t after = FirstInt(std::string("SELECT COUNT(*) FROM (SELECT ") + m_def.key + " FROM " +
+                                                    m_def.from + cond + m_def.key + (ascending ? " > ?" : " < ?") +
+                                                    " ORDER BY " + m_def.key + (ascending ? " ASC" : " DESC") +
+                                                    " LIMIT 1024) AS Dopo",
+                                                params, -1);
+            if (after >= 0 && after < 1024)
+                return count - 1 - after;
+        }
+        if (query.order.size() != 1 || query.order.front().expression != m_def.key) {
+            Fail("a row placed in another order than the key's");
+            return -1;
+        }
+        const std::string before = std::string(" AND ") + m_def.key + (ascending ? " < ?" : " > ?");
+        if (m_raw.OnPostgres())
+            return FirstInt(Merged("SELECT COUNT(*)", query, before), params, -1);
+        return FirstInt("SELECT COUNT(*) FROM " + Indexed() + query.where + before, params, -1);
+    }
+
+private:
+    void Fail(const char* why)
+    {
+        if (m_failure.empty())
+            m_failure = why;
+    }
+    std::string Columns() const
+    {
+        std::string select = std::string("SELECT ") + m_def.key;
+        for (const auto& column : m_def.columns)
+            select += std::string(", ") + column.name;
+        return select;
+    }
+    // The FROM part with the key's table read through the period's index (MariaDB).
+    std::string Indexed() const
+    {
+        const std::string from = m_def.from;
+        return m_table + " FORCE INDEX FOR JOIN (" + m_def.periodIndex + ")" + from.substr(m_table.size());
+    }
+    // The leading conditions on the key's own table: the company, the period and the filters
+    // up to the first on the summaries.
+    std::string Leading(const listquery::Query& query) const
+    {
+        return query.where.substr(0, listquery::LeadingConditionsWithout(query, m_def.joinedOnKey));
+    }
+    // " WHERE ..." of the leading conditions on the company and the period alone, with the
+    // places of their values among the query's.
+    std::string PeriodConditions(const listquery::Query& query, std::vector<size_t>& places) const
+    {
+        const std::string leading = Leading(query);
+        std::string conditions;
+        size_t start = 0, param = 0;
+        places.clear();
+        for (size_t i = 0; i <= query.filterStarts.size() && start < leading.size(); ++i) {
+            const size_t end = std::min(leading.size(), i < query.filterStarts.size() ? query.filterStarts[i] : leading.size());
+            std::string part = leading.substr(start, end - start);
+            const size_t markers = static_cast<size_t>(std::count(part.begin(), part.end(), '?'));
+            std::string rest = part;
+            for (const std::string& column : {std::string(m_def.company), m_period})
+                for (size_t at = rest.find(column); at != std::string::npos; at = rest.find(column))
+                    rest.erase(at, column.size());
+            if (rest.find(m_table + ".") == std::string::npos) {
+                part = part.substr(part.starts_with(" WHERE ") ? 7 : 5);
+                conditions += (conditions.empty() ? " WHERE " : " AND ") + part;
+                for (size_t k = param; k < param + markers; ++k)
+                    places.push_back(k);
+            }
+            param += markers;
+            start = end;
+        }
+        return conditions;
+    }
+    // MariaDB: the least and the greatest key of the period, from the period's index.
+    bool Bounds(const listquery::Query& query, std::int64_t& least, std::int64_t& greatest)
+    {
+        std::vector<size_t> places;
+        const std::string conditions = PeriodConditions(query, places);
+        const std::vector<RawValue> all = RawParams(query.params);
+        std::vector<RawValue> values;
+        for (const size_t k : places)
+            if (k < all.size())
+                values.push_back(all[k]);
+        bool found = false;
+        m_raw.Run(m_raw.Kept(std::string("SELECT MIN(") + m_def.key + "), MAX(" + m_def.key + ") FROM " + m_table +
+                             " FORCE INDEX (" + m_def.periodIndex + ")" + conditions),
+                  values, [&](const RawRow& r) {
+                      found = !r.IsNull(0) && !r.IsNull(1);
+                      least = found ? r.Int(0) : 0;
+                      greatest = found ? r.Int(1) : 0;
+                  });
+        return found;
+    }
+    // PostgreSQL: the summaries from the period's least key, its conditions' values named by
+    // their places among the statement's.
+    std::string FromPeriodsLeast(const listquery::Query& query) const
+    {
+        std::vector<size_t> places;
+        const std::string conditions = PeriodConditions(query, places);
+        std::string numbered;
+        size_t n = 0;
+        for (const char c : conditions)
+            numbered += c == '?' && n < places.size() ? "$" + std::to_string(places[n++] + 1) : std::string(1, c);
+        const std::string key = m_def.key;
+        return " WHERE " + std::string(m_def.joinedKey) + " >= (SELECT MIN(" + key.substr(key.find('.') + 1) +
+               ") FROM (SELECT " + key + " FROM " + m_table + numbered + " OFFSET 0) AS Periodo)";
+    }
+    // PostgreSQL: `select` over the period's rows of the key's table in key order merged with
+    // the summaries' rows in key order from the period's least key, the other conditions and
+    // `also` after the join; each side gives the columns that `select`, `order` and they name.
+    std::string Merged(const std::string& select, const listquery::Query& query, const std::string& also,
+                       const std::string& order = {}) const
+    {
+        const std::string key = m_def.key, joined = m_def.joinedOnKey, joinedKey = m_def.joinedKey;
+        const std::string leading = Leading(query);
+        std::string rest = query.where.substr(leading.size()) + also;
+        if (!rest.empty())
+            rest = " WHERE " + rest.substr(5);
+        const std::string outer = select + " " + order + rest;
+        return select + " FROM (SELECT " + Named(m_table, key + " " + outer) + " FROM " + m_table + leading +
+               " ORDER BY " + key + " NULLS FIRST OFFSET 0) AS " + m_table + " INNER JOIN (SELECT " +
+               Named(joined, joinedKey + " " + outer) + " FROM " + joined +
+               FromPeriodsLeast(query) + " ORDER BY " + joinedKey +
+               " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
+    }
+    // The columns of `table` that `sql` names, each once.
+    static std::string Named(const std::string& table, const std::string& sql)
+    {
+        std::vector<std::string> seen;
+        std::string out;
+        for (size_t at = sql.find(table + "."); at != std::string::npos; at = sql.find(table + ".", at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(sql[at - 1])) || sql[at - 1] == '_'))
+                continue;
+            size_t end = at + table.size() + 1;
+            while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
+                ++end;
+            const std::string column = sql.substr(at, end - at);
+            if (std::find(seen.begin(), seen.end(), column) == seen.end()) {
+                seen.push_back(column);
+                out += (out.empty() ? "" : ", ") + column;
+            }
+        }
+        return out;
+    }
+    std::int64_t FirstInt(const std::string& sql, const std::vector<RawValue>& values, std::int64_t none)
+    {
+        std::int64_t value = none;
+        bool first = true;
+        m_raw.Run(m_raw.Kept(sql), values, [&](const RawRow& r) {
+            if (first)
+                value = r.IsNull(0) ? none : r.Int(0);
+            first = false;
+        });
+        return value;
+    }
+
+    RawDb& m_raw;
+    const registers::ListDef& m_def;
+    const std::string m_table;
+    const std::string m_period;
+    RawDb::Statement m_page;
+    std::string m_failure;
+};
+
 } // namespace bench

@@ -54,6 +54,9 @@ const registers::ListDef& CPNView::ListDefinition()
         .title = "Prima Nota",
         .mapKind = 0,
         .countedRows = true, // a million entries: counted, the keys read when needed
+        .joinedOnKey = "AppPN",
+        .joinedKey = "AppPN.IDPN",
+        .periodIndex = "PrimaNota_IDDitta_Data",
         .helpVideo = 7,
     };
     return def;

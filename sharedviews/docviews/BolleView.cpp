@@ -70,6 +70,7 @@ const docviews::DocDef& CBolleView::Definition()
         .countedRows = true,
         .joinedOnKey = "AppBolle",
         .joinedKey = "AppBolle.IDBolla",
+        .periodIndex = "Bolle_IDDitta_Data",
         .helpVideo = 3,
         .rowImage = MovementImage,
         .minColumnWidth = 0,

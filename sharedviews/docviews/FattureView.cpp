@@ -49,6 +49,7 @@ const docviews::DocDef& CFattureView::Definition()
         .countedRows = true,
         .joinedOnKey = "AppFatture",
         .joinedKey = "AppFatture.IDFattura",
+        .periodIndex = "Fatture_IDDitta_Data",
         .helpVideo = 8,
         .rowImage = InvoiceImage,
         .minColumnWidth = 0,

@@ -39,6 +39,7 @@ const docviews::DocDef& COrdiniView::Definition()
         .countedRows = true,
         .joinedOnKey = "AppOrd",
         .joinedKey = "AppOrd.IDOrdine",
+        .periodIndex = "Ordini_IDDitta_Data",
         .helpVideo = 4,
         .rowImage = OrderImage,
         .minColumnWidth = 20,

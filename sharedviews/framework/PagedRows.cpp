@@ -17,7 +17,8 @@ CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
 
 std::string CKeyedRows::OrderedFrom(const Query& query) const
 {
-    return query.orderedFrom.empty() ? std::string(m_table) : query.orderedFrom;
+    // A register list's text order names its index; a period's list its period's index.
+    return query.orderedFrom.empty() ? CountedFrom() : query.orderedFrom;
 }
 
 long CKeyedRows::CountRows(const Query& query)
@@ -51,6 +52,7 @@ HRESULT CKeyedRows::Open(const Query& query)
         return m_session.Failed(hr);
     DropPages();
     m_query = query;
+    m_boundsRead = 0;
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
@@ -74,6 +76,7 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
         return E_FAIL;
     DropPages();
     m_query = query;
+    m_boundsRead = 0;
     m_keys.clear();
     m_rowOfKey.clear();
     m_keysPending = true;
@@ -239,11 +242,11 @@ bool HasParameter(std::string_view sql)
 
 } // namespace
 
-// A merge reads the joined table from its first key, so where its rows are read beyond their
-// key (a filter or a sort on its columns, a page's columns) the reading starts at the period's
-// least key: the years before the period are skipped, not fetched and thrown away. The bound
-// repeats the leading conditions with their parameters named by number: they are the
-// statement's first, so they are bound once.
+// A merge reads the joined table from its first key, so the reading starts at the period's
+// least key: the years before the period are skipped, not walked (a month late in the table had
+// the count read its summaries' keys of every month before it). The bound repeats the leading
+// conditions with their parameters named by number: they are the statement's first, so they
+// are bound once.
 // The caller's own condition (the rows before a key) is read with the leading ones where it
 // names the key's table alone and its markers stay in their order (no marker of the query's
 // follows them): the server then sorts the rows before the key for the merge, not the whole
@@ -261,12 +264,22 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
         rest = " WHERE " + rest.substr(std::string_view(" AND ").size());
     const std::string outer = named + rest;
     const std::string joinedColumns = ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer);
-    std::string from;
-    if (joinedColumns != m_joinedKey) {
-        const std::string column(key.substr(key.find('.') + 1));
-        from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " + m_key +
-               " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
+    const std::string column(key.substr(key.find('.') + 1));
+    // The least key from the conditions the period's index decides where it is known (a filter
+    // on the key's table is not read twice), else from every leading one.
+    std::vector<size_t> served;
+    std::string bound = ServedConditions(query, served);
+    if (bound.empty())
+        bound = ParametersNumbered(leading);
+    else {
+        std::string numbered;
+        size_t n = 0;
+        for (const db::SqlToken& t : db::TokenizeSql(bound))
+            numbered += t.is(db::SqlToken::Param) && n < served.size() ? "$" + std::to_string(served[n++] + 1) : t.text;
+        bound = numbered;
     }
+    const std::string from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " +
+                             m_key + " FROM " + table + bound + " OFFSET 0) AS Periodo)";
     return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
            (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
            " INNER JOIN (SELECT " + joinedColumns + " FROM " + m_joined + from + " ORDER BY " + m_joinedKey +
@@ -280,6 +293,145 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
     const std::string where =
         also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
     return std::string("SELECT COUNT(") + m_key + ") FROM " + OrderedFrom(query) + where;
+}
+
+bool CKeyedRows::PeriodIndexKnown() const
+{
+    if (!m_periodIndex || !m_session.IsOpen())
+        return false;
+    const db::Engine engine = m_session.GetConnection()->engine();
+    if (engine != db::Engine::MariaDB && engine != db::Engine::PostgreSQL)
+        return false;
+    if (m_hasPeriodIndex < 0) {
+        // Named only where the database has it: a statement naming an index the table lacks
+        // fails. Looked up once a session, with its columns; a look-up that fails names none.
+        m_hasPeriodIndex = 0;
+        m_periodColumns.clear();
+        const std::string_view key(m_key);
+        std::unique_ptr<db::Statement> st;
+        const char* const sql =
+            engine == db::Engine::MariaDB
+                ? "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME = ? AND INDEX_NAME = ?"
+                : "SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+                  "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid JOIN pg_catalog.pg_attribute a ON a.attrelid = "
+                  "i.indrelid AND a.attnum = ANY (i.indkey) WHERE lower(t.relname) = lower(?) AND lower(c.relname) = "
+                  "lower(?) AND pg_catalog.pg_table_is_visible(c.oid)";
+        if (key.find('.') != std::string_view::npos && SUCCEEDED(m_session.GetConnection()->Prepare(sql, st)) &&
+            SUCCEEDED(st->BindText(1, key.substr(0, key.find('.')))) && SUCCEEDED(st->BindText(2, m_periodIndex)) &&
+            SUCCEEDED(st->Execute())) {
+            HRESULT hr;
+            while ((hr = st->MoveNext()) == S_OK)
+                if (!st->IsNull(0))
+                    m_periodColumns.emplace_back(st->GetText(0));
+            m_hasPeriodIndex = SUCCEEDED(hr) && !m_periodColumns.empty() ? 1 : 0;
+        }
+    }
+    return m_hasPeriodIndex == 1;
+}
+
+bool CKeyedRows::ForcesPeriodIndex() const
+{
+    return m_session.IsOpen() && m_session.GetConnection()->engine() == db::Engine::MariaDB && PeriodIndexKnown();
+}
+
+std::string CKeyedRows::CountedFrom() const
+{
+    const std::string_view key(m_key);
+    const std::string_view table(m_table);
+    const std::string_view own = key.substr(0, key.find('.'));
+    if (key.find('.') == std::string_view::npos || !table.starts_with(own) ||
+        (table.size() > own.size() && table[own.size()] != ' ') || !ForcesPeriodIndex())
+        return m_table;
+    return std::string(own) + " FORCE INDEX FOR JOIN (" + m_periodIndex + ")" + std::string(table.substr(own.size()));
+}
+
+namespace {
+
+// The number of parameter markers in `sql`.
+size_t MarkersIn(std::string_view sql)
+{
+    const std::vector<db::SqlToken> tokens = db::TokenizeSql(sql);
+    return static_cast<size_t>(
+        std::count_if(tokens.begin(), tokens.end(), [](const db::SqlToken& t) { return t.is(db::SqlToken::Param); }));
+}
+
+} // namespace
+
+// The leading conditions that the period's index alone decides (the company, the period): a
+// filter on another column would have the server read each row of the period. Fewer conditions
+// select more rows, so a bound read with them holds the query's rows all the same.
+std::string CKeyedRows::ServedConditions(const Query& query, std::vector<size_t>& params) const
+{
+    params.clear();
+    if (!m_joined || !PeriodIndexKnown())
+        return {};
+    const std::string_view key(m_key);
+    const std::string table(key.substr(0, key.find('.')));
+    const size_t fixed = LeadingConditionsWithout(query, m_joined);
+    const auto sameName = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    std::string conditions;
+    size_t start = 0, param = 0;
+    for (size_t i = 0; start < fixed && i <= query.filterStarts.size(); ++i) {
+        const size_t end = std::min(fixed, i < query.filterStarts.size() ? query.filterStarts[i] : fixed);
+        if (end <= start)
+            continue;
+        const std::string part = query.where.substr(start, end - start);
+        const size_t markers = MarkersIn(part);
+        bool served = true;
+        const std::string named = ColumnsNamed(table, part);
+        for (size_t at = 0; served && at < named.size();) {
+            size_t next = named.find(", ", at);
+            if (next == std::string::npos)
+                next = named.size();
+            const std::string_view column = std::string_view(named).substr(at + table.size() + 1, next - at - table.size() - 1);
+            served = std::any_of(m_periodColumns.begin(), m_periodColumns.end(),
+                                 [&](const std::string& c) { return sameName(c, column); });
+            at = next + 2;
+        }
+        const std::string_view lead = part.starts_with(" WHERE ") ? " WHERE " : " AND ";
+        if (served && part.starts_with(lead) && param + markers <= query.params.size()) {
+            conditions += (conditions.empty() ? " WHERE " : " AND ") + part.substr(lead.size());
+            for (size_t p = param; p < param + markers; ++p)
+                params.push_back(p);
+        }
+        param += markers;
+        start = end;
+    }
+    return conditions;
+}
+
+bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
+{
+    if (m_boundsRead == 0) {
+        m_boundsRead = -1;
+        const std::string_view key(m_key);
+        const std::string table(key.substr(0, key.find('.')));
+        std::vector<size_t> served;
+        const std::string conditions = ForcesPeriodIndex() ? ServedConditions(m_query, served) : std::string();
+        std::vector<Param> params;
+        for (const size_t p : served)
+            params.push_back(m_query.params[p]);
+        std::unique_ptr<db::Statement> st;
+        if (!conditions.empty() &&
+            SUCCEEDED(m_session.GetConnection()->Prepare("SELECT MIN(" + std::string(m_key) + "), MAX(" +
+                                                             std::string(m_key) + ") FROM " + table + " FORCE INDEX (" +
+                                                             m_periodIndex + ")" + conditions,
+                                                         st)) &&
+            SUCCEEDED(Bind(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) &&
+            !st->IsNull(1)) {
+            m_leastKey = st->GetInt(0);
+            m_greatestKey = st->GetInt(1);
+            m_boundsRead = 1;
+        }
+    }
+    least = m_leastKey;
+    greatest = m_greatestKey;
+    return m_boundsRead == 1;
 }
 
 namespace {
@@ -343,6 +495,14 @@ int CKeyedRows::PlaceOfKey(long id) const
             own[i].bound = st->GetInt(col);
     }
     st->Close();
+    if (order.size() == 1) {
+        const int after = RowsAfterKey(id);
+        if (after >= 0 && after < GetRowCount()) {
+            const int row = GetRowCount() - 1 - after;
+            m_placedKeys[row] = static_cast<std::int32_t>(id);
+            return row;
+        }
+    }
 
     // The rows before the key's in the query's order. A null sorts below every value, on every
     // engine (the server's order is written so). Each value's markers are listed in the order
@@ -403,6 +563,42 @@ int CKeyedRows::PlaceOfKey(long id) const
     return static_cast<int>(row);
 }
 
+bool CKeyedRows::LedByJoined() const
+{
+    return m_joined && !m_query.order.empty() &&
+           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos;
+}
+
+std::string CKeyedRows::JoinedFirst() const
+{
+    // "<own> INNER JOIN <joined> ON <condition>" read the other way round, its order kept.
+    const std::string_view key(m_key), table(m_table);
+    const std::string own(key.substr(0, key.find('.')));
+    const std::string join = own + " INNER JOIN " + m_joined + " ON ";
+    if (!m_joined || key.find('.') == std::string_view::npos || !table.starts_with(join) ||
+        m_session.GetConnection()->engine() != db::Engine::MariaDB)
+        return {};
+    return std::string(m_joined) + " STRAIGHT_JOIN " + own + " ON " + std::string(table.substr(join.size()));
+}
+
+int CKeyedRows::RowsAfterKey(long id) const
+{
+    // A selection kept is most often near the end, where the newest rows are: a few pages of
+    // rows after it are read from the key on, not the period's rows before it.
+    const bool ascending = m_query.order.front().ascending;
+    const std::string sql = std::string("SELECT COUNT(*) FROM (SELECT ") + m_key + " FROM " + m_table + " WHERE (" +
+                            m_query.where.substr(std::string_view(" WHERE ").size()) + ") AND " + m_key +
+                            (ascending ? " > ?" : " < ?") + " ORDER BY " + m_key + (ascending ? " ASC" : " DESC") +
+                            " LIMIT " + std::to_string(kFewRows) + ") AS Dopo";
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
+        FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()) ||
+        st->MoveNext() != S_OK || st->IsNull(0))
+        return -1;
+    const std::int64_t after = st->GetInt(0);
+    return after < kFewRows ? static_cast<int>(after) : -1;
+}
+
 // ---- pages --------------------------------------------------------------------------------
 
 bool CKeyedRows::PreparePage()
@@ -430,13 +626,17 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         // down would make the server walk every row before it whole: the keys are read, as on
         // the file. Where the server reads the period merged (MergesJoined), rows nearer the end
         // than the top come instead by their place from the end, in the key's order turned
-        // round, so that the place is reached by the rows after it alone. (MariaDB walks the
-        // key's index for that order, every row of the years on the other side of the period:
-        // there the keys are read.)
+        // round, so that the place is reached by the rows after it alone; so too on MariaDB
+        // within a few pages of the end, from the period's last key (KeyBounds): there a walk
+        // of a hundred thousand rows whole takes longer than the period's keys from its index,
+        // which are read instead.
         if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
             const bool byKey = OrderedByKey();
             const int after = GetRowCount() - first - count; // the rows after those asked for
-            if (!byKey || (after >= 0 && after < first && MergesJoined(m_query))) {
+            std::int64_t least = 0, greatest = 0;
+            if (!byKey ||
+                (after >= 0 && after < first &&
+                 (MergesJoined(m_query) || (after < kFewRows && KeyBounds(least, greatest))))) {
                 ++m_placedReadsFurther;
                 return ReadPlacedRows(first, count, read, byKey);
             }
@@ -490,18 +690,38 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
                                               (m_query.order.front().ascending ? " DESC" : " ASC")
                                         : m_query.orderBy;
     // Merged (see MergesJoined): an order led by a joined column, which takes every row of the
-    // join, and rows past the first pages. The first pages in an order of the key's own table
-    // come sooner by walking an index of that table.
+    // join, the key's own order, which the merge gives from the period's first key on (a walk of
+    // the key's index would pass every row before the period: a month's first page took most of
+    // a second), and rows past the first pages. The first pages in another order of the key's
+    // own table come sooner by walking an index of that table.
     const bool merged = MergesJoined(m_query) &&
-                        (offset >= kPlacedPages * kPageRows ||
+                        (offset >= kPlacedPages * kPageRows || OrderedByKey() ||
                          (!m_query.order.empty() &&
                           m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
+    // On MariaDB, in the key's order, the walk of the key's index starts at the period's first
+    // key (its last from the end). In an order led by a joined column the joined table is read
+    // first, over the period's range of keys, each of its rows then finding its own by the key:
+    // the period read through its own index, each summary then looked up by its key, took five
+    // times as long. In another order the period's index is named to the server.
+    std::int64_t least = 0, greatest = 0;
+    const bool bounded = !merged && OrderedByKey() && KeyBounds(least, greatest);
+    const std::string joinedFirst = !merged && !bounded && LedByJoined() ? JoinedFirst() : std::string();
+    const bool range = !joinedFirst.empty() && KeyBounds(least, greatest);
     std::unique_ptr<db::Statement>& placed = fromEnd ? (merged ? m_mergedEndStatement : m_endStatement)
                                                      : (merged ? m_mergedPlacedStatement : m_placedStatement);
     if (!placed) {
         const std::string select = PageSelect();
-        const std::string from =
-            merged ? MergedFrom(select + orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
+        const std::string condition = " WHERE (" + m_query.where.substr(std::string_view(" WHERE ").size()) + ") AND ";
+        std::string from;
+        if (merged)
+            from = MergedFrom(select + orderBy, m_query, {});
+        else if (bounded)
+            from = std::string(" FROM ") + m_table + condition + m_key +
+                   (fromEnd == m_query.order.front().ascending ? " <= ?" : " >= ?");
+        else if (range)
+            from = " FROM " + joinedFirst + condition + m_joinedKey + " BETWEEN ? AND ?";
+        else
+            from = std::string(" FROM ") + (OrderedByKey() ? std::string(m_table) : CountedFrom()) + m_query.where;
         const std::string sql = select + from + orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
         if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
             placed.reset();
@@ -509,8 +729,12 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
         }
     }
     db::Statement& st = *placed;
+    int p = static_cast<int>(m_query.params.size());
+    // The bound's own key: the period's greatest where the walk goes down the keys.
     if (FAILED(Bind(st, m_query.params)) ||
-        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, offset)) || FAILED(st.Execute()))
+        (bounded && FAILED(st.BindInt(++p, fromEnd == m_query.order.front().ascending ? greatest : least))) ||
+        (range && (FAILED(st.BindInt(++p, least)) || FAILED(st.BindInt(++p, greatest)))) ||
+        FAILED(st.BindInt(++p, offset)) || FAILED(st.Execute()))
         return false;
     HRESULT hr = S_OK;
     int at = 0;

@@ -33,7 +33,11 @@ class CKeyedRows {
 public:
     static constexpr int kPageRows = 64;
 
-    void SetSession(const db::CSession& session) { m_session = session; }
+    void SetSession(const db::CSession& session)
+    {
+        m_session = session;
+        m_hasPeriodIndex = -1;
+    }
     const db::CSession& GetSession() const { return m_session; }
 
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
@@ -69,6 +73,10 @@ protected:
         m_joined = joined;
         m_joinedKey = joinedKey;
     }
+    // The index of the key's table whose leading columns serve the list's leading conditions
+    // (the company and the period: "Fatture_IDDitta_Data"). MariaDB's planner, on a company's
+    // whole years, reads another index of the company from end to end instead: it is named to it.
+    void SetPeriodIndex(const char* index) { m_periodIndex = index; }
     // The key of a row; 0 off the rows.
     long KeyAt(int row) const;
     // The row of a key; -1 when the list does not hold it.
@@ -94,11 +102,14 @@ private:
     // Pages of a counted query read by their place, before its keys are read: the first ones,
     // and on a server a few reads further down (the screen of the selected row, a jump of the
     // scroll bar); in the key's own order only those nearer the end than the top where the
-    // server merges the period (MergesJoined), placed from the end. Each read far down costs a
+    // server merges the period (MergesJoined), and on MariaDB those within a few pages of the
+    // end (KeyBounds), placed from the end. Each read far down costs a
     // walk to its place, so scrolling on reads the keys; on the file the keys come from the
     // engine in the process, and are read at once.
     static constexpr int kPlacedPages = 2;
     static constexpr int kPlacedReadsFurther = 4;
+    // A few pages of rows: those after a key near the end, counted from the key on.
+    static constexpr int kFewRows = 16 * kPageRows;
 
     bool PreparePage();
     // Reads the ordered keys of a counted query; false when they cannot be read.
@@ -125,6 +136,29 @@ private:
     // The row of a key in a counted query from the rows before it in the query's order:
     // -1 when the query leaves the key out, -2 when it cannot tell (the keys must be read).
     int PlaceOfKey(long id) const;
+    // In the key's own order alone, the rows after the key when they are few (fewer than a
+    // bound), so that a key near the end is placed without counting the period again; -1 when
+    // they are not few or cannot be read.
+    int RowsAfterKey(long id) const;
+    // The table's FROM part, on MariaDB the key's table read through the period's index
+    // (SetPeriodIndex) where the database has it.
+    std::string CountedFrom() const;
+    // Whether the database has the period's index (MariaDB, PostgreSQL), its columns read.
+    bool PeriodIndexKnown() const;
+    bool ForcesPeriodIndex() const;
+    // " WHERE ..." of the query's leading conditions that the period's index decides alone,
+    // with the places of their parameters among the query's; empty where none is known.
+    std::string ServedConditions(const Query& query, std::vector<size_t>& params) const;
+    // On MariaDB the least and the greatest key that the leading conditions the period's index
+    // decides alone select (the company, the period), read from that index: a read in the key's
+    // order starts at one of them rather than walking the key's index over the years on the
+    // other side of the period. False when they cannot be read (no index, no row).
+    bool KeyBounds(std::int64_t& least, std::int64_t& greatest);
+    // Whether the query's order is led by a column of the table joined on the key.
+    bool LedByJoined() const;
+    // On MariaDB the table's FROM part with the joined table read first (STRAIGHT_JOIN), the
+    // same rows; empty where the FROM part is not the key's table joined on the key alone.
+    std::string JoinedFirst() const;
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(std::wstring_view wanted) const;
@@ -147,6 +181,14 @@ private:
     const int m_columns;
     const char* m_joined = nullptr;
     const char* m_joinedKey = nullptr;
+    const char* m_periodIndex = nullptr;
+    // Whether the database has the period's index: -1 not looked up yet on this session.
+    mutable int m_hasPeriodIndex = -1;
+    mutable std::vector<std::string> m_periodColumns; // its columns, as the database names them
+    // The key bounds of the open query: 0 not read, 1 read, -1 not to be had.
+    int m_boundsRead = 0;
+    std::int64_t m_leastKey = 0;
+    std::int64_t m_greatestKey = 0;
     db::CSession m_session;
     Query m_query;
     // Read on first need for a counted query: the const lookups of a row's key fill them in.

@@ -259,6 +259,8 @@ CRegisterRows::CRegisterRows(const ListDef& def)
 {
     if (def.joinedOnKey)
         SetJoinedOnKey(def.joinedOnKey, def.joinedKey);
+    if (def.periodIndex)
+        SetPeriodIndex(def.periodIndex);
 }
 
 listquery::Columns CRegisterRows::QueryColumns(long idDitta) const

@@ -61,6 +61,9 @@ struct ListDef {
     // table. None by default.
     const char* joinedOnKey = nullptr;
     const char* joinedKey = nullptr;
+    // The index of the key's own table that serves the company and the period
+    // (CKeyedRows::SetPeriodIndex); none by default.
+    const char* periodIndex = nullptr;
     int helpVideo = 1;           // the help video of ID_HELP
     // A null amount shows a blank cell, as a null text does (a summary row not written yet),
     // instead of 0,00.

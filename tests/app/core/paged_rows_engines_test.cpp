@@ -31,6 +31,7 @@ public:
     }
     using CPagedRows::CountRows;
     using CPagedRows::SetJoinedOnKey;
+    using CPagedRows::SetPeriodIndex;
     using CPagedRows::FindKey;
     using CPagedRows::KeyAt;
 
@@ -264,6 +265,112 @@ TEST_P(CountedRows, AJoinedListInItsKeysOrderGivesTheRowsNearTheEnd)
             for (int r = top; r < std::min(count, top + 8); ++r)
                 ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
         EXPECT_EQ(summed.FindKey(keys[static_cast<size_t>(count - 150)]), count - 150);
+    }
+}
+
+// A company's period of documents joined on their key to their summaries, as the document
+// lists and the journal read it: the documents of every year and of another company mixed
+// among the period's keys, so that the period's first and last keys lie far inside the table.
+// With the period's index named (where the database lacks it as well) and without it, in each
+// order and filter: the count, the rows at the top, in the middle and near the end, and the row
+// of a key near the end, far from it and out of the period are those of the ordered keys.
+TEST_P(CountedRows, AListOfACompanysPeriodGivesTheRowsOfItsOrderedKeys)
+{
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    Exec(L"CREATE TABLE Documenti (IDDoc COUNTER PRIMARY KEY, Ditta INTEGER, Anno INTEGER, Testo TEXT(20))");
+    Exec(L"CREATE INDEX Documenti_Ditta_Anno ON Documenti (Ditta, Anno)");
+    Exec(L"CREATE TABLE Sommari (IDDoc INTEGER, Totale REAL)");
+    Exec(L"CREATE UNIQUE INDEX Sommari_IDDoc ON Sommari (IDDoc)");
+    const char* const texts[] = {"'alfa'", "'beta'", "NULL", "'Gamma'", "'delta'"};
+    for (int i = 0; i < 64; ++i) {
+        const std::string sql = "INSERT INTO Documenti (Ditta, Anno, Testo) VALUES (" + std::to_string(i % 5 == 0 ? 2 : 1) +
+                                ", " + std::to_string(2020 + (i * 3) % 5) + ", " + texts[(i * 7) % 5] + ")";
+        Exec(db::FromUtf8(sql).c_str());
+    }
+    // Each copy puts every year's documents again after the others: 8,192 in all, some 1,300
+    // of the company's period, their keys spread over the whole table.
+    for (int i = 0; i < 7; ++i)
+        Exec(L"INSERT INTO Documenti (Ditta, Anno, Testo) SELECT Ditta, Anno, Testo FROM Documenti");
+    // Every 37th document has no summary; a few totals are null.
+    Exec(L"INSERT INTO Sommari (IDDoc, Totale) SELECT IDDoc, CASE WHEN IDDoc % 13 = 0 THEN NULL ELSE (IDDoc * 7) % 50 "
+         L"END FROM Documenti WHERE IDDoc % 37 <> 0");
+    ASSERT_EQ(m_session.Commit(), S_OK);
+
+    const auto makeQuery = [](const std::vector<listquery::SortTerm>& order, const char* filter) {
+        listquery::Query q;
+        q.where = " WHERE Documenti.Ditta = ?";
+        listquery::Param company, from, to, value;
+        company.number = 1;
+        from.number = 2022;
+        to.number = 2022;
+        value.number = 20;
+        q.params = {company};
+        q.filterStarts.push_back(q.where.size());
+        q.where += " AND (Documenti.Anno BETWEEN ? AND ?)";
+        q.params.push_back(from);
+        q.params.push_back(to);
+        if (*filter) {
+            q.filterStarts.push_back(q.where.size());
+            q.where += filter;
+            q.params.push_back(value);
+        }
+        q.order = order;
+        if (order.empty() || order.back().expression != "Documenti.IDDoc")
+            q.order.push_back({"Documenti.IDDoc", true});
+        for (const auto& term : q.order)
+            q.orderBy += (q.orderBy.empty() ? " ORDER BY " : ", ") + term.expression + (term.ascending ? " ASC" : " DESC");
+        return q;
+    };
+    struct Case {
+        const char* index; // the period's index named, none, or one the database lacks
+        std::vector<listquery::SortTerm> order;
+        const char* filter;
+    };
+    const std::vector<listquery::SortTerm> byKey{{"Documenti.IDDoc", true}}, byKeyDown{{"Documenti.IDDoc", false}},
+        byText{{"Documenti.Testo", true}}, byTotal{{"Sommari.Totale", false}};
+    const Case cases[] = {
+        {"Documenti_Ditta_Anno", byKey, ""},
+        {"Documenti_Ditta_Anno", byKeyDown, ""},
+        {"Documenti_Ditta_Anno", byKey, " AND Documenti.Testo > 'b' AND Documenti.IDDoc > ?"},
+        {"Documenti_Ditta_Anno", byKeyDown, " AND Sommari.Totale > ?"},
+        {"Documenti_Ditta_Anno", byText, ""},
+        {"Documenti_Ditta_Anno", byTotal, ""},
+        {"Documenti_Ditta_Anno", byTotal, " AND Documenti.IDDoc > ?"},
+        {"Documenti_Mancante", byKey, ""},
+        {"Documenti_Mancante", byTotal, ""},
+        {nullptr, byKeyDown, ""},
+        {nullptr, byText, " AND Sommari.Totale > ?"},
+    };
+    for (const Case& c : cases) {
+        CVoci list("Documenti INNER JOIN Sommari ON Documenti.IDDoc = Sommari.IDDoc", "Documenti.IDDoc",
+                   "SELECT Documenti.IDDoc, Documenti.Testo");
+        list.SetJoinedOnKey("Sommari", "Sommari.IDDoc");
+        if (c.index)
+            list.SetPeriodIndex(c.index);
+        list.SetSession(m_session);
+        const listquery::Query q = makeQuery(c.order, c.filter);
+        SCOPED_TRACE(std::string(c.index ? c.index : "no index") + ":" + q.where + q.orderBy);
+        ASSERT_EQ(list.Open(q), S_OK);
+        const int count = list.GetRowCount();
+        ASSERT_GT(count, 400);
+        ASSERT_EQ(list.CountRows(q), count);
+        std::vector<long> keys;
+        for (int r = 0; r < count; ++r)
+            keys.push_back(list.KeyAt(r));
+        // The rows by their place, each screen after a counted opening and all of them after one.
+        for (const int top : {0, count - 40, count / 2, 130, count - 3}) {
+            ASSERT_EQ(list.OpenCounted(q, count), S_OK);
+            for (int r = top; r < std::min(count, top + 40); ++r)
+                ASSERT_EQ(list.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
+        }
+        // A key near the end, one further from it than a few pages, the first, and one of the
+        // other company's (out of the list).
+        for (const int row : {count - 4, std::max(0, count - 1200), 0, -1}) {
+            ASSERT_EQ(list.OpenCounted(q, count), S_OK);
+            const long id = row >= 0 ? keys[static_cast<size_t>(row)] : 1;
+            EXPECT_EQ(list.FindKey(id), row) << "key " << id;
+        }
+        EXPECT_EQ(list.GetRowCount(), count);
     }
 }
 
