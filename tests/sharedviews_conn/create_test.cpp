@@ -182,6 +182,9 @@ protected:
                              EqualsNoCase(index.name, shschema::DocNumberIndexName(true));
                 for (const auto& d : defined ? defined->indexes : std::vector<db::IndexDef>{})
                     added = added || (!want.count(name) && EqualsNoCase(d.name, index.name));
+                // And the lists' text orders, which the server's engine indexes of its own.
+                for (const auto& order : shschema::TextOrderIndexNames(made.GetEngine(), table.name))
+                    added = added || (!want.count(name) && EqualsNoCase(order, index.name));
                 if (!added)
                     got[name] = describe(index);
             }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shschema {
 
@@ -24,6 +25,8 @@ bool CreateExpressionIndexes(db::CSession& session);
 // table has companies) by `column` going up or down, the key breaking ties going up; empty when
 // the engine has none that does.
 std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::string_view column, bool ascending);
+// Every index of the lists' orders by texts that the engine has on `table`.
+std::vector<std::string> TextOrderIndexNames(db::Engine engine, std::string_view table);
 
 // The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine:
 // the company, the causal, the date's year (db::YearKeySql) and the number's whole value

@@ -130,6 +130,20 @@ std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::s
     return {};
 }
 
+std::vector<std::string> TextOrderIndexNames(db::Engine engine, std::string_view table)
+{
+    std::vector<std::string> names;
+    const bool maria = engine == db::Engine::MariaDB;
+    for (const db::TextOrderIndex& index : kTextOrderIndexes) {
+        if (table != index.table || engine == db::Engine::SQLite || (!maria && index.mariaDbOnly))
+            continue;
+        names.emplace_back(index.name);
+        if (maria && index.down)
+            names.push_back(std::string(index.name) + "_Giu");
+    }
+    return names;
+}
+
 bool CreateExpressionIndexes(db::CSession& session)
 {
     bool ok = db::CreateTextOrderIndexes(session, kTextOrderIndexes);
