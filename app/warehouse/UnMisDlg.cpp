@@ -50,10 +50,8 @@ void PutSigla(CUnMisMagSet& set, const wxString& text)
 // True when any row of the query names the unit; the query failing is told by `failed`.
 bool Used(const db::CSession& session, const char* sql, long idum, bool& failed)
 {
-    warehouse::Param key;
-    key.number = idum;
-    auto st = warehouse::Run(session, sql, {key});
-    if (!st) {
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(shvw::RunBound(session, sql, {static_cast<LONG>(idum)}, st))) {
         failed = true;
         return false;
     }
