@@ -5,7 +5,7 @@
 #include "core/MainApp.h"
 #include "core/WriteRetry.h"
 #include "interventions/ListMenu.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/VerBrucDialog.h"
 #include "interventions/VisitGroup.h"
 #include "plants/MainFrame.h"
@@ -27,8 +27,8 @@ db::CSession* AppSession()
 // The plant's burners; none when the count cannot be read (the command then stops).
 std::optional<std::int64_t> CountBurners(const db::CSession& session, LONG plant)
 {
-    const auto st = sheetsql::Query(session, "SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?",
-                                    {plant});
+    const auto st = shvw::QueryBound(
+        session, "SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?", {plant});
     if (!st || st->IsNull(0))
         return std::nullopt;
     return st->GetInt(0);
@@ -41,7 +41,7 @@ HRESULT DeleteRow(const db::CSession& session, LONG key, bool group)
 {
     std::vector<LONG> interventions;
     if (group) {
-        auto st = sheetsql::Query(session, "SELECT IDIntervento FROM Interventi WHERE IDGruppo = ?", {key});
+        auto st = shvw::QueryBound(session, "SELECT IDIntervento FROM Interventi WHERE IDGruppo = ?", {key});
         for (HRESULT hr = st ? S_OK : S_FALSE; hr == S_OK; hr = st->MoveNext())
             if (!st->IsNull(0) && st->GetInt(0) > 0)
                 interventions.push_back(static_cast<LONG>(st->GetInt(0)));
@@ -52,11 +52,11 @@ HRESULT DeleteRow(const db::CSession& session, LONG key, bool group)
     for (LONG id : interventions)
         for (const char* sql : {"DELETE FROM InterventiF WHERE IDIntervento = ?", "DELETE FROM InterventiLomb WHERE IDIntervento = ?",
                                 "DELETE FROM Scarichi WHERE IDIntervento = ?"})
-            if (FAILED(hr = sheetsql::Execute(session, sql, {id})))
+            if (FAILED(hr = shvw::ExecuteBound(session, sql, {id})))
                 return hr;
-    return sheetsql::Execute(session,
-                             group ? "DELETE FROM Interventi WHERE IDGruppo = ?" : "DELETE FROM Interventi WHERE IDIntervento = ?",
-                             {key});
+    return shvw::ExecuteBound(
+        session, group ? "DELETE FROM Interventi WHERE IDGruppo = ?" : "DELETE FROM Interventi WHERE IDIntervento = ?",
+        {key});
 }
 
 } // namespace

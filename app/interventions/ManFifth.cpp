@@ -2,7 +2,7 @@
 
 #include "core/records/InterventiSet.h"
 #include "core/records/ProvaFumiSet.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "plants/PageRows.h"
 #include "utl/DdxOleDB.h"
 #include "win/profile.h"
@@ -59,7 +59,7 @@ void CManFifth::BuildControls()
 bool CManFifth::IsGasolio() const
 {
     std::unique_ptr<db::Statement> st =
-        sheetsql::Query(m_session, "SELECT Combustibile FROM Impianti WHERE IDImpianto = ?", {m_nIDImpianto});
+        shvw::QueryBound(m_session, "SELECT Combustibile FROM Impianti WHERE IDImpianto = ?", {m_nIDImpianto});
     if (!st || st->IsNull(0))
         return false;
     return wxString::FromUTF8(std::string(st->GetText(0))).Left(50).Lower() == "gasolio";

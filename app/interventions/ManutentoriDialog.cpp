@@ -5,6 +5,7 @@
 #include "core/WriteRetry.h"
 #include "core/records/ManutentoriSet.h"
 #include "db/Utf8.h"
+#include "framework/BoundQuery.h"
 #include "plants/MainMessages.h"
 #include "win/message.h"
 #include "win/msgbox.h"
@@ -72,24 +73,17 @@ void Append(wxString& text, const std::optional<wxString>& part, const wxString&
     text += *part;
 }
 
-bool Used(db::Connection& connection, long id, bool& used)
+bool Used(const db::CSession& session, long id, bool& used)
 {
     std::unique_ptr<db::Statement> st;
-    if (FAILED(connection.Prepare("SELECT IDIntervento FROM Interventi WHERE IDManutentore = ?", st)) ||
-        FAILED(st->BindInt(1, id)) || FAILED(st->Execute()))
+    if (FAILED(shvw::RunBound(session, "SELECT IDIntervento FROM Interventi WHERE IDManutentore = ?",
+                              {static_cast<LONG>(id)}, st)))
         return false;
     const HRESULT hr = st->MoveNext();
     if (FAILED(hr))
         return false;
     used = hr == S_OK;
     return true;
-}
-
-bool DeleteRow(db::Connection& connection, long id)
-{
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(connection.Prepare("DELETE FROM Manutentori WHERE IDManutentore = ?", st)) &&
-           SUCCEEDED(st->BindInt(1, id)) && SUCCEEDED(st->Execute());
 }
 
 } // namespace
@@ -427,11 +421,15 @@ void CManutentoriDialog::OnDelete()
     // workstation cannot be left pointing at a deleted maintainer.
     const HRESULT hr = writeretry::Command(m_session, this, [key](db::CSession& work) -> HRESULT {
         bool used = false;
-        if (!Used(*work.GetConnection(), key, used))
+        if (!Used(work, key, used))
             return E_FAIL;
         if (used)
             return S_FALSE;
-        return DeleteRow(*work.GetConnection(), key) ? S_OK : E_FAIL;
+        std::unique_ptr<db::Statement> done;
+        return SUCCEEDED(shvw::RunBound(work, "DELETE FROM Manutentori WHERE IDManutentore = ?",
+                                        {static_cast<LONG>(key)}, done))
+                   ? S_OK
+                   : E_FAIL;
     });
     if (hr == S_FALSE)
         AfxMessageBox("Impossibile eliminare il manutentore selezionato perchè utilizzato in almeno un intervento!",

@@ -2,7 +2,7 @@
 
 #include "interventions/ListOut.h"
 #include "interventions/PrintManQuery.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/VerBrucDialog.h"
 #include "plants/MainMessages.h"
 #include "win/message.h"
@@ -208,8 +208,9 @@ void CPrintMan::OpenVisit(int row)
     if (plant <= 0)
         return;
     const LONG key = static_cast<LONG>(m_pList->GetItemData(row));
-    const auto burners = sheetsql::Query(m_session, "SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?",
-                                         {plant});
+    const auto burners =
+        shvw::QueryBound(m_session, "SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?",
+                         {static_cast<LONG>(plant)});
     if (!burners || burners->IsNull(0))
         return;
     wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
@@ -225,7 +226,8 @@ void CPrintMan::OpenVisit(int row)
         dialog.m_nIDGruppo = key;
         dialog.DoModal();
     } else if (!group && listOut) {
-        const auto kind = sheetsql::Query(m_session, "SELECT TipoImp FROM Impianti WHERE IDImpianto = ?", {plant});
+        const auto kind = shvw::QueryBound(m_session, "SELECT TipoImp FROM Impianti WHERE IDImpianto = ?",
+                                           {static_cast<LONG>(plant)});
         LONG id = key;
         listOut->OpenIntervento(&id, false, static_cast<LONG>(plant), 0, false, 0,
                                 kind && !kind->IsNull(0) ? static_cast<LONG>(kind->GetInt(0)) : 0);

@@ -3,7 +3,7 @@
 #include "core/records/BruciatoriSet.h"
 #include "interventions/VisitDateText.h"
 #include "interventions/ListOut.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "ui/ListCtrl.h"
 #include "win/profile.h"
 
@@ -98,7 +98,7 @@ void CVerBrucDialog::ShowState(int n)
     if (m_nIDGruppo <= 0)
         return;
     const LONG burner = static_cast<LONG>(m_pList->GetItemData(n));
-    std::unique_ptr<db::Statement> st = sheetsql::Query(
+    std::unique_ptr<db::Statement> st = shvw::QueryBound(
         m_session, "SELECT IDIntervento, DataIntervento, RendComb FROM Interventi WHERE IDBruciatore = ? AND IDGruppo = ?",
         {burner, m_nIDGruppo});
     if (!st)
@@ -131,7 +131,7 @@ void CVerBrucDialog::OnVerifica(wxCommandEvent&)
     // The plant's own kind, whichever view the dialog was opened from.
     LONG kind = 0;
     if (std::unique_ptr<db::Statement> st =
-            sheetsql::Query(m_session, "SELECT TipoImp FROM Impianti WHERE IDImpianto = ?", {m_nIDImpianto});
+            shvw::QueryBound(m_session, "SELECT TipoImp FROM Impianti WHERE IDImpianto = ?", {m_nIDImpianto});
         st && !st->IsNull(0))
         kind = static_cast<LONG>(st->GetInt(0));
     LONG id = m_arrInterventi[n];

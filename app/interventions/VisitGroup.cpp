@@ -2,7 +2,7 @@
 
 #include "db/NumberingLock.h"
 #include "db/Savepoint.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr const char* kSeries = "Interventi.IDGruppo";
 // The largest group plus one, under a lock the caller holds; 0 when it cannot be read.
 LONG MaxPlusOne(const db::CSession& session)
 {
-    const auto st = sheetsql::Query(session, "SELECT MAX(IDGruppo) AS MaxGruppo FROM Interventi", {});
+    const auto st = shvw::QueryBound(session, "SELECT MAX(IDGruppo) AS MaxGruppo FROM Interventi", {});
     if (!st)
         return 0;
     return st->IsNull(0) ? 1 : static_cast<LONG>(st->GetInt(0)) + 1;
@@ -42,10 +42,10 @@ LONG Confirm(const db::CSession& session, LONG nIDImpianto, LONG nGroup, LONG nI
     if (FAILED(db::LockNumbering(session, kSeries)))
         return 0;
     // Rows of a plant that has no plant key count as another plant's.
-    const auto taken = sheetsql::Query(session,
-                                       "SELECT COUNT(*) AS Altri FROM Interventi WHERE IDGruppo = ? AND "
-                                       "(IDImpianto IS NULL OR IDImpianto <> ?)",
-                                       {nGroup, nIDImpianto});
+    const auto taken = shvw::QueryBound(session,
+                                        "SELECT COUNT(*) AS Altri FROM Interventi WHERE IDGruppo = ? AND "
+                                        "(IDImpianto IS NULL OR IDImpianto <> ?)",
+                                        {nGroup, nIDImpianto});
     if (!taken || taken->IsNull(0))
         return 0;
     if (taken->GetInt(0) == 0)
@@ -54,8 +54,8 @@ LONG Confirm(const db::CSession& session, LONG nIDImpianto, LONG nGroup, LONG nI
     if (next <= 0)
         return 0;
     std::int64_t moved = 0;
-    if (FAILED(sheetsql::Execute(session, "UPDATE Interventi SET IDGruppo = ? WHERE IDIntervento = ?",
-                                 {next, nIDIntervento}, &moved)) ||
+    if (FAILED(shvw::ExecuteBound(session, "UPDATE Interventi SET IDGruppo = ? WHERE IDIntervento = ?",
+                                  {next, nIDIntervento}, &moved)) ||
         moved != 1)
         return 0;
     return next;

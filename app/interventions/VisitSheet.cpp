@@ -20,7 +20,7 @@
 #include "interventions/ManSixth.h"
 #include "interventions/ManThird.h"
 #include "interventions/ScarichiDlg.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/VisitGroup.h"
 #include "win/msgbox.h"
 
@@ -56,7 +56,7 @@ void Warn(wxWindow* parent)
 bool NeedsAllegatoF(const db::CSession& session, LONG nIDImpianto)
 {
     std::unique_ptr<db::Statement> st =
-        sheetsql::Query(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?", {nIDImpianto});
+        shvw::QueryBound(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?", {nIDImpianto});
     if (!st)
         return false;
     const bool category = !st->IsNull(0) && st->GetInt(0) == 1;
@@ -175,7 +175,7 @@ bool CVisitSheet::ReadDocumentation()
     if (!m_allegatoF) {
         m_deleteF = true;
         const std::unique_ptr<db::Statement> st =
-            sheetsql::Query(m_session, "SELECT IDInterventoF FROM InterventiF WHERE IDIntervento = ?", {id});
+            shvw::QueryBound(m_session, "SELECT IDInterventoF FROM InterventiF WHERE IDIntervento = ?", {id});
         m_docsStored = st && !st->IsNull(0);
         return true;
     }
@@ -199,7 +199,7 @@ void CVisitSheet::ReadRegionalKey()
 {
     if (m_visit.isNew || m_set->m_IDInterventoStatus != DBSTATUS_S_OK)
         return;
-    if (std::unique_ptr<db::Statement> st = sheetsql::Query(
+    if (std::unique_ptr<db::Statement> st = shvw::QueryBound(
             m_session, "SELECT IDInterventoLomb FROM InterventiLomb WHERE IDIntervento = ?", {m_set->m_IDIntervento});
         st && !st->IsNull(0)) {
         m_lombKey = static_cast<LONG>(st->GetInt(0));
@@ -480,7 +480,7 @@ HRESULT CVisitSheet::StoreRows(LONG id)
     HRESULT hr = m_pages->scarichi.WriteRows(m_session, id);
     if (FAILED(hr))
         return hr;
-    if (m_deleteF && FAILED(hr = sheetsql::Execute(m_session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id})))
+    if (m_deleteF && FAILED(hr = shvw::ExecuteBound(m_session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id})))
         return hr;
     if (m_allegatoF) {
         // The visit's one documentation row, as it is now: the row there is updated (one

@@ -5,7 +5,7 @@
 #include "core/WriteRetry.h"
 #include "core/records/BruciatoriSet.h"
 #include "core/records/ImpiantiSet.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "plants/MainMessages.h"
 #include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
@@ -394,7 +394,8 @@ void CImpFDialog::OnDelete()
     const HRESULT hr = writeretry::Command(
         m_session, this,
         [key](db::CSession& work) {
-            return sheetsql::Execute(work, "DELETE FROM Bruciatori WHERE IDBruciatore = ?", {key});
+            return shvw::ExecuteBound(work, "DELETE FROM Bruciatori WHERE IDBruciatore = ?",
+                                      {static_cast<LONG>(key)});
         },
         [&] { AfxMessageBox(failed, MB_ICONINFORMATION, this); });
     if (FAILED(hr))

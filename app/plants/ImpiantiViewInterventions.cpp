@@ -8,7 +8,7 @@
 #include "interventions/ListOut.h"
 #include "interventions/ManutentoriDialog.h"
 #include "interventions/PrintMan.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/TrovaManDialog.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
@@ -149,8 +149,8 @@ void CImpiantiView::OnFindMan(wxCommandEvent&)
     if (!hasIntervention || !list)
         return;
     LONG group = 0;
-    if (const auto st = sheetsql::Query(m_session, "SELECT IDGruppo FROM Interventi WHERE IDIntervento = ?",
-                                        {intervention});
+    if (const auto st = shvw::QueryBound(m_session, "SELECT IDGruppo FROM Interventi WHERE IDIntervento = ?",
+                                         {intervention});
         st && !st->IsNull(0))
         group = static_cast<LONG>(st->GetInt(0));
     for (long row = 0; row < list->GetItemCount(); ++row) {

@@ -6,7 +6,7 @@
 
 #include "interventions/ListOut.h"
 #include "interventions/SceltaStampaDlg.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
 
@@ -29,7 +29,8 @@ enum class PlantSize { Unknown, Small, Large };
 // known, has no size.
 PlantSize SizeOf(const db::CSession& session, long plant)
 {
-    const auto st = sheetsql::Query(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?", {plant});
+    const auto st = shvw::QueryBound(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?",
+                                  {static_cast<LONG>(plant)});
     if (!st || st->IsNull(0))
         return PlantSize::Unknown;
     const std::int64_t category = st->GetInt(0);
@@ -66,7 +67,8 @@ bool CImpiantiView::AddPlantPages(long idImpianto)
         return true;
     }
     // One page per burner; a large plant without burners gives none.
-    auto st = sheetsql::Query(m_session, "SELECT IDBruciatore FROM Bruciatori WHERE IDImpianto = ?", {idImpianto});
+    auto st = shvw::QueryBound(m_session, "SELECT IDBruciatore FROM Bruciatori WHERE IDImpianto = ?",
+                               {static_cast<LONG>(idImpianto)});
     for (HRESULT hr = st ? S_OK : S_FALSE; hr == S_OK; hr = st->MoveNext())
         if (!st->IsNull(0))
             m_printJob.AddPage(idImpianto, static_cast<long>(st->GetInt(0)), forms::kBurnerPage);
@@ -99,7 +101,7 @@ bool CImpiantiView::PreparePrintJob()
             const wxUIntPtr data = list->GetItemData(row);
             const LONG key = CListOut::RowKey(data);
             if (CListOut::RowIsGroup(data)) {
-                auto st = sheetsql::Query(
+                auto st = shvw::QueryBound(
                     m_session, "SELECT IDIntervento, IDBruciatore FROM Interventi WHERE IDGruppo = ? ORDER BY IDBruciatore",
                     {key});
                 for (HRESULT hr = st ? S_OK : S_FALSE; hr == S_OK; hr = st->MoveNext())

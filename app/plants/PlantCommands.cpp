@@ -3,6 +3,7 @@
 #include "core/records/ImpiantiSet.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
+#include "framework/BoundQuery.h"
 #include "warehouse/ArticoliList.h"
 
 #include <algorithm>
@@ -53,19 +54,6 @@ bool IsClear(short value, DBSTATUS status)
 {
     // A box never stored counts as clear, as a zeroed record does.
     return status != DBSTATUS_S_OK || value == 0;
-}
-
-// Runs one statement with the key bound to every '?'.
-HRESULT RunKeyed(db::Connection& connection, const char* sql, long key)
-{
-    std::unique_ptr<db::Statement> statement;
-    HRESULT hr = connection.Prepare(sql, statement);
-    if (FAILED(hr))
-        return hr;
-    for (int i = 1; i <= statement->ParamCount(); ++i)
-        if (FAILED(hr = statement->BindInt(i, key)))
-            return hr;
-    return statement->Execute();
 }
 
 } // namespace
@@ -136,11 +124,11 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids)
     // All or nothing: in a transaction of its own, or a savepoint of the caller's.
     db::CSession work = session;
     return db::RunInSavepoint(work, [&] {
-        db::Connection& connection = *work.GetConnection();
         HRESULT hr = S_OK;
         for (long id : ids)
             for (const char* sql : kSteps)
-                if (FAILED(hr = RunKeyed(connection, sql, id)))
+                if (std::unique_ptr<db::Statement> done;
+                    FAILED(hr = shvw::RunBound(work, sql, {static_cast<LONG>(id)}, done)))
                     return work.Failed(hr);
         return warehouse::UpdateGiacenze(work);
     });
@@ -150,7 +138,9 @@ HRESULT DeleteBurners(const db::CSession& session, long idImpianto)
 {
     if (!session.IsOpen())
         return E_FAIL;
-    return RunKeyed(*session.GetConnection(), "DELETE FROM Bruciatori WHERE IDImpianto = ?", idImpianto);
+    std::unique_ptr<db::Statement> done;
+    return shvw::RunBound(session, "DELETE FROM Bruciatori WHERE IDImpianto = ?", {static_cast<LONG>(idImpianto)},
+                          done);
 }
 
 void SetNote(CImpiantiSet& set, const wxString& text)

@@ -2,7 +2,7 @@
 
 #include "core/SavedRows.h"
 #include "core/records/ArticoliMagSet.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "ui/ListCtrl.h"
 #include "utl/Format.h"
 #include "warehouse/ArticlePicker.h"
@@ -201,7 +201,7 @@ const CArticleRows::Edit* CArticleRows::FindEdit(LONG key) const
 
 HRESULT CArticleRows::DeleteKey(const db::CSession& session, const char* sql, LONG key)
 {
-    return sheetsql::Execute(session, sql, {key});
+    return shvw::ExecuteBound(session, sql, {key});
 }
 
 bool CArticleRows::RemoveFromList(int nItem) const

@@ -2,6 +2,7 @@
 
 #include "db/Dialect.h"
 #include "db/ExpressionSql.h"
+#include "framework/BoundQuery.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -94,15 +95,6 @@ Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slo
     return listquery::BuildQuery(fileDatabase ? file : server, layout, fileDatabase, slots);
 }
 
-std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params)
-{
-    std::unique_ptr<db::Statement> st;
-    if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, params)) ||
-        FAILED(st->Execute()))
-        return nullptr;
-    return st;
-}
-
 HRESULT UpdateGiacenze(const db::CSession& session)
 {
     if (!session.IsOpen())
@@ -177,8 +169,8 @@ void CArticoliList::LoadUnits()
 {
     m_units.clear();
     DropPages();
-    auto st = Run(GetSession(), "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {Param{}});
-    if (!st)
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(shvw::RunBound(GetSession(), "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {LONG(0)}, st)))
         return;
     while (st->MoveNext() == S_OK)
         if (!st->IsNull(0) && !st->IsNull(1))

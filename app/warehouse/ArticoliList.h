@@ -48,9 +48,6 @@ Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slo
 // "lower(CAST(Codice AS text))" for a text; null for the column.
 const char* ServerSortKey(int index, bool ascending);
 
-// Runs a query's statement with its values bound; null on failure.
-std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params);
-
 // Recomputes Carichi, Scarichi, Giacenza and Riordino of every article from the load rows and
 // the unloads, and writes those four columns only (a missing minimum counts 0). One
 // transaction when none is running; on failure nothing changes.

@@ -6,7 +6,7 @@
 #include "core/records/CarichiArtSet.h"
 #include "core/records/CarichiSet.h"
 #include "interventions/ListMenu.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/VisitDateText.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
@@ -264,9 +264,9 @@ BOOL CListMov::DeleteCarichi()
     auto steps = [&keys](db::CSession& session) {
         HRESULT hr = S_OK;
         for (size_t i = 0; i < keys.size() && SUCCEEDED(hr); ++i) {
-            hr = sheetsql::Execute(session, "DELETE FROM SottoCarichi WHERE IDCarico = ?", {keys[i]});
+            hr = shvw::ExecuteBound(session, "DELETE FROM SottoCarichi WHERE IDCarico = ?", {keys[i]});
             if (SUCCEEDED(hr))
-                hr = sheetsql::Execute(session, "DELETE FROM Carichi WHERE IDCarico = ?", {keys[i]});
+                hr = shvw::ExecuteBound(session, "DELETE FROM Carichi WHERE IDCarico = ?", {keys[i]});
         }
         return hr;
     };

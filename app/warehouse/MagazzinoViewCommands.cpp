@@ -5,6 +5,7 @@
 #include "core/SavedRows.h"
 #include "core/WriteRetry.h"
 #include "core/records/ArticoliMagSet.h"
+#include "framework/BoundQuery.h"
 #include "res/resource.h"
 #include "warehouse/ArticoliDialog.h"
 #include "warehouse/UnMisDlg.h"
@@ -19,36 +20,36 @@ namespace {
 
 const char* const kNotSaved = "Non è stato possibile salvare i dati!";
 
-std::unique_ptr<db::Statement> RunKey(const db::CSession& session, const char* sql, long key)
-{
-    warehouse::Param param;
-    param.number = key;
-    return warehouse::Run(session, sql, {param});
-}
-
 // Deletes the articles with their load rows, then every load document left without rows (in
 // the caller's transaction: on a failure nothing is deleted).
 HRESULT DeleteArticoli(const db::CSession& work, const std::vector<long>& ids)
 {
     bool ok = true;
-    for (size_t i = 0; i < ids.size() && ok; ++i)
-        ok = RunKey(work, "DELETE FROM SottoCarichi WHERE IDArticolo = ?", ids[i]) &&
-             RunKey(work, "DELETE FROM Articoli WHERE IDArticolo = ?", ids[i]);
+    for (size_t i = 0; i < ids.size() && ok; ++i) {
+        const LONG id = static_cast<LONG>(ids[i]);
+        std::unique_ptr<db::Statement> done;
+        ok = SUCCEEDED(shvw::RunBound(work, "DELETE FROM SottoCarichi WHERE IDArticolo = ?", {id}, done)) &&
+             SUCCEEDED(shvw::RunBound(work, "DELETE FROM Articoli WHERE IDArticolo = ?", {id}, done));
+    }
     std::vector<long> empty;
     if (ok) {
-        auto st = warehouse::Run(work,
-                                 "SELECT DISTINCT Carichi.IDCarico FROM Carichi LEFT JOIN SottoCarichi ON "
-                                 "Carichi.IDCarico = SottoCarichi.IDCarico WHERE (((SottoCarichi.IDCarico) Is Null))",
-                                 {});
-        ok = st != nullptr;
+        std::unique_ptr<db::Statement> st;
+        ok = SUCCEEDED(shvw::RunBound(
+            work,
+            "SELECT DISTINCT Carichi.IDCarico FROM Carichi LEFT JOIN SottoCarichi ON "
+            "Carichi.IDCarico = SottoCarichi.IDCarico WHERE (((SottoCarichi.IDCarico) Is Null))",
+            {}, st));
         HRESULT hr = S_OK;
         while (ok && (hr = st->MoveNext()) == S_OK)
             if (!st->IsNull(0) && st->GetInt(0) > 0)
                 empty.push_back(static_cast<long>(st->GetInt(0)));
         ok = ok && SUCCEEDED(hr);
     }
-    for (size_t i = 0; i < empty.size() && ok; ++i)
-        ok = RunKey(work, "DELETE FROM Carichi WHERE IDCarico = ?", empty[i]) != nullptr;
+    for (size_t i = 0; i < empty.size() && ok; ++i) {
+        std::unique_ptr<db::Statement> done;
+        ok = SUCCEEDED(
+            shvw::RunBound(work, "DELETE FROM Carichi WHERE IDCarico = ?", {static_cast<LONG>(empty[i])}, done));
+    }
     return ok ? S_OK : E_FAIL;
 }
 

@@ -1,5 +1,6 @@
 #include "warehouse/RicambiReport.h"
 
+#include "framework/BoundQuery.h"
 #include "utl/Format.h"
 #include "warehouse/ArticoliList.h"
 
@@ -35,17 +36,14 @@ std::vector<ReportLine> ReadReportPage(const db::CSession& session, const std::v
 
     std::string sql = "SELECT IDArticolo, Codice, Descrizione, IDUM, Carichi, Scarichi, Giacenza, Riordino FROM "
                       "Articoli WHERE IDArticolo IN (?";
-    std::vector<Param> params(1);
-    params[0].number = ids[first];
+    std::vector<SqlParam> params{static_cast<LONG>(ids[first])};
     for (size_t i = 1; i < count; ++i) {
         sql += ", ?";
-        Param p;
-        p.number = ids[first + i];
-        params.push_back(p);
+        params.emplace_back(static_cast<LONG>(ids[first + i]));
     }
     sql += ")";
-    auto st = Run(session, sql, params);
-    if (!st)
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(shvw::RunBound(session, sql, params, st)))
         return lines;
     struct Read {
         wxString codice, descrizione;
@@ -68,7 +66,8 @@ std::vector<ReportLine> ReadReportPage(const db::CSession& session, const std::v
 
     // The units of the page's articles.
     std::unordered_map<long, wxString> units;
-    if (auto u = Run(session, "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {Param{}}))
+    if (std::unique_ptr<db::Statement> u;
+        SUCCEEDED(shvw::RunBound(session, "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {LONG(0)}, u)))
         while (u->MoveNext() == S_OK)
             units.emplace(static_cast<long>(u->GetInt(0)), Text(*u, 1));
 

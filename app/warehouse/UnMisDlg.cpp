@@ -3,7 +3,7 @@
 #include "core/WriteRetry.h"
 #include "core/records/UnMisMagSet.h"
 #include "db/RowImage.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
 #include "warehouse/ArticoliList.h"
@@ -50,10 +50,8 @@ void PutSigla(CUnMisMagSet& set, const wxString& text)
 // True when any row of the query names the unit; the query failing is told by `failed`.
 bool Used(const db::CSession& session, const char* sql, long idum, bool& failed)
 {
-    warehouse::Param key;
-    key.number = idum;
-    auto st = warehouse::Run(session, sql, {key});
-    if (!st) {
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(shvw::RunBound(session, sql, {static_cast<LONG>(idum)}, st))) {
         failed = true;
         return false;
     }
@@ -426,11 +424,11 @@ HRESULT CUnMisDlg::WriteChanges()
         else if (failed)
             hr = E_FAIL;
         if (hr == S_OK)
-            hr = sheetsql::Execute(m_session,
-                                   "DELETE FROM UnMis WHERE IDUM = ? AND NOT EXISTS (SELECT 1 FROM Articoli WHERE "
-                                   "IDUM = ?) AND NOT EXISTS (SELECT 1 FROM SottoCarichi WHERE IDUM = ?) "
-                                   "AND NOT EXISTS (SELECT 1 FROM Scarichi WHERE IDUM = ?)",
-                                   {m_removed[i], m_removed[i], m_removed[i], m_removed[i]});
+            hr = shvw::ExecuteBound(m_session,
+                                    "DELETE FROM UnMis WHERE IDUM = ? AND NOT EXISTS (SELECT 1 FROM Articoli WHERE "
+                                    "IDUM = ?) AND NOT EXISTS (SELECT 1 FROM SottoCarichi WHERE IDUM = ?) "
+                                    "AND NOT EXISTS (SELECT 1 FROM Scarichi WHERE IDUM = ?)",
+                                    {LONG(m_removed[i]), LONG(m_removed[i]), LONG(m_removed[i]), LONG(m_removed[i])});
     }
     for (auto it = m_renamed.begin(); hr == S_OK && it != m_renamed.end(); ++it) {
         // Locked before it is compared with what was read: nobody changes it in between.

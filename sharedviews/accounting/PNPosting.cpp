@@ -27,6 +27,7 @@ namespace pn {
 
 namespace {
 
+using listquery::Execute;
 using listquery::Param;
 
 Param Int(LONG value)
@@ -39,12 +40,6 @@ Param Int(LONG value)
 Param Amount(const COleCurrency& value)
 {
     return listquery::CurrencyParam(value);
-}
-
-HRESULT Run(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
-            std::unique_ptr<db::Statement>* rows = nullptr)
-{
-    return listquery::Execute(session, sql, params, rows);
 }
 
 // The register table a kind keeps its running balances in; a null table for a kind that keeps
@@ -71,7 +66,7 @@ Register RegisterOfKind(int kind)
 HRESULT ReadTipo(db::CSession& session, LONG idConto, bool& found, LONG& tipo)
 {
     std::unique_ptr<db::Statement> st;
-    const HRESULT hr = Run(session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {Int(idConto)}, &st);
+    const HRESULT hr = Execute(session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {Int(idConto)}, &st);
     if (FAILED(hr))
         return hr;
     found = st->MoveNext() == S_OK;
@@ -385,21 +380,21 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
     // The plain lines in integer ten-thousandths by side, so that no total drifts on an engine
     // that keeps amounts as floating point.
     std::unique_ptr<db::Statement> st;
-    HRESULT hr = Run(session,
-                     "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
-                         db::ExactSumSql(session.GetEngine(), "Importo") +
-                         " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
-                         "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END",
-                     {Int(idConto), Int(idAna)}, &st);
+    HRESULT hr = Execute(session,
+                         "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
+                             db::ExactSumSql(session.GetEngine(), "Importo") +
+                             " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
+                             "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END",
+                         {Int(idConto), Int(idAna)}, &st);
     if (FAILED(hr))
         return hr;
     while (st->MoveNext() == S_OK)
         if (!st->IsNull(1))
             (st->GetInt(0) ? dare : avere) += COleCurrency::FromScaled(st->GetInt(1));
     // Each rounding line with its amount rounded to the cent.
-    hr = Run(session,
-             "SELECT DarAve, Importo FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND Arrotondamento <> 0",
-             {Int(idConto), Int(idAna)}, &st);
+    hr = Execute(session,
+                 "SELECT DarAve, Importo FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND Arrotondamento <> 0",
+                 {Int(idConto), Int(idAna)}, &st);
     if (FAILED(hr))
         return hr;
     while (st->MoveNext() == S_OK) {
@@ -434,9 +429,10 @@ HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::ve
         COleCurrency dare(0, 0), avere(0, 0);
         hr = RegisterBalance(session, idDitta, n.tipo, n.ana, dare, avere);
         if (SUCCEEDED(hr))
-            hr = Run(session,
-                     std::string("UPDATE ") + reg.table + " SET Dare = ?, Avere = ?, Saldo = ? WHERE " + reg.key + " = ?",
-                     {Amount(dare), Amount(avere), Amount(dare - avere), Int(n.ana)});
+            hr = Execute(session,
+                         std::string("UPDATE ") + reg.table + " SET Dare = ?, Avere = ?, Saldo = ? WHERE " + reg.key +
+                             " = ?",
+                         {Amount(dare), Amount(avere), Amount(dare - avere), Int(n.ana)});
         if (FAILED(hr))
             return hr;
         kinds.push_back(n.Kind());
@@ -470,22 +466,22 @@ wxString InvoiceReference(db::CSession& session, LONG idFattura)
 
 HRESULT InsertSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
-    return Run(session, "INSERT INTO AppPN (IDPN, RifFatt, Dare, Avere, Saldo) VALUES (?, ?, ?, ?, ?)",
-               {Int(idPrimaNota), listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
-                Amount(totals.dare - totals.avere)});
+    return Execute(session, "INSERT INTO AppPN (IDPN, RifFatt, Dare, Avere, Saldo) VALUES (?, ?, ?, ?, ?)",
+                   {Int(idPrimaNota), listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
+                    Amount(totals.dare - totals.avere)});
 }
 
 HRESULT UpdateSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
-    return Run(session, "UPDATE AppPN SET RifFatt = ?, Dare = ?, Avere = ?, Saldo = ? WHERE IDPN = ?",
-               {listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
-                Amount(totals.dare - totals.avere), Int(idPrimaNota)});
+    return Execute(session, "UPDATE AppPN SET RifFatt = ?, Dare = ?, Avere = ?, Saldo = ? WHERE IDPN = ?",
+                   {listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
+                    Amount(totals.dare - totals.avere), Int(idPrimaNota)});
 }
 
 HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
     std::unique_ptr<db::Statement> st;
-    const HRESULT hr = Run(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    const HRESULT hr = Execute(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
     if (FAILED(hr))
         return hr;
     return st->MoveNext() == S_OK ? UpdateSummary(session, idPrimaNota, rifFatt, totals)
@@ -495,7 +491,7 @@ HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& ri
 HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
     std::unique_ptr<db::Statement> st;
-    HRESULT hr = Run(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    HRESULT hr = Execute(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
     if (FAILED(hr))
         return hr;
     if (st->MoveNext() == S_OK)
@@ -515,14 +511,14 @@ HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::
     if (SUCCEEDED(hr))
         hr = LockEntry(session, idPrimaNota);
     if (SUCCEEDED(hr))
-        hr = Run(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
-                 {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
+        hr = Execute(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
+                     {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
     if (SUCCEEDED(hr))
         hr = UpdateAna(session, idDitta, idPrimaNota, kinds);
     for (const char* sql : {"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ?",
                             "DELETE FROM PrimaNota WHERE IDPrimaNota = ?", "DELETE FROM AppPN WHERE IDPN = ?"})
         if (SUCCEEDED(hr))
-            hr = Run(session, sql, {Int(idPrimaNota)});
+            hr = Execute(session, sql, {Int(idPrimaNota)});
     return hr;
 }
 

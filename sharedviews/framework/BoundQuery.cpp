@@ -76,13 +76,13 @@ bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlPar
     return !FAILED(hr);
 }
 
-HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
+HRESULT RunBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                 std::unique_ptr<db::Statement>& statement)
 {
     const auto& connection = session.GetConnection();
     if (!connection)
-        return session.Failed(E_UNEXPECTED);
-    std::unique_ptr<db::Statement> statement;
-    HRESULT hr = connection->Prepare(db::ToUtf8(sql), statement);
+        return E_UNEXPECTED;
+    HRESULT hr = connection->Prepare(sql, statement);
     for (std::size_t i = 0; SUCCEEDED(hr) && i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         if (const auto* v = std::get_if<LONG>(&values[i]))
@@ -98,7 +98,35 @@ HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vecto
     }
     if (SUCCEEDED(hr))
         hr = statement->Execute();
-    return FAILED(hr) ? session.Failed(hr) : S_OK;
+    if (FAILED(hr))
+        statement.reset();
+    return hr;
+}
+
+HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                     std::int64_t* rowsAffected)
+{
+    std::unique_ptr<db::Statement> statement;
+    if (const HRESULT hr = RunBound(session, sql, values, statement); FAILED(hr))
+        return session.Failed(hr);
+    if (rowsAffected)
+        *rowsAffected = statement->RowsAffected();
+    return S_OK;
+}
+
+HRESULT ExecuteBound(const db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values,
+                     std::int64_t* rowsAffected)
+{
+    return ExecuteBound(session, db::ToUtf8(sql), values, rowsAffected);
+}
+
+std::unique_ptr<db::Statement> QueryBound(const db::CSession& session, std::string_view sql,
+                                          const std::vector<SqlParam>& values)
+{
+    std::unique_ptr<db::Statement> statement;
+    if (FAILED(RunBound(session, sql, values, statement)) || statement->MoveNext() != S_OK)
+        return nullptr;
+    return statement;
 }
 
 CWaitCursor::CWaitCursor()

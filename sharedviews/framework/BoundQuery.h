@@ -4,9 +4,12 @@
 
 #include "Lookups.h"
 #include "db/Command.h"
+#include "db/Provider.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -57,8 +60,21 @@ HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql,
 bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values, std::vector<LONG>& out);
 
 // Runs a statement without results (an update, a delete) with the values bound; S_OK or the
-// failing result, the session's error records set.
-HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values);
+// failing result, the session's error records set. Rows changed in *rowsAffected.
+HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                     std::int64_t* rowsAffected = nullptr);
+HRESULT ExecuteBound(const db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values,
+                     std::int64_t* rowsAffected = nullptr);
+
+// Runs a statement with the values bound; `statement` gets it before its first row (null on
+// failure). S_OK or the failing result, the session's error records left as they were.
+HRESULT RunBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                 std::unique_ptr<db::Statement>& statement);
+
+// Runs a query with the values bound and stands on its first row; null when it cannot be run
+// or has no row (the session's error records are left as they were).
+std::unique_ptr<db::Statement> QueryBound(const db::CSession& session, std::string_view sql,
+                                          const std::vector<SqlParam>& values);
 
 // A typed search text as a bound LIKE pattern, compared with ESCAPE '\': "*", the one wild
 // card the search fields' hints name, becomes "%"; a typed "%", "_" or "\" matches itself;

@@ -224,9 +224,6 @@ std::vector<std::string> CodeWrites(const File& file, std::size_t first, std::si
             found.push_back("Delete()");
         } else if (s == "ExecuteBound" && at(k + 1) == "(") {
             found.push_back("ExecuteBound");
-        } else if (s == "Execute" && at(k + 1) == "(" && k >= first + 2 && t[k - 1].text == "::" &&
-                   t[k - 2].text == "sheetsql") {
-            found.push_back("sheetsql::Execute");
         } else if (exchange && s.rfind("DDX_OleDB", 0) == 0 && at(k + 1) == "(") {
             found.push_back("exchange into a record (" + s + ")");
         }

@@ -9,7 +9,7 @@
 //     own), the file that declares it, and every file that defines a member of it.
 //   - A write: an SQL statement that writes (INSERT INTO, UPDATE t SET, DELETE FROM) in a literal;
 //     a record's SetData(), Insert() or Delete() (no argument but an accessor's number, which
-//     tells them from a list's or a control's); shvw::ExecuteBound, sheetsql::Execute; an exchange
+//     tells them from a list's or a control's); shvw::ExecuteBound; an exchange
 //     into a record's columns (DDX_OleDB…), which its sheet or owner stores; or a call of a
 //     function that writes, defined outside the windows in a module the calling file includes
 //     (found again through the functions it calls in turn).

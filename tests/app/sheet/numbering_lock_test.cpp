@@ -9,7 +9,7 @@
 #include "db/Utf8.h"
 #include "db/LockWait.h"
 #include "interventions/DocumentNumber.h"
-#include "interventions/SheetSql.h"
+#include "framework/BoundQuery.h"
 #include "interventions/VisitGroup.h"
 
 #include "OtherWorkstation.h"
@@ -38,12 +38,13 @@ public:
     {
         Exec("INSERT INTO Interventi (IDImpianto, IDBruciatore, IDGruppo, DataIntervento) VALUES (" +
              std::to_string(plant) + ", " + std::to_string(burner) + ", " + std::to_string(group) + ", '2026-03-02')");
-        const auto st = sheetsql::Query(session, "SELECT MAX(IDIntervento) FROM Interventi", {});
+        const auto st = shvw::QueryBound(session, "SELECT MAX(IDIntervento) FROM Interventi", {});
         return st ? static_cast<LONG>(st->GetInt(0)) : 0;
     }
     LONG GroupOf(LONG intervention)
     {
-        const auto st = sheetsql::Query(session, "SELECT IDGruppo FROM Interventi WHERE IDIntervento = ?", {intervention});
+        const auto st =
+            shvw::QueryBound(session, "SELECT IDGruppo FROM Interventi WHERE IDIntervento = ?", {intervention});
         return st ? static_cast<LONG>(st->GetInt(0)) : -1;
     }
     void Insert(const wxString& number)
@@ -112,7 +113,7 @@ TEST_F(Numbering, TheSecondWorkstationWaitsAndTakesTheNextNumber)
     ASSERT_EQ(b->session.Commit(), S_OK);
 
     std::unique_ptr<db::Statement> st =
-        sheetsql::Query(a->session, "SELECT COUNT(*), COUNT(DISTINCT NumeroDocumento) FROM Interventi", {});
+        shvw::QueryBound(a->session, "SELECT COUNT(*), COUNT(DISTINCT NumeroDocumento) FROM Interventi", {});
     ASSERT_TRUE(st);
     EXPECT_EQ(st->GetInt(0), 3);
     EXPECT_EQ(st->GetInt(1), 3);
