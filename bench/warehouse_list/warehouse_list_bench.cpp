@@ -7,6 +7,7 @@
 // figure (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
 // PostgreSQL. The program's own database, where the articles are, is never kept on MariaDB.
 #include "GenArticoli.h"
+#include "framework/BoundQuery.h"
 #include "plants/ColumnLayouts.h"
 #include "utl/ListObject.h"
 #include "warehouse/ArticoliList.h"
@@ -54,7 +55,8 @@ bool Fill(Data& d, const std::wstring& connection, bool pg)
     layouts::Complete(layouts::Magazzino, d.layout);
     // LastArt: the article at row 99,500 of the default order.
     const std::string key = CodeKey(d.session.GetEngine() == db::Engine::PostgreSQL ? 1 : 0);
-    auto st = warehouse::Run(d.session, "SELECT IDArticolo, " + key + " FROM Articoli ORDER BY " + key + " ASC, IDArticolo ASC", {});
+    std::unique_ptr<db::Statement> st;
+    shvw::RunBound(d.session, "SELECT IDArticolo, " + key + " FROM Articoli ORDER BY " + key + " ASC, IDArticolo ASC", {}, st);
     for (int row = 0; st && st->MoveNext() == S_OK; ++row)
         if (row == 99500) {
             d.nearEnd = static_cast<long>(st->GetInt(0));
