@@ -112,6 +112,25 @@ constexpr db::TextOrderIndex kTextOrderIndexes[] = {
     {"Giacenze_FamArt_Testo", "Giacenze", "IDDitta", {"FamArt", nullptr}, "IDArticolo", nullptr, true, true},
     {"Giacenze_Stato_Testo", "Giacenze", "IDDitta", {"Stato", nullptr}, "IDArticolo", nullptr, true, true},
     {"Giacenze_Tipo_Testo", "Giacenze", "IDDitta", {"Tipo", nullptr}, "IDArticolo", nullptr, true, true},
+    // Not a text order: the customers' and suppliers' keys by bank, as the definition's index by
+    // town holds them by town, so that a list sorted by the bank's name reads them from the index
+    // alone (JoinOrderIndexName).
+    {"Clienti_IDBanca", "Clienti", nullptr, {"IDBanca", "IDDitta"}, "IDCliente", nullptr, true, false},
+    {"Fornitori_IDBanca", "Fornitori", nullptr, {"IDBanca", "IDDitta"}, "IDFornitore", nullptr, true, false},
+};
+
+// The indexes that hold a list's keys by the key of a table it joins: the definition's by town,
+// those above by bank.
+struct JoinOrderIndex {
+    const char* table;
+    const char* column;
+    const char* name;
+};
+constexpr JoinOrderIndex kJoinOrderIndexes[] = {
+    {"Clienti", "IDComune", "Clienti_IDComune"},
+    {"Clienti", "IDBanca", "Clienti_IDBanca"},
+    {"Fornitori", "IDComune", "Fornitori_IDComune"},
+    {"Fornitori", "IDBanca", "Fornitori_IDBanca"},
 };
 
 } // namespace
@@ -127,6 +146,16 @@ std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::s
             return {};
         return ascending ? std::string(index.name) : std::string(index.name) + "_Giu";
     }
+    return {};
+}
+
+std::string JoinOrderIndexName(db::Engine engine, std::string_view table, std::string_view column)
+{
+    if (engine != db::Engine::MariaDB)
+        return {};
+    for (const JoinOrderIndex& index : kJoinOrderIndexes)
+        if (table == index.table && column == index.column)
+            return index.name;
     return {};
 }
 
