@@ -366,8 +366,11 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
                     : std::string();
             const std::size_t dot = name.find('.');
             if (dot != std::string::npos && name.compare(0, dot, table) != 0) {
-                // A condition on a joined table's column needs the list's own joins, its texts too.
-                if (!alone || m_def.columns[static_cast<std::size_t>(index)].filterType != FILTER_TEXT)
+                // A condition on a joined table's column needs the list's own joins, its texts too;
+                // so does a list counted before its keys are read, which finds a row's place by
+                // comparing its texts.
+                if (!alone || m_def.countedRows ||
+                    m_def.columns[static_cast<std::size_t>(index)].filterType != FILTER_TEXT)
                     return std::string();
                 const std::string joined = name.substr(0, dot);
                 // Unfiltered, the keys come from the index that holds them by the joined key.
