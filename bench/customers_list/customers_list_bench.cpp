@@ -4,8 +4,8 @@
 // COUNT, the ordered keys, pages of rows by key) against the same statements run with the
 // sqlite3 API on the file and libpq on the server, interleaved: the first screenful after a
 // fill, a screenful at the end, a sort click, a filter, type-to-find to a row near the end, and
-// restoring a 1,000-id selection. Target: the list within 2 times the raw figure in each case
-// (the ratio counter).
+// restoring a 1,000-id selection; so too sorted by a joined table's text (BM_JoinedSort). Target:
+// the list within 2 times the raw figure in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the cases run on PostgreSQL as well (engine 1); with BRIVOLTA_BENCH_MARIADB so
@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -233,5 +234,85 @@ void Cases(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_List)->Apply(Cases);
+
+// The same lists sorted by a joined table's text (the town, the bank, the town's province and
+// region, columns 4, 5, 10 and 11 of both): opened sorted, a screen at the end, type-to-find and
+// a selection restored, each in that order. On MariaDB the raw figure reads the keys the fast way
+// (RawServerList::JoinedTextKeysSql).
+constexpr int kJoinedColumns[] = {4, 5, 10, 11};
+const Case kJoinedCases[] = {kFirst, kEnd, kFind, kRestore};
+
+void BM_JoinedSort(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const int reg = static_cast<int>(state.range(1));
+    const registers::ListDef& def = kRegisters[reg].def();
+    Layout layout;
+    layout[kJoinedColumns[state.range(2)]].m_nSort = 0;
+    const Case c = static_cast<Case>(state.range(3));
+    const auto run = [&](auto& raw, bench::Clock clock) {
+        registers::CRegisterRows rows(def);
+        rows.SetSession(d->session);
+        const listquery::Query query = ListQuery(rows, layout);
+        std::vector<std::int64_t> keys;
+        if (c == kEnd || c == kFind) {
+            rows.Open(query);
+            bench::ReadMasterKeys(raw, query, keys);
+        }
+        const auto program = [&] {
+            std::size_t work = 0;
+            switch (c) {
+            case kEnd:
+                rows.DropPages();
+                work += bench::ScreenCells(rows, rows.GetRowCount() - kScreen, kScreen);
+                break;
+            case kFind: {
+                const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d->nearEnd[reg]);
+                work += static_cast<std::size_t>(
+                    rows.FirstFound(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code)));
+                break;
+            }
+            case kRestore:
+                rows.Open(query);
+                for (long id : d->restored[reg])
+                    work += static_cast<std::size_t>(rows.RowOf(id));
+                break;
+            default:
+                work += static_cast<std::size_t>(rows.Count(query));
+                rows.Open(query);
+                work += bench::ScreenCells(rows, 0, kScreen);
+                break;
+            }
+            return work;
+        };
+        bench::Interleave(state, clock, program, [&] { return RawCase(raw, c, *d, reg, rows, layout, query, keys); });
+    };
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path);
+        bench::RawList raw(db, def);
+        run(raw, bench::Clock::Cpu);
+        return;
+    }
+    const auto server = bench::OpenBaseline(state, d->path, d->session);
+    if (!server)
+        return;
+    bench::RawServerList raw(*server, def);
+    run(raw, bench::Clock::Wall);
+    bench::BaselineFailed(state, raw);
+}
+
+void JoinedCases(benchmark::internal::Benchmark* b)
+{
+    for (int engine = 0; engine <= 2; ++engine)
+        for (int reg = 0; reg < kRegisterCount; ++reg)
+            for (int column = 0; column < static_cast<int>(std::size(kJoinedColumns)); ++column)
+                for (const Case c : kJoinedCases)
+                    b->Args({engine, reg, column, c});
+    b->ArgNames({"engine", "register", "column", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_JoinedSort)->Apply(JoinedCases);
 
 } // namespace

@@ -113,7 +113,9 @@ public:
     // own statement (ReadKeys): PostgreSQL sorts a text lowered once fast, or reads its index.
     void ReadMasterKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
     {
-        const std::string sql = MasterKeysSql(query);
+        std::string sql = MasterKeysSql(query);
+        if (sql.empty())
+            sql = JoinedTextKeysSql(query);
         if (sql.empty())
             return ReadKeys(query, keys);
         keys.clear();
@@ -245,6 +247,60 @@ private:
         if (index.empty())
             return {};
         return "SELECT " + key + " FROM " + table + " FORCE INDEX (" + index + ")" + query.where + query.orderBy;
+    }
+
+    // ReadMasterKeys's statement for an order led by a text of a table the list joins on that
+    // table's key ("LEFT JOIN Comuni ON Clienti.IDComune = Comuni.IDComune"), on MariaDB, where
+    // the condition names the list's own table alone: the joined table's rows numbered by their
+    // texts in the column's collation (equal texts one number, a null text none) and the list's
+    // rows sorted by those numbers and their key; unfiltered, the list's keys read from its index
+    // by the joined key. Sorting the whole join by its texts went to a table on disk. Empty
+    // otherwise.
+    std::string JoinedTextKeysSql(const listquery::Query& query) const
+    {
+        if (!m_raw.OnServer() || m_raw.OnPostgres() || query.order.size() != 2 || !m_def.joinsAddNoRow)
+            return {};
+        const std::string key = m_def.key;
+        const std::string table = key.substr(0, key.find('.'));
+        const std::string& first = query.order.front().expression;
+        const std::size_t dot = first.find('.');
+        if (dot == std::string::npos || first.compare(0, dot, table) == 0 || query.order.back().expression != key)
+            return {};
+        const std::string joined = first.substr(0, dot);
+        const std::string column = first.substr(dot + 1);
+        for (std::size_t at = query.where.find('.'); at != std::string::npos; at = query.where.find('.', at + 1)) {
+            std::size_t start = at;
+            while (start > 0 &&
+                   (std::isalnum(static_cast<unsigned char>(query.where[start - 1])) || query.where[start - 1] == '_'))
+                --start;
+            if (query.where.compare(start, at - start, table) != 0)
+                return {}; // a condition on a joined table: the list's own statement
+        }
+        // The join's condition, as the list's FROM writes it.
+        const std::string from = m_def.from;
+        const std::string join = " LEFT JOIN " + joined + " ON " + table + ".";
+        const std::size_t at = from.find(join);
+        if (at == std::string::npos)
+            return {};
+        std::size_t end = at + join.size();
+        while (end < from.size() && (std::isalnum(static_cast<unsigned char>(from[end])) || from[end] == '_'))
+            ++end;
+        const std::string foreign = from.substr(at + join.size(), end - at - join.size());
+        const std::string tail = " = " + joined + ".";
+        if (from.compare(end, tail.size(), tail) != 0)
+            return {};
+        std::size_t keyEnd = end + tail.size();
+        while (keyEnd < from.size() && (std::isalnum(static_cast<unsigned char>(from[keyEnd])) || from[keyEnd] == '_'))
+            ++keyEnd;
+        const std::string joinedKey = from.substr(end + tail.size(), keyEnd - end - tail.size());
+        const std::string index = shschema::JoinOrderIndexName(db::Engine::MariaDB, table, foreign);
+        const bool unfiltered = query.where == std::string(" WHERE ") + m_def.company + " = ?";
+        return "SELECT " + key + " FROM " + table +
+               (unfiltered && !index.empty() ? " FORCE INDEX (" + index + ")" : std::string()) +
+               " LEFT JOIN (SELECT " + joinedKey + ", CASE WHEN " + column + " IS NULL THEN NULL ELSE DENSE_RANK() OVER " +
+               "(ORDER BY " + column + ") END AS Posto FROM " + joined + ") AS Posti ON " + table + "." + foreign +
+               " = Posti." + joinedKey + query.where + " ORDER BY Posti.Posto" +
+               (query.order.front().ascending ? " ASC" : " DESC") + ", " + key + " ASC";
     }
 
     // The columns of `table` that `sql` names, each once.

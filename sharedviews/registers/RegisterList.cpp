@@ -7,6 +7,7 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -236,6 +237,62 @@ std::size_t FirstTableName(const std::string& from, const std::string& table)
     return std::string::npos;
 }
 
+// `s` without the spaces at either end.
+std::string Trimmed(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+// How `from` joins `joined` to the list's table `table`: "LEFT JOIN joined ON table.x = joined.y"
+// gives `own` "table.x" and `other` "joined.y"; false for any other join.
+bool LeftJoinOn(const std::string& from, const std::string& table, const std::string& joined, std::string& own,
+                std::string& other)
+{
+    const std::string join = " LEFT JOIN " + joined + " ON ";
+    const std::size_t at = from.find(join);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t start = at + join.size();
+    const std::size_t end = std::min({from.find(')', start), from.find(" LEFT JOIN ", start), from.size()});
+    const std::string condition = Trimmed(std::string_view(from).substr(start, end - start));
+    const std::size_t equals = condition.find(" = ");
+    if (equals == std::string::npos)
+        return false;
+    own = Trimmed(std::string_view(condition).substr(0, equals));
+    other = Trimmed(std::string_view(condition).substr(equals + 3));
+    if (other.starts_with(table + "."))
+        std::swap(own, other);
+    const auto column = [](const std::string& name, const std::string& of) {
+        return name.starts_with(of + ".") && name.size() > of.size() + 1 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(of.size() + 1), name.end(), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+               });
+    };
+    return column(own, table) && column(other, joined);
+}
+
+// The list's own table `table` with the table it joins, `joined`, read as the place of each of its
+// rows in the order of `column` (its texts in the column's collation, texts equal in it sharing a
+// place; a null text none), under the joined table's own names: the list's ORDER BY on that
+// column then sorts the list's rows by small numbers, not the whole join by its texts, and
+// places them as before (nulls first going up, ties by the list's key). `hint` follows the list's
+// table. Empty where `from` does not join `joined` so (LeftJoinOn).
+std::string PlacedJoinFrom(const std::string& from, const std::string& table, const std::string& hint,
+                           const std::string& joined, const std::string& column)
+{
+    std::string own, other;
+    if (!LeftJoinOn(from, table, joined, own, other))
+        return {};
+    const std::string key = other.substr(joined.size() + 1);
+    return table + hint + " LEFT JOIN (SELECT Testi." + key + ", CASE WHEN Testi." + column +
+           " IS NULL THEN NULL ELSE DENSE_RANK() OVER (ORDER BY Testi." + column + ") END AS " + column + " FROM " +
+           joined + " AS Testi) AS " + joined + " ON " + own + " = " + other;
+}
+
 } // namespace
 
 wxString ColumnText(db::Statement& st, int col)
@@ -291,7 +348,11 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
     // On MariaDB a sort by a text of the list's own table reads the index of that order, where no
     // filter applies (a filter's own index finds fewer rows sooner); the keys of a list whose
     // joins add no row are read from its own table alone where nothing names another, from an
-    // index that holds them (the joins' columns would have it read every row whole).
+    // index that holds them (the joins' columns would have it read every row whole). A sort by a
+    // text of a joined table reads that table's rows as their places in the text's order
+    // (PlacedJoinFrom): sorting a hundred thousand rows of the whole join by their texts went to
+    // a table on disk and took seconds. The list's keys then come from the index that holds them
+    // by the joined table's key, where no filter applies.
     if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::MariaDB) {
         const std::string key = m_def.key;
         const std::string table = key.substr(0, key.find('.'));
@@ -299,13 +360,30 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
         const std::string unfiltered = columns.where;
         columns.orderedFrom = [this, table, from, unfiltered](int index, bool ascending, const std::string& where) {
             const bool alone = m_def.joinsAddNoRow && NamesOnly(where, table);
+            const std::string name =
+                index >= 0 && static_cast<std::size_t>(index) < m_def.columns.size()
+                    ? std::string(m_def.columns[static_cast<std::size_t>(index)].name)
+                    : std::string();
+            const std::size_t dot = name.find('.');
+            if (dot != std::string::npos && name.compare(0, dot, table) != 0) {
+                // A condition on a joined table's column needs the list's own joins, its texts too;
+                // so does a list counted before its keys are read, which finds a row's place by
+                // comparing its texts.
+                if (!alone || m_def.countedRows ||
+                    m_def.columns[static_cast<std::size_t>(index)].filterType != FILTER_TEXT)
+                    return std::string();
+                const std::string joined = name.substr(0, dot);
+                // Unfiltered, the keys come from the index that holds them by the joined key.
+                std::string hint, own, other;
+                if (where == unfiltered && LeftJoinOn(from, table, joined, own, other))
+                    hint = db::OrderIndexHintSql(
+                        db::Engine::MariaDB,
+                        shschema::JoinOrderIndexName(db::Engine::MariaDB, table, own.substr(table.size() + 1)));
+                return PlacedJoinFrom(from, table, hint, joined, name.substr(dot + 1));
+            }
             if (index < 0 || where != unfiltered)
                 return alone ? table : std::string();
-            if (static_cast<std::size_t>(index) >= m_def.columns.size())
-                return std::string();
-            const std::string name = m_def.columns[static_cast<std::size_t>(index)].name;
-            const std::size_t dot = name.find('.');
-            if (dot == std::string::npos || name.compare(0, dot, table) != 0)
+            if (dot == std::string::npos)
                 return std::string();
             const std::string hint = db::OrderIndexHintSql(
                 db::Engine::MariaDB, shschema::TextOrderIndexName(db::Engine::MariaDB, table, name.substr(dot + 1), ascending));

@@ -380,6 +380,174 @@ TEST_P(TextOrder, AFilteredRegisterListKeepsItsRowsWhicheverTableTheFilterNames)
     }
 }
 
+// The place of each of kTexts's six texts among them, by engine: texts equal in the order share
+// a place (see ExpectedOrder).
+std::vector<int> TextPlaces(db::Engine engine)
+{
+    if (engine == db::Engine::MariaDB)
+        return {2, 0, 0, 0, 1, 2};
+    return {1, 0, 0, 0, 2, 1};
+}
+
+// A party's town and bank, as the joined sorts see them.
+enum class Link { Text, NoKey, Missing, NullText };
+
+struct Party {
+    long key;
+    Link link;
+    int text; // kTexts's index, for Link::Text
+    bool filtered; // its company name matches the own-column filter
+};
+
+// The keys `parties` come in sorted by their town's (or bank's) text: no text first going up and
+// last going down, texts by their place, ties by the key going up either way.
+std::vector<long> ExpectedJoinedOrder(const std::vector<Party>& parties, db::Engine engine, bool ascending,
+                                      bool filteredOnly)
+{
+    const std::vector<int> places = TextPlaces(engine);
+    std::vector<std::pair<int, long>> sorted; // place (-1: no text), key
+    for (const Party& p : parties)
+        if (!filteredOnly || p.filtered)
+            sorted.emplace_back(p.link == Link::Text ? places[static_cast<size_t>(p.text)] : -1, p.key);
+    std::sort(sorted.begin(), sorted.end(), [ascending](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return ascending ? a.first < b.first : a.first > b.first;
+        return a.second < b.second;
+    });
+    std::vector<long> keys;
+    for (const auto& s : sorted)
+        keys.push_back(s.second);
+    return keys;
+}
+
+// The customers' and suppliers' lists sorted by a joined table's text (the town, its province and
+// region, the bank), both ways, unfiltered and filtered on the party's own column or on the
+// joined one: the same rows in the same order, as the list's own statement gives them. Parties of
+// three towns whose names differ only in case come by their keys across the towns; a party with
+// no town, with a town deleted since or with a town of no name sorts with no text.
+TEST_P(TextOrder, RegisterListsSortedByAJoinedTextKeepTheirOrder)
+{
+    struct ListCase {
+        const registers::ListDef& (*def)();
+        const wchar_t* table;
+        const wchar_t* key;
+    };
+    const ListCase lists[] = {
+        {&CClientiView::ListDefinition, L"Clienti", L"IDCliente"},
+        {&CFornitoriView::ListDefinition, L"Fornitori", L"IDFornitore"},
+    };
+    // The list's column, and the text its joined row gets: the province holds two letters.
+    struct SortCase {
+        int column;
+        const char* name;
+        bool twoLetters;
+    };
+    const SortCase sorts[] = {
+        {4, "town", false}, {5, "bank", false}, {10, "province", true}, {11, "region", false}};
+    const auto text = [](int i, bool twoLetters) {
+        const std::wstring t = kTexts[i];
+        return twoLetters ? t.substr(0, 2) : t;
+    };
+    // Six towns and banks, one of each with its texts, and one with none.
+    std::vector<long> towns, banks;
+    for (int i = 0; i < 6; ++i) {
+        towns.push_back(Insert(L"Comuni", L"IDComune", L"Comune, Provincia, Regione",
+                               L"'" + text(i, false) + L"', '" + text(i, true) + L"', '" + text(i, false) + L"'"));
+        banks.push_back(Insert(L"Banche", L"IDBanca", L"Banca", L"'" + text(i, false) + L"'"));
+    }
+    const long namelessTown = Insert(L"Comuni", L"IDComune", L"Comune", L"NULL");
+    const long namelessBank = Insert(L"Banche", L"IDBanca", L"Banca", L"NULL");
+    const long goneTown = Insert(L"Comuni", L"IDComune", L"Comune", L"'Via'");
+    const long goneBank = Insert(L"Banche", L"IDBanca", L"Banca", L"'Via'");
+    ASSERT_EQ(m_session.Execute((L"DELETE FROM Comuni WHERE IDComune = " + std::to_wstring(goneTown)).c_str()), S_OK);
+    ASSERT_EQ(m_session.Execute((L"DELETE FROM Banche WHERE IDBanca = " + std::to_wstring(goneBank)).c_str()), S_OK);
+    for (const ListCase& list : lists) {
+        SCOPED_TRACE(db::ToUtf8(list.table));
+        // Two rounds over the six texts, the parties without a text among them, so that ties
+        // across towns and the rows without a text interleave by key.
+        std::vector<Party> parties;
+        const auto add = [&](Link link, int i) {
+            long town = 0, bank = 0;
+            switch (link) {
+            case Link::Text: town = towns[static_cast<size_t>(i)]; bank = banks[static_cast<size_t>(i)]; break;
+            case Link::Missing: town = goneTown; bank = goneBank; break;
+            case Link::NullText: town = namelessTown; bank = namelessBank; break;
+            case Link::NoKey: break;
+            }
+            const bool filtered = parties.size() % 2 == 0;
+            const std::wstring values = std::wstring(L"1, '") + (filtered ? L"Kappa" : L"Zeta") + L"', " +
+                                        (town ? std::to_wstring(town) : L"NULL") + L", " +
+                                        (bank ? std::to_wstring(bank) : L"NULL");
+            parties.push_back({Insert(list.table, list.key, L"IDDitta, RagSoc, IDComune, IDBanca", values), link, i,
+                               filtered});
+        };
+        for (int round = 0; round < 2; ++round) {
+            add(Link::NoKey, 0);
+            for (int i = 0; i < 6; ++i) {
+                add(Link::Text, i);
+                if (i == 2)
+                    add(round ? Link::Missing : Link::NullText, 0);
+            }
+        }
+        // Another company's party, which no list of company 1 shows.
+        Insert(list.table, list.key, L"IDDitta, RagSoc, IDComune, IDBanca",
+               L"2, 'Kappa', " + std::to_wstring(towns[1]) + L", " + std::to_wstring(banks[1]));
+        registers::CRegisterRows rows(list.def());
+        rows.SetSession(m_session);
+        RegisterLayout layout(rows.ColumnCount());
+        struct FilterCase {
+            int column; // -1: none
+            const char* text;
+        };
+        for (const SortCase& sort : sorts) {
+            const FilterCase filters[] = {{-1, ""}, {1, "Kap*"}, {sort.column, sort.twoLetters ? "al*" : "alf*"}};
+            for (const FilterCase& filter : filters)
+                for (const bool ascending : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << sort.name << (ascending ? " up" : " down") << ", filter "
+                                                    << filter.column << " " << filter.text);
+                    layout.FilteredBy(filter.column, filter.text);
+                    const listquery::Query query = listquery::BuildQuery(
+                        rows.QueryColumns(1), layout.SortedBy(sort.column, ascending), false, listquery::SortSlots{});
+                    // The list's own statement, as it reads without a shape of the engine's own.
+                    std::vector<long> plain;
+                    {
+                        std::unique_ptr<db::Statement> st;
+                        ASSERT_EQ(m_session.GetConnection()->Prepare(std::string("SELECT ") + list.def().key + " FROM " +
+                                                                         list.def().from + query.where + query.orderBy,
+                                                                     st),
+                                  S_OK);
+                        ASSERT_EQ(listquery::Bind(*st, query.params), S_OK);
+                        ASSERT_EQ(st->Execute(), S_OK);
+                        while (st->MoveNext() == S_OK)
+                            plain.push_back(static_cast<long>(st->GetInt(0)));
+                    }
+                    // Filtered on the joined text itself, the list reads as its own statement does.
+                    std::vector<long> expected = plain;
+                    if (filter.column != sort.column)
+                        expected = ExpectedJoinedOrder(parties, GetParam(), ascending, filter.column == 1);
+                    EXPECT_EQ(plain, expected) << "the list's own statement";
+                    ASSERT_FALSE(expected.empty());
+                    // On MariaDB the keys are read with the joined table's texts as their places in
+                    // its order, not by sorting the whole join's texts.
+                    if (Maria() && filter.column != sort.column) {
+                        const std::string column = list.def().columns[static_cast<size_t>(sort.column)].name;
+                        EXPECT_NE(query.orderedFrom.find(") AS " + column.substr(0, column.find('.')) + " ON "),
+                                  std::string::npos)
+                            << query.orderedFrom;
+                    }
+                    EXPECT_EQ(rows.Count(query), static_cast<long>(expected.size()));
+                    ASSERT_EQ(rows.Open(query), S_OK);
+                    std::vector<long> keys;
+                    for (int row = 0; row < rows.GetRowCount(); ++row)
+                        keys.push_back(rows.KeyOf(row));
+                    EXPECT_EQ(keys, expected);
+                    EXPECT_EQ(rows.RowOf(expected.back()), static_cast<int>(expected.size()) - 1);
+                }
+        }
+        layout.FilteredBy(-1, "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TextOrder,
                          ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
                          ::shvwtest::EngineName);

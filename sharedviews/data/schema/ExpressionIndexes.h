@@ -28,6 +28,11 @@ std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::s
 // Every index of the lists' orders by texts that the engine has on `table`.
 std::vector<std::string> TextOrderIndexNames(db::Engine engine, std::string_view table);
 
+// The index that holds `table`'s keys (of a company, where the table has companies) by its
+// column `column`, the key of a table its list joins, when the engine has one to name (MariaDB);
+// empty otherwise.
+std::string JoinOrderIndexName(db::Engine engine, std::string_view table, std::string_view column);
+
 // The name of the numbers' index, "Bolle_Numeri" or "Fatture_Numeri", and its keys on the engine:
 // the company, the causal, the date's year (db::YearKeySql) and the number's whole value
 // (db::WholeNumberSql), as a statement writes them to be served by it. On MariaDB the year and

@@ -112,6 +112,25 @@ constexpr db::TextOrderIndex kTextOrderIndexes[] = {
     {"Giacenze_FamArt_Testo", "Giacenze", "IDDitta", {"FamArt", nullptr}, "IDArticolo", nullptr, true, true},
     {"Giacenze_Stato_Testo", "Giacenze", "IDDitta", {"Stato", nullptr}, "IDArticolo", nullptr, true, true},
     {"Giacenze_Tipo_Testo", "Giacenze", "IDDitta", {"Tipo", nullptr}, "IDArticolo", nullptr, true, true},
+    // Not a text order: the customers' and suppliers' keys by bank, as the definition's index by
+    // town holds them by town, so that a list sorted by the bank's name reads them from the index
+    // alone (JoinOrderIndexName).
+    {"Clienti_IDBanca", "Clienti", nullptr, {"IDBanca", "IDDitta"}, "IDCliente", nullptr, true, false},
+    {"Fornitori_IDBanca", "Fornitori", nullptr, {"IDBanca", "IDDitta"}, "IDFornitore", nullptr, true, false},
+};
+
+// The indexes that hold a list's keys by the key of a table it joins: the definition's by town,
+// those above by bank.
+struct JoinOrderIndex {
+    const char* table;
+    const char* column;
+    const char* name;
+};
+constexpr JoinOrderIndex kJoinOrderIndexes[] = {
+    {"Clienti", "IDComune", "Clienti_IDComune"},
+    {"Clienti", "IDBanca", "Clienti_IDBanca"},
+    {"Fornitori", "IDComune", "Fornitori_IDComune"},
+    {"Fornitori", "IDBanca", "Fornitori_IDBanca"},
 };
 
 } // namespace
@@ -130,6 +149,16 @@ std::string TextOrderIndexName(db::Engine engine, std::string_view table, std::s
     return {};
 }
 
+std::string JoinOrderIndexName(db::Engine engine, std::string_view table, std::string_view column)
+{
+    if (engine != db::Engine::MariaDB)
+        return {};
+    for (const JoinOrderIndex& index : kJoinOrderIndexes)
+        if (table == index.table && column == index.column)
+            return index.name;
+    return {};
+}
+
 std::vector<std::string> TextOrderIndexNames(db::Engine engine, std::string_view table)
 {
     std::vector<std::string> names;
@@ -141,6 +170,10 @@ std::vector<std::string> TextOrderIndexNames(db::Engine engine, std::string_view
         if (maria && index.down)
             names.push_back(std::string(index.name) + "_Giu");
     }
+    // And those by a joined table's key that its texts' orders walk.
+    for (const JoinOrderIndex& index : kJoinOrderIndexes)
+        if (maria && table == index.table)
+            names.emplace_back(index.name);
     return names;
 }
 
