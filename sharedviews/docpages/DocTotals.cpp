@@ -1,6 +1,5 @@
 #include "docpages/DocTotals.h"
 
-#include "data/CambiSet.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
@@ -19,22 +18,26 @@ LONG Present(LONG value, DBSTATUS status)
 
 PartyCurrency FindPartyCurrency(db::CSession& session, LONG idDitta, LONG idParty, bool customer)
 {
+    // The party's currency in one statement; a party that cannot be found, or keeps none,
+    // looks up currency 0.
     PartyCurrency currency;
-    shvw::CBoundQuery party;
-    LONG idValuta = 0;
-    if (customer ? shvw::OpenBound(party, session, L"SELECT IDValuta FROM Clienti WHERE IDDitta = ? AND IDCliente = ?",
-                                   {idDitta, idParty}) == S_OK
-                 : shvw::OpenBound(party, session, L"SELECT IDValuta FROM Fornitori WHERE IDFornitore = ?", {idParty}) ==
-                       S_OK) {
-        if (party.MoveFirst() != S_OK || party.GetValue(1, idValuta) != DBSTATUS_S_OK)
-            idValuta = 0;
-    }
-    TABELLE::CCambiSet cambio;
-    cambio.m_IDCambioParam = idValuta;
-    if (cambio.Open(session) != S_OK || cambio.MoveFirst() != S_OK || cambio.m_SimboloStatus != DBSTATUS_S_OK)
+    shvw::CBoundQuery cambio;
+    const HRESULT hr =
+        customer ? shvw::OpenBound(cambio, session,
+                                   L"SELECT IDCambio, Simbolo FROM Cambi WHERE IDCambio = COALESCE((SELECT IDValuta FROM "
+                                   L"Clienti WHERE IDDitta = ? AND IDCliente = ?), 0)",
+                                   {idDitta, idParty})
+                 : shvw::OpenBound(cambio, session,
+                                   L"SELECT IDCambio, Simbolo FROM Cambi WHERE IDCambio = COALESCE((SELECT IDValuta FROM "
+                                   L"Fornitori WHERE IDFornitore = ?), 0)",
+                                   {idParty});
+    LONG id = 0;
+    std::wstring simbolo;
+    if (hr != S_OK || cambio.MoveFirst() != S_OK || cambio.GetValue(2, simbolo) != DBSTATUS_S_OK ||
+        cambio.GetValue(1, id) != DBSTATUS_S_OK)
         return currency;
-    currency.id = cambio.m_IDCambio;
-    currency.symbol = wxString(cambio.m_Simbolo);
+    currency.id = id;
+    currency.symbol = wxString(simbolo);
     return currency;
 }
 
@@ -46,8 +49,7 @@ PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::D
     return FindPartyCurrency(session, idDitta, idParty, customer);
 }
 
-PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, int tipoDa,
-                            int tipoA, bool lastWins)
+std::optional<PartyKey> KindsParty(const MOVIMENTI::DocumentColumns& record, int tipoDa, int tipoA, bool lastWins)
 {
     const LONG idDa = Present(record.m_IDDa, record.m_IDDaStatus);
     const LONG idA = Present(record.m_IDA, record.m_IDAStatus);
@@ -69,7 +71,16 @@ PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI
             if (!lastWins)
                 break;
         }
-    return chosen ? FindPartyCurrency(session, idDitta, chosen->id, chosen->customer) : PartyCurrency();
+    if (!chosen)
+        return std::nullopt;
+    return PartyKey{chosen->id, chosen->customer};
+}
+
+PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, int tipoDa,
+                            int tipoA, bool lastWins)
+{
+    const std::optional<PartyKey> party = KindsParty(record, tipoDa, tipoA, lastWins);
+    return party ? FindPartyCurrency(session, idDitta, party->id, party->customer) : PartyCurrency();
 }
 
 PartyCurrency DocumentCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record,

@@ -11,6 +11,8 @@
 
 #include <wx/string.h>
 
+#include <optional>
+
 namespace docpages {
 
 // The currency a document's amounts are shown in: none (id 0, no symbol) unless the record
@@ -29,6 +31,16 @@ PartyCurrency FindPartyCurrency(db::CSession& session, LONG idDitta, LONG idPart
 // supplier (the rows page's rule). A party whose column is empty does not count.
 PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, int tipoDa,
                             int tipoA, bool lastWins);
+// The party KindsCurrency reads the currency of, by the same rule; none when no kind holds.
+struct PartyKey {
+    LONG id = 0;
+    bool customer = false;
+    bool operator<(const PartyKey& other) const
+    {
+        return id != other.id ? id < other.id : customer < other.customer;
+    }
+};
+std::optional<PartyKey> KindsParty(const MOVIMENTI::DocumentColumns& record, int tipoDa, int tipoA, bool lastWins);
 // The currency of one party: a customer of the company or a supplier.
 PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, LONG idParty,
                          bool customer);

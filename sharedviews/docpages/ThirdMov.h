@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CComboBoxExExt;
@@ -264,7 +265,34 @@ private:
         std::optional<docpages::PartyCurrency> currency;
         std::optional<std::optional<double>> rate; // the currency's exchange rate, once read
     };
-    void PrefetchLookups(bool invoice, LookupCache& cache);
+    // The articles, variants and VAT codes a row read with its document's rows names.
+    static void CacheLookups(const shvw::CBoundQuery& rows, LookupCache& cache);
+    // What one activation reads once and passes along to the calls it makes: the parties'
+    // currencies and their rates, the row the selection read. Gone when the activation ends,
+    // so that the next one reads again what another workstation may have changed.
+    struct ActivationReads {
+        std::map<docpages::PartyKey, docpages::PartyCurrency> currencies;
+        std::map<LONG, std::optional<double>> rates;
+        std::optional<std::pair<LONG, Row>> first;      // the first row the last load of the rows read
+        std::optional<std::pair<LONG, bool>> retrieved; // the row RetrieveRow read, and whether it could
+    };
+    class ActivationScope {
+    public:
+        explicit ActivationScope(CThirdMov& page)
+            : m_page(page), m_previous(page.m_pActivation)
+        {
+            if (!m_previous)
+                page.m_pActivation = &m_reads;
+        }
+        ~ActivationScope() { m_page.m_pActivation = m_previous; }
+        ActivationScope(const ActivationScope&) = delete;
+        ActivationScope& operator=(const ActivationScope&) = delete;
+
+    private:
+        CThirdMov& m_page;
+        ActivationReads* m_previous;
+        ActivationReads m_reads;
+    };
 
     // A column of a read row, empty when null or unreadable.
     template <class V>
@@ -328,6 +356,10 @@ private:
     std::optional<double> VatRate(LONG idIva);
     docpages::PartyCurrency RowCurrency();
     std::optional<double> RowRate(LONG idCambio);
+    // The currency of the party the kinds name (KindsCurrency's rule) and a currency's rate,
+    // read once in an activation.
+    docpages::PartyCurrency KindsPartyCurrency(bool lastWins);
+    std::optional<double> CurrencyRate(LONG idCambio);
     bool Sistema() const;
 
     // Prices.
@@ -445,6 +477,7 @@ private:
     // Dialog units down to pixels: the toolkit's fields are taller than the units allow.
     double m_yScale = 1;
     LookupCache* m_pCache = nullptr;
+    ActivationReads* m_pActivation = nullptr;
     // The stored rows of the last whole load as the totals take them, so that the totals shown
     // after it need no second read of the rows.
     std::vector<docpages::FigureRow> m_loadedFigures;

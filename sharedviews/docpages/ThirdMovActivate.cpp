@@ -52,6 +52,7 @@ int CThirdMov::CurrentLayout() const
 
 BOOL CThirdMov::OnSetActive()
 {
+    const ActivationScope reads(*this);
     int header = 1, causal = 1;
     if (!m_bPrimaAttivazione) {
         QuerySiblings(QUERYSIB_INTESTAZIONE, reinterpret_cast<LPARAM>(&header));
@@ -114,40 +115,39 @@ bool CThirdMov::ReadCausal()
 
 void CThirdMov::ReadCausalBolla(LONG idCausale)
 {
-    shvw::CBoundQuery causale;
-    LONG tipo = 1;
-    if (OpenFirst(causale, m_session,
-                  L"SELECT Codice, Descrizione, IDCausale, IDDitta, Numerazione, Tipo FROM Causali WHERE IDCausale = ? "
-                  L"AND Tipo >= ?",
-                  {idCausale, LONG(0)}))
-        tipo = Present(causale, 6).value_or(1);
+    // The causal's kind with its warehouse and vehicle flags in one statement: each part is
+    // empty where its table has no row for the causal.
+    shvw::CBoundQuery causal;
+    if (!OpenFirst(causal, m_session,
+                   L"SELECT c.Tipo, m.IDCausale, m.ContoLav, m.DatiBolla, m.DescGen, m.Fatturare, m.ImmArt, m.Lettore, "
+                   L"m.TipoA, m.TipoDa, m.TipoDest, a.IDCausale, a.Fatturare, a.MagFor FROM (SELECT 1 AS k) one "
+                   L"LEFT JOIN Causali c ON c.IDCausale = ? AND c.Tipo >= ? LEFT JOIN CauMag m ON m.IDCausale = ? "
+                   L"LEFT JOIN CauAuto a ON a.IDCausale = ?",
+                   {idCausale, LONG(0), idCausale, idCausale}))
+        return;
+    const LONG tipo = Present(causal, 1).value_or(1);
     if (tipo == 1) {
-        shvw::CBoundQuery mag;
-        if (!OpenFirst(mag, m_session,
-                       L"SELECT ContoLav, DatiBolla, DescGen, Fatturare, ImmArt, Lettore, TipoA, TipoDa, TipoDest FROM "
-                       L"CauMag WHERE IDCausale = ?",
-                       {idCausale}))
+        if (!Present(causal, 2))
             return;
-        auto flag = [&mag](DBORDINAL column) { return Present(mag, column).value_or(0) != 0; };
-        m_bContoLav = flag(1);
-        m_bDatiBolla = flag(2);
-        if (Present(mag, 3) == 0)
+        auto flag = [&causal](DBORDINAL column) { return Present(causal, column).value_or(0) != 0; };
+        m_bContoLav = flag(3);
+        m_bDatiBolla = flag(4);
+        if (Present(causal, 5) == 0)
             m_bDescGen = false;
-        m_bFatturare = flag(4);
-        m_bImmArt = flag(5);
-        m_bLettore = flag(6);
-        m_nTipoA = Present(mag, 7).value_or(m_nTipoA);
-        m_nTipoDa = Present(mag, 8).value_or(m_nTipoDa);
-        m_nTipoDest = static_cast<short>(Present(mag, 9).value_or(m_nTipoDest));
+        m_bFatturare = flag(6);
+        m_bImmArt = flag(7);
+        m_bLettore = flag(8);
+        m_nTipoA = Present(causal, 9).value_or(m_nTipoA);
+        m_nTipoDa = Present(causal, 10).value_or(m_nTipoDa);
+        m_nTipoDest = static_cast<short>(Present(causal, 11).value_or(m_nTipoDest));
     } else if (tipo == 3) {
         m_nTipoDa = 2;
         m_bAutomezzi = true;
         m_bDescGen = false;
-        shvw::CBoundQuery car;
-        if (OpenFirst(car, m_session, L"SELECT Fatturare, MagFor FROM CauAuto WHERE IDCausale = ?", {idCausale})) {
-            if (Present(car, 1).value_or(0) != 0)
+        if (Present(causal, 12)) {
+            if (Present(causal, 13).value_or(0) != 0)
                 m_bFatturare = true;
-            if (Present(car, 2).value_or(0) != 0)
+            if (Present(causal, 14).value_or(0) != 0)
                 m_nTipoDa = 3;
         }
     }
@@ -321,9 +321,14 @@ void CThirdMov::ShowPrices()
     // The row the load selected is in the edit area already, its own price included, when it
     // could be read.
     const int selected = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
-    Row row;
-    if (selected >= 0 && ReadRow(static_cast<LONG>(m_lcRighe->GetItemData(selected)), row))
-        return;
+    if (selected >= 0) {
+        const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(selected));
+        // Read by the selection's handler in this activation already, when it was.
+        const auto& retrieved = m_pActivation ? m_pActivation->retrieved : std::nullopt;
+        Row row;
+        if (retrieved && retrieved->first == key ? retrieved->second : ReadRow(key, row))
+            return;
+    }
     long idValuta = 0;
     const docpages::PartyCurrency currency = RowCurrency();
     idValuta = currency.id;

@@ -436,10 +436,19 @@ void CThirdMov::SelectCantiere(long id)
 void CThirdMov::RetrieveRow(int nItem)
 {
     static const wchar_t* const kCodes[] = {L"Co&d.Cant.:", L"Co&d.Verb.:", L"Co&d.Contr.:"};
-    Row row;
-    if (nItem < 0 || !ReadRow(static_cast<LONG>(m_lcRighe->GetItemData(nItem)), row))
+    if (nItem < 0)
         return;
     const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(nItem));
+    Row row;
+    // The first row, selected by the load, as the load read it in this activation.
+    const auto* first = m_pActivation && m_pActivation->first ? &*m_pActivation->first : nullptr;
+    if (first && first->first == key)
+        row = first->second;
+    const bool read = (first && first->first == key) || ReadRow(key, row);
+    if (m_pActivation)
+        m_pActivation->retrieved = std::make_pair(key, read);
+    if (!read)
+        return;
     // The row's own price and information box are written below.
     SelectArt(row.idArticolo, row.hasVariante ? row.idVariante : 0, row.hasUM ? row.idUM : 0, true);
     const bool sites = m_bContoLav && !IsInvoice();

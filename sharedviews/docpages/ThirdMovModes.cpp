@@ -178,61 +178,32 @@ void CThirdMov::GroupRows()
     ListTail();
 }
 
-// The articles, variants and VAT codes the document's rows name, each read once for the whole
-// page by three statements into the cache, where a row's look-up finds them (ReadArticle,
-// ReadVariant, VatRate): on a server each look-up of its own was a round trip, a thousand and
-// more for a long note. Each key the rows name is there, one that names nothing (another
-// company's, one deleted) as not found, as its own look-up would have found it.
-void CThirdMov::PrefetchLookups(bool invoice, LookupCache& cache)
+// The articles, variants and VAT codes the document's rows name come with the rows, joined in
+// the one statement that reads them, into the cache where a row's look-up finds them
+// (ReadArticle, ReadVariant, VatRate): on a server each look-up of its own was a round trip, a
+// thousand and more for a long note. Each key the rows name is there, one that names nothing
+// (another company's, one deleted) as not found, as its own look-up would have found it.
+void CThirdMov::CacheLookups(const shvw::CBoundQuery& rows, LookupCache& cache)
 {
-    const std::wstring rows = invoice ? L" FROM SottoFatture WHERE IDFattura = ?) r " : L" FROM SottoBolle WHERE IDBolla = ?) r ";
-    const std::vector<SqlParam> keys{DocumentKey(), LONG(m_lIDDitta)};
-    shvw::CBoundQuery articles;
-    if (shvw::OpenBound(articles, m_session,
-                        (L"SELECT r.IDArticolo, a.IDArticolo, a.Descrizione, a.Tipo FROM (SELECT DISTINCT IDArticolo" +
-                         rows + L"LEFT JOIN Articoli a ON a.IDArticolo = r.IDArticolo AND a.IDDitta = ?")
-                            .c_str(),
-                        keys) == S_OK)
-        for (HRESULT hr = articles.MoveFirst(); hr == S_OK; hr = articles.MoveNext()) {
-            LONG id = 0;
-            if (articles.GetValue(1, id) != DBSTATUS_S_OK)
-                continue;
-            std::optional<Article>& article = cache.articles[id];
-            if (!Get<LONG>(articles, 2))
-                continue;
+    if (const auto id = Get<LONG>(rows, 2)) {
+        std::optional<Article>& article = cache.articles[*id];
+        if (!article && Get<LONG>(rows, 16)) {
             article.emplace();
             std::wstring text;
-            if (articles.GetValue(3, text) == DBSTATUS_S_OK)
+            if (rows.GetValue(17, text) == DBSTATUS_S_OK)
                 article->descrizione = text;
-            article->kit = Get<LONG>(articles, 4) == 5;
+            article->kit = Get<LONG>(rows, 18) == 5;
         }
-    shvw::CBoundQuery variants;
-    if (shvw::OpenBound(variants, m_session,
-                        (L"SELECT r.IDVariante, v.IDVarArt, v.Descrizione FROM (SELECT DISTINCT IDVariante" + rows +
-                         L"LEFT JOIN VarArt v ON v.IDVarArt = r.IDVariante")
-                            .c_str(),
-                        {DocumentKey()}) == S_OK)
-        for (HRESULT hr = variants.MoveFirst(); hr == S_OK; hr = variants.MoveNext()) {
-            LONG id = 0;
-            if (variants.GetValue(1, id) != DBSTATUS_S_OK)
-                continue;
-            std::optional<wxString>& variant = cache.variants[id];
-            if (!Get<LONG>(variants, 2))
-                continue;
+    }
+    if (const auto id = Get<LONG>(rows, 8)) {
+        std::optional<wxString>& variant = cache.variants[*id];
+        if (!variant && Get<LONG>(rows, 19)) {
             std::wstring text;
-            variant = variants.GetValue(3, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+            variant = rows.GetValue(20, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
         }
-    shvw::CBoundQuery codes;
-    if (shvw::OpenBound(codes, m_session,
-                        (L"SELECT r.IDIva, Iva.Valore FROM (SELECT DISTINCT IDIva" + rows +
-                         L"LEFT JOIN Iva ON Iva.IDIva = r.IDIva AND Iva.IDDitta = ?")
-                            .c_str(),
-                        keys) == S_OK)
-        for (HRESULT hr = codes.MoveFirst(); hr == S_OK; hr = codes.MoveNext()) {
-            LONG id = 0;
-            if (codes.GetValue(1, id) == DBSTATUS_S_OK)
-                cache.vat[id] = Get<double>(codes, 2);
-        }
+    }
+    if (const auto id = Get<LONG>(rows, 5))
+        cache.vat[*id] = Get<LONG>(rows, 21) ? Get<double>(rows, 22) : std::nullopt;
 }
 
 // The document's rows in row order, each as FillRow shows it or, exploded, a kit row as its
@@ -244,17 +215,23 @@ void CThirdMov::ShowDocumentRows(bool explode)
     LookupCache cache;
     m_pCache = &cache;
     m_loadedFigures.clear();
-    if (Record())
-        PrefetchLookups(invoice, cache);
+    if (m_pActivation)
+        m_pActivation->first.reset();
     if (Record() &&
         shvw::OpenBound(rows, m_session,
-                        invoice ? L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, IDUM, "
-                                  L"IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM "
-                                  L"SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura"
-                                : L"SELECT Descrizione, IDArticolo, IDAutoCant, IDBolla, IDIva, IDSottoBolla, IDUM, "
-                                  L"IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM "
-                                  L"SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla",
-                        {DocumentKey()}) == S_OK) {
+                        invoice ? L"SELECT s.Descrizione, s.IDArticolo, s.IDAutomezzo, s.IDFattura, s.IDIva, s.IDSottoFattura, "
+                                  L"s.IDUM, s.IDVariante, s.NumLotto, s.Prezzo, s.Provvigione, s.Qt, s.Sconto1, s.Sconto2, "
+                                  L"s.Sconto3, a.IDArticolo, a.Descrizione, a.Tipo, v.IDVarArt, v.Descrizione, i.IDIva, "
+                                  L"i.Valore FROM SottoFatture s LEFT JOIN Articoli a ON a.IDArticolo = s.IDArticolo AND "
+                                  L"a.IDDitta = ? LEFT JOIN VarArt v ON v.IDVarArt = s.IDVariante LEFT JOIN Iva i ON "
+                                  L"i.IDIva = s.IDIva AND i.IDDitta = ? WHERE s.IDFattura = ? ORDER BY s.IDSottoFattura"
+                                : L"SELECT s.Descrizione, s.IDArticolo, s.IDAutoCant, s.IDBolla, s.IDIva, s.IDSottoBolla, "
+                                  L"s.IDUM, s.IDVariante, s.NumLotto, s.Prezzo, s.Provvigione, s.Qt, s.Sconto1, s.Sconto2, "
+                                  L"s.Sconto3, a.IDArticolo, a.Descrizione, a.Tipo, v.IDVarArt, v.Descrizione, i.IDIva, "
+                                  L"i.Valore FROM SottoBolle s LEFT JOIN Articoli a ON a.IDArticolo = s.IDArticolo AND "
+                                  L"a.IDDitta = ? LEFT JOIN VarArt v ON v.IDVarArt = s.IDVariante LEFT JOIN Iva i ON "
+                                  L"i.IDIva = s.IDIva AND i.IDDitta = ? WHERE s.IDBolla = ? ORDER BY s.IDSottoBolla",
+                        {LONG(m_lIDDitta), LONG(m_lIDDitta), DocumentKey()}) == S_OK) {
         m_lcRighe->SetRedraw(false);
         int item = 0;
         for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
@@ -262,6 +239,9 @@ void CThirdMov::ShowDocumentRows(bool explode)
             LONG key = 0;
             if (rows.GetValue(6, key) != DBSTATUS_S_OK || !ReadRowColumns(rows, row))
                 continue;
+            CacheLookups(rows, cache);
+            if (m_pActivation && !m_pActivation->first)
+                m_pActivation->first.emplace(key, row);
             if (m_bFatturare)
                 m_loadedFigures.push_back(ReadFigureColumns(rows));
             const int components = explode ? ShowKitRow(item, key, row) : 0;

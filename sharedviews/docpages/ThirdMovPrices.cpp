@@ -94,7 +94,8 @@ void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM, bo
     wxString codice, codForn, descrizione;
     long base = 0, second = 0;
     float peso = 1;
-    if (!GetArtInfo(&m_session, nIDArticolo, nIDVariante, codice, codForn, descrizione, base, second, peso))
+    ArtOwner owner;
+    if (!GetArtInfo(&m_session, nIDArticolo, nIDVariante, codice, codForn, descrizione, base, second, peso, &owner))
         return;
     m_cbUM->Clear();
     if (auto found = m_mapUM.find(base); found != m_mapUM.end())
@@ -106,15 +107,11 @@ void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM, bo
         if (GetComboItemData(m_cbUM, n) == nIDUM)
             m_cbUM->SetSelection(static_cast<int>(n));
 
-    shvw::CBoundQuery article;
-    if (shvw::OpenBound(article, m_session, L"SELECT IDIva FROM Articoli WHERE IDDitta = ? AND IDArticolo = ?",
-                        {LONG(m_lIDDitta), LONG(nIDArticolo)}) == S_OK &&
-        article.MoveFirst() == S_OK && m_bFatturare) {
+    // Prices and VAT only for an article of the company.
+    if (owner.idDitta == m_lIDDitta && m_bFatturare) {
         // A VAT code already chosen stays; otherwise the article's.
         if (m_cbIva->GetSelection() <= 0) {
-            LONG idIva = 0;
-            if (article.GetValue(1, idIva) != DBSTATUS_S_OK)
-                idIva = 0;
+            const LONG idIva = owner.idIva;
             for (unsigned n = 0; n < m_cbIva->GetCount(); ++n)
                 if (GetComboItemData(m_cbIva, n) == idIva) {
                     m_cbIva->SetSelection(static_cast<int>(n));

@@ -220,14 +220,36 @@ std::optional<double> CThirdMov::VatRate(LONG idIva)
     return rate;
 }
 
+std::optional<double> CThirdMov::CurrencyRate(LONG idCambio)
+{
+    if (!m_pActivation)
+        return docpages::CurrencyRate(m_session, idCambio);
+    if (auto found = m_pActivation->rates.find(idCambio); found != m_pActivation->rates.end())
+        return found->second;
+    return m_pActivation->rates[idCambio] = docpages::CurrencyRate(m_session, idCambio);
+}
+
 std::optional<double> CThirdMov::RowRate(LONG idCambio)
 {
     if (m_pCache && m_pCache->currency && m_pCache->currency->id == idCambio) {
         if (!m_pCache->rate)
-            m_pCache->rate = docpages::CurrencyRate(m_session, idCambio);
+            m_pCache->rate = CurrencyRate(idCambio);
         return *m_pCache->rate;
     }
-    return docpages::CurrencyRate(m_session, idCambio);
+    return CurrencyRate(idCambio);
+}
+
+docpages::PartyCurrency CThirdMov::KindsPartyCurrency(bool lastWins)
+{
+    const std::optional<docpages::PartyKey> party =
+        docpages::KindsParty(*Record(), static_cast<int>(m_nTipoDa), static_cast<int>(m_nTipoA), lastWins);
+    if (!party)
+        return docpages::PartyCurrency();
+    if (!m_pActivation)
+        return docpages::FindPartyCurrency(m_session, m_lIDDitta, party->id, party->customer);
+    if (auto found = m_pActivation->currencies.find(*party); found != m_pActivation->currencies.end())
+        return found->second;
+    return m_pActivation->currencies[*party] = docpages::FindPartyCurrency(m_session, m_lIDDitta, party->id, party->customer);
 }
 
 docpages::PartyCurrency CThirdMov::RowCurrency()
@@ -236,8 +258,7 @@ docpages::PartyCurrency CThirdMov::RowCurrency()
         return docpages::PartyCurrency();
     if (m_pCache && m_pCache->currency)
         return *m_pCache->currency;
-    const docpages::PartyCurrency currency =
-        docpages::KindsCurrency(m_session, m_lIDDitta, *Record(), static_cast<int>(m_nTipoDa), static_cast<int>(m_nTipoA), true);
+    const docpages::PartyCurrency currency = KindsPartyCurrency(true);
     if (m_pCache)
         m_pCache->currency = currency;
     return currency;
@@ -361,11 +382,10 @@ docpages::RowSums CThirdMov::SumShownRows(const std::vector<docpages::FigureRow>
 {
     docpages::PartyCurrency currency;
     if (!Sistema() && Record())
-        currency = docpages::KindsCurrency(m_session, m_lIDDitta, *Record(), static_cast<int>(m_nTipoDa),
-                                           static_cast<int>(m_nTipoA), false);
+        currency = KindsPartyCurrency(false);
     simbolo = currency.symbol;
     // Summed from the rows in the party's currency, so that the rows shown add up to the totals.
-    const std::optional<double> cambio = docpages::CurrencyRate(m_session, currency.id);
+    const std::optional<double> cambio = CurrencyRate(currency.id);
     return rows ? docpages::SumRows(*rows, m_bAutomezzi, cambio)
                 : docpages::SumDocumentRows(m_session, m_lIDDitta, DocumentKey(), IsInvoice(), m_bAutomezzi, cambio);
 }

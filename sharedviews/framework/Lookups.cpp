@@ -167,7 +167,7 @@ const wchar_t kVarianteQuery[] =
 } // namespace
 
 bool GetArtInfo(db::CSession* session, long idArticolo, long idVarArt, wxString& codice, wxString& codForn,
-                wxString& descrizione, long& idUMBase, long& idUMSecondo, float& pesoSpec)
+                wxString& descrizione, long& idUMBase, long& idUMSecondo, float& pesoSpec, ArtOwner* owner)
 {
     if (idArticolo <= 0 || !session)
         return false;
@@ -187,6 +187,10 @@ bool GetArtInfo(db::CSession* session, long idArticolo, long idVarArt, wxString&
     if (art->m_IDUMSecondoStatus == DBSTATUS_S_OK)
         idUMSecondo = art->m_IDUMSecondo;
     pesoSpec = art->m_PesoSpecStatus == DBSTATUS_S_OK ? art->m_PesoSpec : 1.0f;
+    if (owner) {
+        owner->idDitta = art->m_IDDittaStatus == DBSTATUS_S_OK ? art->m_IDDitta : 0;
+        owner->idIva = art->m_IDIvaStatus == DBSTATUS_S_OK ? art->m_IDIva : 0;
+    }
     art.reset();
     if (idVarArt <= 0)
         return true;

@@ -58,9 +58,14 @@ wxString MakeCodFisc(const wxString& cognome, const wxString& nome, long idComun
 // The code, supplier's code, description, units and specific weight of an article (any
 // company), and with a variant id the variant's code and " --> " description. Outputs of null
 // columns keep their values; a null weight gives 1.0. False when the article or the variant
-// cannot be read (the article's outputs are then already set).
+// cannot be read (the article's outputs are then already set). With owner, the article's company
+// and VAT code (0 when null) come from the same read.
+struct ArtOwner {
+    long idDitta = 0;
+    long idIva = 0;
+};
 bool GetArtInfo(db::CSession* session, long idArticolo, long idVarArt, wxString& codice, wxString& codForn,
-                wxString& descrizione, long& idUMBase, long& idUMSecondo, float& pesoSpec);
+                wxString& descrizione, long& idUMBase, long& idUMSecondo, float& pesoSpec, ArtOwner* owner = nullptr);
 
 // The currency symbol of a customer (cliente true) or supplier; id becomes the currency's
 // IDCambio. Empty, and id unchanged, when the currency is not found.

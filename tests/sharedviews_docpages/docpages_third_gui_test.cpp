@@ -3,6 +3,7 @@
 #include "ThirdMovTest.h"
 
 #include "ComboBoxExExt.h"
+#include "StatementElsewhere.h"
 #include "db/Utf8.h"
 #include "docpages/ThirdMov.h"
 #include "ui/ListCtrl.h"
@@ -592,6 +593,53 @@ TEST_P(ThirdMovTest, WithoutGenericRowsTheFirstAllowedArticleIsChosenOrNoneWhenN
     });
 }
 
+// The page's activations on the three engines, another workstation's changes between them.
+class ThirdMovActivationTest : public ThirdMovTest {};
+
+// What an activation reads once and passes along (the party's currency and rate, the first row
+// the load selects) is read again by the next: what another workstation changed meanwhile shows
+// in the rows, the totals and the edit area.
+TEST_P(ThirdMovActivationTest, TheNextActivationShowsTheCurrencyAndTheFirstRowAsAnotherWorkstationLeftThem)
+{
+    const long riga = static_cast<long>(Scalar(
+        (L"SELECT MIN(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + N(rows.bollaEstera)).c_str()));
+    const std::wstring valuta = L"(SELECT IDValuta FROM Clienti WHERE IDCliente = " + N(fx.clienti.at("C2")) + L")";
+    struct Expected {
+        std::string price;     // the article's row, its price cell
+        std::string taxable;   // the first characters of the taxable total
+        std::string editPrice; // the first row's price in the edit area
+        std::string editQt;
+        std::string description;
+    };
+    auto check = [&](T& page, const Expected& e) {
+        ASSERT_EQ(page.Rows()->GetItemCount(), 3);
+        EXPECT_EQ(page.Rows()->GetItemData(0), riga);
+        EXPECT_EQ(Cells(page, 1)[5].utf8_string(), e.price);
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_IMPONIBILE).Left(4).utf8_string(), e.taxable);
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_PREZZO).utf8_string(), e.editPrice);
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_QT).utf8_string(), e.editQt);
+        EXPECT_EQ(Shows(page, T::IDC_EDIT_DESCRIZIONE).utf8_string(), e.description);
+    };
+    RunDocument(rows.bollaEstera, [&](T& page) {
+        check(page, {"CHF 950,00", "CHF ", "CHF 0,00", "1", "Trasporto in cantiere"});
+        for (const std::wstring& sql :
+             {L"UPDATE Cambi SET Simbolo = 'SFr', Valore = 0.5 WHERE IDCambio = " + valuta,
+              L"UPDATE SottoBolle SET Descrizione = 'Trasporto in officina', Qt = 3, Prezzo = 20 WHERE IDSottoBolla = " +
+                  N(riga)})
+            ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource, sql));
+        page.OnSetActive();
+        check(page, {"SFr 500,00", "SFr ", "SFr 10,00", "3", "Trasporto in officina"});
+        // The party's currency taken away: no symbol, the stored amounts.
+        ASSERT_TRUE(testenv::RunElsewhere(GetParam(), SqliteFile(), m_dataSource,
+                                          L"UPDATE Clienti SET IDValuta = NULL WHERE IDCliente = " + N(fx.clienti.at("C2"))));
+        page.OnSetActive();
+        check(page, {"1.000,00", "989,", "20,00", "3", "Trasporto in officina"});
+    });
+}
+
 } // namespace
 
 SHVW_ENGINES(ThirdMovTest);
+INSTANTIATE_TEST_SUITE_P(AllEngines, ThirdMovActivationTest,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         ::shvwtest::EngineName);
