@@ -723,10 +723,7 @@ TEST_P(FattureViewTest, ARegisterChoiceOfThePostingIsAskedWithNothingHeld)
             ASSERT_EQ(other.Open(m_dataSource), S_OK);
             // On MariaDB not even the header and rows the sheet wrote before OK.
             if (maria) {
-                testenv::PaceMariaPoll();
-                EXPECT_EQ(testenv::ServerScalar(other, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                                       "trx_mysql_thread_id = " + std::to_string(backend)),
-                          0);
+                EXPECT_FALSE(testenv::MariaTransactionActive(other, backend));
             }
             ASSERT_EQ(other.StartTransaction(), S_OK);
             EXPECT_EQ(db::LockNumbering(other, "Fatture", fx.ditta, series, 2026), S_OK);
@@ -1024,10 +1021,7 @@ TEST_P(FattureViewServerTest, ARefusedNewInvoiceHoldsNothingAndOkAfterTheFixStor
         numero->SetValue(taken);
         hook.onMessage = [&](const wxString&) {
             ++refusals;
-            testenv::PaceMariaPoll();
-            serverTransactions = testenv::ServerScalar(
-                watcher, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = " +
-                             std::to_string(backend));
+            serverTransactions = testenv::MariaTransactionActive(watcher, backend) ? 1 : 0;
             meanwhile = other.StartTransaction();
             if (meanwhile == S_OK)
                 meanwhile = db::LockNumbering(other, "Fatture", fx.ditta, series, 2026);

@@ -29,6 +29,31 @@ inline void PaceMariaPoll()
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
+// Whether a MariaDB connection has a transaction open on the server now. Read from the engine's
+// status, made at each call: the tables of transactions (INNODB_TRX) are refreshed only when
+// nobody read them for a tenth of a second, which other sessions polling the same server (the
+// program's parking timer in every process of a test run) can keep from happening for as long
+// as they poll.
+inline bool MariaTransactionActive(db::CSession& watcher, long backend)
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(watcher.GetConnection()->Prepare("SHOW ENGINE INNODB STATUS", st)) || FAILED(st->Execute()) ||
+        st->MoveNext() != S_OK)
+        return true; // unknown: taken as holding, which no caller expects of an idle session
+    const std::string status(st->GetText(2));
+    const std::string id = " thread id " + std::to_string(backend) + ",";
+    // Each session's block opens with "---TRANSACTION <id>, ACTIVE …" or "…, not started".
+    for (std::size_t at = status.find("---TRANSACTION "); at != std::string::npos;) {
+        const std::size_t next = status.find("---TRANSACTION ", at + 1);
+        const std::string block = status.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::string head = block.substr(0, block.find('\n'));
+        if (head.find(", ACTIVE") != std::string::npos && block.find(id) != std::string::npos)
+            return true;
+        at = next;
+    }
+    return false;
+}
+
 // The server's process (MariaDB: connection) of a session (0 when it cannot be read).
 inline long BackendOf(db::CSession& session)
 {

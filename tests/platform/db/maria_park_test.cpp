@@ -101,12 +101,7 @@ protected:
     }
 
     // The sheet's connection: no transaction of it on the server, as a third session sees it.
-    bool HoldsNothing(long backend)
-    {
-        testenv::PaceMariaPoll();
-        return testenv::ServerScalar(m_session, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
-                                                "trx_mysql_thread_id = " + std::to_string(backend)) == 0;
-    }
+    bool HoldsNothing(long backend) { return !testenv::MariaTransactionActive(m_session, backend); }
 
     // Runs `work` in a process of its own (another workstation, its own connection, waiting at
     // most a second for a lock): true when it ended well.
