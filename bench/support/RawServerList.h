@@ -200,6 +200,10 @@ private:
         const size_t fixed =
             m_def.joinedOnKey && m_raw.OnPostgres() ? listquery::LeadingConditionsWithout(query, m_def.joinedOnKey) : 0;
         if (fixed == 0) {
+            // A company's rows counted on MariaDB from the index of the company's column alone.
+            if (also.empty() && !CompanyIndex(query).empty())
+                return "SELECT COUNT(" + key + ") FROM " + key.substr(0, key.find('.')) + CompanyIndex(query) +
+                       query.where;
             const std::string where = also.empty() ? query.where : " WHERE (" + query.where.substr(7) + ")" + also;
             return "SELECT COUNT(" + key + ") FROM " + m_def.from + where;
         }
@@ -217,6 +221,20 @@ private:
                " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns + " FROM " + joined +
                (joinedColumns == joinedKey ? std::string() : FromLeast(key, joinedKey, leading)) + " ORDER BY " +
                joinedKey + " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
+    }
+
+    // On MariaDB, where the query's condition is the company's alone and the list reads its own
+    // table alone, the hint that names the index of the company's column ("Clienti_IDDitta"),
+    // which holds its keys in order; else empty.
+    std::string CompanyIndex(const listquery::Query& query) const
+    {
+        if (!m_raw.OnServer() || m_raw.OnPostgres() || !m_def.company || !m_def.joinsAddNoRow ||
+            query.where != std::string(" WHERE ") + m_def.company + " = ?")
+            return {};
+        std::string name = m_def.company;
+        if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+            name[dot] = '_';
+        return " FORCE INDEX (" + name + ")";
     }
 
     // ReadMasterKeys's statement; empty where the list's own serves.
@@ -241,7 +259,7 @@ private:
         }
         // By the key alone: the company's index holds the keys in order.
         if (first == key)
-            return "SELECT " + key + " FROM " + table + query.where + query.orderBy;
+            return "SELECT " + key + " FROM " + table + CompanyIndex(query) + query.where + query.orderBy;
         const std::string index = shschema::TextOrderIndexName(db::Engine::MariaDB, table,
                                                                first.substr(table.size() + 1), query.order.front().ascending);
         if (index.empty())

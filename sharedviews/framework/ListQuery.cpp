@@ -258,8 +258,10 @@ Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryK
 {
     Query q = BuildWhere(columns, layout);
     q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary, &q.order);
-    if (columns.orderedFrom && !q.order.empty())
+    if (columns.orderedFrom && !q.order.empty()) {
         q.orderedFrom = columns.orderedFrom(q.primary, q.order.front().ascending, q.where);
+        q.countedFrom = q.primary < 0 ? q.orderedFrom : columns.orderedFrom(-1, true, q.where);
+    }
     return q;
 }
 

@@ -292,7 +292,8 @@ std::string CKeyedRows::CountSql(const Query& query, const std::string& also) co
         return "SELECT COUNT(*)" + MergedFrom("", query, also);
     const std::string where =
         also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
-    return std::string("SELECT COUNT(") + m_key + ") FROM " + OrderedFrom(query) + where;
+    const std::string from = also.empty() && !query.countedFrom.empty() ? query.countedFrom : OrderedFrom(query);
+    return std::string("SELECT COUNT(") + m_key + ") FROM " + from + where;
 }
 
 bool CKeyedRows::PeriodIndexKnown() const

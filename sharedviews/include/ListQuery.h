@@ -82,6 +82,9 @@ struct Query {
     // The FROM of the statements that count the rows and read their keys in the list's order
     // (Columns::orderedFrom); empty: the list's own.
     std::string orderedFrom;
+    // The FROM that counts the rows (the key's order's orderedFrom: a count needs no order, and
+    // an order by a joined text reads the join only to place its keys); empty: orderedFrom's.
+    std::string countedFrom;
 };
 
 // The length of the WHERE part's leading conditions that name no column of `table` ("AppFatture"):

@@ -2,6 +2,7 @@
 
 #include "db/DateText.h"
 #include "db/ExpressionSql.h"
+#include "db/SchemaDef.h"
 #include "data/schema/ExpressionIndexes.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
@@ -381,6 +382,8 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
                         shschema::JoinOrderIndexName(db::Engine::MariaDB, table, own.substr(table.size() + 1)));
                 return PlacedJoinFrom(from, table, hint, joined, name.substr(dot + 1));
             }
+            if (index < 0 && where == unfiltered && !m_def.periodIndex && alone)
+                return table + CompanyIndexHint(table);
             if (index < 0 || where != unfiltered)
                 return alone ? table : std::string();
             if (dot == std::string::npos)
@@ -397,6 +400,24 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
         };
     }
     return columns;
+}
+
+std::string CRegisterRows::CompanyIndexHint(const std::string& table) const
+{
+    // The index of the company's column, "Clienti_IDDitta", holds a company's keys (the table's
+    // primary key) in order in a few pages. MariaDB's planner was seen reading the whole table for
+    // the count, and walking its primary key for the keys, over a hundred thousand rows on one
+    // connection while another took the index at the same moment: named. Looked up once a list;
+    // a table without it, none.
+    if (m_companyIndex.empty()) {
+        std::string name(m_def.company);
+        const bool own = name.starts_with(table + ".");
+        if (own)
+            name[table.size()] = '_';
+        db::CSession session(GetSession());
+        m_companyIndex = own && db::HasIndex(session, name) ? db::OrderIndexHintSql(db::Engine::MariaDB, name) : " ";
+    }
+    return m_companyIndex == " " ? std::string() : m_companyIndex;
 }
 
 listquery::Filter CRegisterRows::MakeFilter(int index, const wxString& text) const

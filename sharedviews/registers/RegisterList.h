@@ -177,7 +177,12 @@ protected:
 private:
     wxString Cell(db::Statement& st, int col, int index) const;
 
+    // MariaDB's hint naming the index of the company's column of `table` where the database has
+    // it, else empty.
+    std::string CompanyIndexHint(const std::string& table) const;
+
     const ListDef& m_def;
+    mutable std::string m_companyIndex; // CompanyIndexHint's answer once looked up (" " none)
     // The def's empty-cell text made once: the narrow text went through the locale's
     // converter at every null cell.
     const wxString m_emptyText;
