@@ -333,9 +333,9 @@ bool CDepreciationPlan::CheckInsertType(InsertPlan& plan, const std::function<bo
         case Scalar::Value: break;
         }
         if (firstYear != year)
-            return Refuse(out,
-                          wxString::Format(L"Anno non valido, probabilmente si intendeva il periodo del %ld; ", firstYear) +
-                              L"se si intende rivalutare il bene usare il movimento 'Rivalutazione'.");
+            return Refuse(out, wxString::Format(L"Anno non valido, probabilmente si intendeva il periodo del %ld; ",
+                                                firstYear) +
+                                   L"se si intende rivalutare il bene usare il movimento 'Rivalutazione'.");
         break;
     }
     case kQuotaAmmortamento: {
@@ -362,8 +362,8 @@ bool CDepreciationPlan::CheckInsertType(InsertPlan& plan, const std::function<bo
     }
     case kDismissione:
         if (static_cast<short>(ProposedYear() - 1) != year)
-            return Refuse(
-                out, wxString::Format(L"Errore, occorre inserire un anno valido, %d in questo caso!", ProposedYear() - 1));
+            return Refuse(out, wxString::Format(L"Errore, occorre inserire un anno valido, %d in questo caso!",
+                                                ProposedYear() - 1));
         break;
     default: break;
     }
