@@ -124,6 +124,110 @@ void CListMov::FillMovimenti()
     }
 }
 
+namespace {
+
+// One load document while its dialog is open: what OK writes, and what it is compared with.
+struct CaricoEdit {
+    CaricoEdit(db::CSession& s, CCarichiSet& opened, long key, bool isNew, wxWindow* parent)
+        : session(s), set(opened), bNew(isNew), dialog(parent), read(opened),
+          edited("Carichi", "IDCarico", static_cast<LONG>(key)),
+          storedRows("SottoCarichi", "IDSottoCarichi", "IDCarico")
+    {
+        dialog.m_pSet = &set;
+        dialog.m_session = session;
+        edited.AddChildren(storedRows);
+    }
+
+    HRESULT Write();
+    int Finish();
+
+    db::CSession& session;
+    CCarichiSet& set;
+    const bool bNew;
+    CCarichiDlg dialog;
+    // A stored document as read, header and rows, so that OK writes only what was typed and finds
+    // what another workstation changed or deleted meanwhile instead of writing over it.
+    const _CCarichiSetAccessor read;
+    savedrows::CEditedRow edited;
+    savedrows::CChildRows storedRows;
+    bool remembered = false;
+    bool found = false; // the check found the document or its rows changed or deleted
+    wxString deleted;   // the article or unit another workstation deleted meanwhile
+};
+
+// The header and the rows in one short transaction, at OK while the dialog is still open.
+HRESULT CaricoEdit::Write()
+{
+    deleted.clear();
+    found = false;
+    HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    if (FAILED(hr))
+        return hr;
+    // Nothing typed: nothing to write, and nothing another workstation did is in the way.
+    const bool typed = bNew || savedrows::Typed<_CCarichiSetAccessor>(read, set) || dialog.RowsEdited();
+    if (!typed)
+        return session.Commit();
+    if (remembered) {
+        storedRows.WritesRows(dialog.ChangedRows(), dialog.RemovedRows());
+        hr = edited.Check(session);
+        found = hr == S_FALSE;
+    }
+    // Nothing written, and no stock moved, for a row whose article is gone.
+    if (hr == S_OK)
+        hr = dialog.CheckRows(session, deleted);
+    if (hr == S_OK) {
+        if (bNew) {
+            hr = set.Insert(1);
+            if (hr == S_OK && (set.m_IDCaricoStatus != DBSTATUS_S_OK || set.m_IDCarico <= 0))
+                hr = E_FAIL;
+        } else if (savedrows::Typed<_CCarichiSetAccessor>(read, set)) {
+            hr = set.SetData(1);
+        }
+    }
+    if (hr == S_OK)
+        hr = dialog.WriteRows(session, set.m_IDCarico);
+    if (hr == S_OK)
+        hr = session.Commit();
+    if (hr != S_OK && session.IsTransactionActive())
+        session.Abort();
+    if (hr == S_FALSE && (found || !deleted.empty()))
+        return S_FALSE;
+    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+// OK of the dialog: the write, what another workstation did meanwhile told or asked about.
+int CaricoEdit::Finish()
+{
+    for (;;) {
+        const int answer = writeretry::FinishWrite(session, &dialog, [this] { return Write(); }, [this] {
+            AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
+        });
+        if (found && edited.Gone()) {
+            AfxMessageBox(wxString::FromUTF8("Il movimento è stato eliminato da un'altra postazione: le "
+                                             "modifiche non sono state salvate."),
+                          MB_ICONWARNING, &dialog);
+            return static_cast<int>(CPropSheetEx::kFinishAbandon);
+        }
+        if (found && storedRows.Gone())
+            deleted = wxString::FromUTF8("Una riga del documento è stata eliminata");
+        if (!deleted.empty())
+            AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
+                                                       "Togliere la riga dal documento e salvare di nuovo."),
+                          MB_ICONWARNING, &dialog);
+        if (!found || !deleted.empty())
+            return answer;
+        const wxString question =
+            wxString::FromUTF8("Il movimento è stato modificato da un'altra postazione dopo l'apertura della "
+                               "finestra.\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
+                               "postazione.\nNo: tornare alla finestra.");
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, &dialog) != IDYES)
+            return static_cast<int>(CPropSheetEx::kFinishStay);
+        edited.TakeFound();
+    }
+}
+
+} // namespace
+
 BOOL CListMov::OpenCarico(long key, bool bNew)
 {
     db::CSession* app = AppSession();
@@ -132,116 +236,43 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
         return FALSE;
     }
     db::CSession session = *app;
-    auto fail = [this](const wxString& message) {
-        AfxMessageBox(message, MB_ICONWARNING, this);
-        return FALSE;
-    };
-
-    // The document is read and edited without a transaction: nothing is written until OK, so
-    // that no other workstation waits while the dialog waits for the user.
+    // First, without a transaction: nothing is written until OK, so that no other workstation
+    // waits while the dialog waits for the user.
     auto set = std::make_unique<CCarichiSet>();
-    set->m_IDCaricoParam = bNew ? 0 : static_cast<LONG>(key);
-    if (set->OpenRowset(session) != S_OK)
-        return fail(kCannotSave);
-    if (bNew) {
-        set->m_Data = COleDateTime::GetCurrentTime();
-        set->m_DataStatus = DBSTATUS_S_OK;
-        set->m_IDCaricoStatus = set->m_NumeroStatus = set->m_FornitoreStatus = set->m_OrdineStatus =
-            DBSTATUS_S_ISNULL;
-    } else {
-        const HRESULT hr = set->MoveFirst();
-        if (hr != S_OK) {
-            // Another workstation deleted it meanwhile: nothing to edit; the list shows what is left.
-            const BOOL result = fail(hr == DB_S_ENDOFROWSET ? "Il movimento selezionato non esiste più!" : kCannotSave);
-            FillMovimenti();
-            return result;
-        }
-    }
-
-    CCarichiDlg dialog(MainWindow(this));
-    dialog.m_pSet = set.get();
-    dialog.m_session = session;
-
-    // A stored document as read, header and rows, so that OK writes only what was typed and finds
-    // what another workstation changed or deleted meanwhile instead of writing over it.
-    const _CCarichiSetAccessor read = *set;
-    savedrows::CEditedRow edited("Carichi", "IDCarico", static_cast<LONG>(key));
-    savedrows::CChildRows storedRows("SottoCarichi", "IDSottoCarichi", "IDCarico");
-    edited.AddChildren(storedRows);
-    const bool remembered = !bNew && edited.Remember(session) == S_OK;
-    bool found = false; // the check found the document or its rows changed or deleted
-
-    // The header and the rows in one short transaction, at OK while the dialog is still open.
-    wxString deleted; // the article or unit another workstation deleted meanwhile
-    auto write = [&]() -> HRESULT {
-        deleted.clear();
-        found = false;
-        HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-        if (FAILED(hr))
-            return hr;
-        // Nothing typed: nothing to write, and nothing another workstation did is in the way.
-        const bool typed = bNew || savedrows::Typed<_CCarichiSetAccessor>(read, *set) || dialog.RowsEdited();
-        if (!typed)
-            return session.Commit();
-        if (remembered) {
-            storedRows.WritesRows(dialog.ChangedRows(), dialog.RemovedRows());
-            hr = edited.Check(session);
-            found = hr == S_FALSE;
-        }
-        // Nothing written, and no stock moved, for a row whose article is gone.
-        if (hr == S_OK)
-            hr = dialog.CheckRows(session, deleted);
-        if (hr == S_OK) {
-            if (bNew) {
-                hr = set->Insert(1);
-                if (hr == S_OK && (set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0))
-                    hr = E_FAIL;
-            } else if (savedrows::Typed<_CCarichiSetAccessor>(read, *set)) {
-                hr = set->SetData(1);
-            }
-        }
-        if (hr == S_OK)
-            hr = dialog.WriteRows(session, set->m_IDCarico);
-        if (hr == S_OK)
-            hr = session.Commit();
-        if (hr != S_OK && session.IsTransactionActive())
-            session.Abort();
-        if (hr == S_FALSE && (found || !deleted.empty()))
-            return S_FALSE;
-        return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
-    };
-    dialog.m_onOK = [&]() {
-        for (;;) {
-            const int answer = writeretry::FinishWrite(session, &dialog, write, [&dialog] {
-                AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
-            });
-            if (found && edited.Gone()) {
-                AfxMessageBox(wxString::FromUTF8("Il movimento è stato eliminato da un'altra postazione: le "
-                                                 "modifiche non sono state salvate."),
-                              MB_ICONWARNING, &dialog);
-                return static_cast<int>(CPropSheetEx::kFinishAbandon);
-            }
-            if (found && storedRows.Gone())
-                deleted = wxString::FromUTF8("Una riga del documento è stata eliminata");
-            if (!deleted.empty())
-                AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
-                                                           "Togliere la riga dal documento e salvare di nuovo."),
-                              MB_ICONWARNING, &dialog);
-            if (!found || !deleted.empty())
-                return answer;
-            const wxString question =
-                wxString::FromUTF8("Il movimento è stato modificato da un'altra postazione dopo l'apertura della "
-                                   "finestra.\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
-                                   "postazione.\nNo: tornare alla finestra.");
-            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING, &dialog) != IDYES)
-                return static_cast<int>(CPropSheetEx::kFinishStay);
-            edited.TakeFound();
-        }
-    };
-    if (dialog.DoModal() != IDOK)
+    if (!ReadCarico(session, key, bNew, *set))
+        return FALSE;
+    CaricoEdit edit(session, *set, key, bNew, MainWindow(this));
+    // Before the dialog shows it: OK compares the stored document with what the user was shown.
+    edit.remembered = !bNew && edit.edited.Remember(session) == S_OK;
+    // Run at OK while the dialog is still open, so that a refusal leaves what was typed on screen.
+    edit.dialog.m_onOK = [&edit] { return edit.Finish(); };
+    if (edit.dialog.DoModal() != IDOK)
         return FALSE;
     FillMovimenti();
     return TRUE;
+}
+
+bool CListMov::ReadCarico(db::CSession& session, long key, bool bNew, CCarichiSet& set)
+{
+    set.m_IDCaricoParam = bNew ? 0 : static_cast<LONG>(key);
+    if (set.OpenRowset(session) != S_OK) {
+        AfxMessageBox(kCannotSave, MB_ICONWARNING, this);
+        return false;
+    }
+    if (bNew) {
+        set.m_Data = COleDateTime::GetCurrentTime();
+        set.m_DataStatus = DBSTATUS_S_OK;
+        set.m_IDCaricoStatus = set.m_NumeroStatus = set.m_FornitoreStatus = set.m_OrdineStatus = DBSTATUS_S_ISNULL;
+        return true;
+    }
+    const HRESULT hr = set.MoveFirst();
+    if (hr == S_OK)
+        return true;
+    // Another workstation deleted it meanwhile: nothing to edit; the list shows what is left.
+    AfxMessageBox(hr == DB_S_ENDOFROWSET ? "Il movimento selezionato non esiste più!" : kCannotSave, MB_ICONWARNING,
+                  this);
+    FillMovimenti();
+    return false;
 }
 
 BOOL CListMov::DeleteCarichi()

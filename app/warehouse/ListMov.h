@@ -8,6 +8,11 @@
 
 #include <wx/listctrl.h>
 
+class CCarichiSet;
+namespace db {
+class CSession;
+}
+
 class CListMov : public wxListCtrl {
 public:
     CListMov() = default;
@@ -33,6 +38,10 @@ public:
     long m_nIDArticolo = 0;
 
 private:
+    // OpenCarico's first step: the document read into `set` (a new one: empty, dated today).
+    // False after the message; a document deleted meanwhile refills the list.
+    bool ReadCarico(db::CSession& session, long key, bool bNew, CCarichiSet& set);
+
     // An article selected (wParam nonzero: lParam is its IDArticolo) or left: the list
     // empties and, for a selection, fills again.
     LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);

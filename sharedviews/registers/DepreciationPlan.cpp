@@ -47,6 +47,15 @@ double Decimal(const COleCurrency& amount)
     return amount.ToDouble();
 }
 
+// An insert refused with the message, the focus sent to the field it is about (0: none).
+bool Refuse(InsertOutcome& out, const wxString& message, int focus = 0)
+{
+    out.status = InsertOutcome::Refused;
+    out.message = message;
+    out.focus = focus;
+    return false;
+}
+
 } // namespace
 
 CDepreciationPlan::CDepreciationPlan(db::CSession& session, long idCespite, DATE dataUtil, const COleCurrency& valore,
@@ -254,69 +263,87 @@ HRESULT CDepreciationPlan::InsertRow(short year, float rate, int type, const COl
 InsertOutcome CDepreciationPlan::Insert(const InsertRequest& request, const std::function<bool(const wxString&)>& ask)
 {
     InsertOutcome out;
-    const auto refuse = [&out](const wxString& message, int focus = 0) {
-        out.status = InsertOutcome::Refused;
-        out.message = message;
-        out.focus = focus;
+    InsertPlan plan;
+    plan.type = request.type;
+    // First: the type's rules below need the year, rate and amount read and checked.
+    if (!ReadInsert(request, plan, out))
         return out;
-    };
-    const int type = request.type;
+    // Once the values stand: the question of the missing years comes only for an insert that
+    // passed every other check.
+    if (!CheckInsertType(plan, ask, out))
+        return out;
+    // Last, with nothing left to refuse: the save loop's step is the only write.
+    WriteInsert(plan, out);
+    return out;
+}
+
+bool CDepreciationPlan::ReadInsert(const InsertRequest& request, InsertPlan& plan, InsertOutcome& out)
+{
+    const int type = plan.type;
     if (type < 0 || type >= kMovTypes)
-        return refuse(wxString());
+        return Refuse(out, wxString());
     Figures all;
     if (!GetFigures(0, all))
-        return refuse(L"Errore nel controllo del cespite!");
+        return Refuse(out, L"Errore nel controllo del cespite!");
     const COleCurrency residual = all.Residual();
     if (!(COleCurrency() < residual) && (type == kCostoIniziale || type == kQuotaAmmortamento))
-        return refuse(L"Cespite concluso, inserimento consentito solo rivalutazione, svalutazione o dismissione!");
+        return Refuse(out, L"Cespite concluso, inserimento consentito solo rivalutazione, svalutazione o dismissione!");
     if (request.year.empty() || request.year.length() > 4)
-        return refuse(L"Inserire un anno valido, ad esempio 2008 o 2009!", kFieldYear);
-    const short year = static_cast<short>(ParseInteger(request.year, 1));
-    out.year = year;
+        return Refuse(out, L"Inserire un anno valido, ad esempio 2008 o 2009!", kFieldYear);
+    plan.year = static_cast<short>(ParseInteger(request.year, 1));
+    plan.from = plan.year;
+    out.year = plan.year;
     long first = 0;
     switch (FirstValue(L"SELECT MIN(Anno) FROM MovCesp WHERE IDCespite = ? AND TipoMov = 0", {m_idCespite}, first)) {
-    case Scalar::Failed: return refuse(L"Errore nell'apertura della tabella cespiti!");
-    case Scalar::Missing: return refuse(L"Errore nella verifica dei cespiti!");
+    case Scalar::Failed: return Refuse(out, L"Errore nell'apertura della tabella cespiti!");
+    case Scalar::Missing: return Refuse(out, L"Errore nella verifica dei cespiti!");
     case Scalar::Value: break;
     }
-    if (year < first)
-        return refuse(wxString::Format(L"Anno non valido, immettere un anno superiore o uguale a %ld!", first));
+    if (plan.year < first)
+        return Refuse(out, wxString::Format(L"Anno non valido, immettere un anno superiore o uguale a %ld!", first));
     if (request.rate.empty())
-        return refuse(L"Inserire una percentuale valida!", kFieldRate);
-    float rate = static_cast<float>(ParseNumber(request.rate, 1, 1));
-    if (!(rate > 0))
-        return refuse(L"Inserire una percentuale maggiore di 0,00%!", kFieldRate);
+        return Refuse(out, L"Inserire una percentuale valida!", kFieldRate);
+    plan.rate = static_cast<float>(ParseNumber(request.rate, 1, 1));
+    if (!(plan.rate > 0))
+        return Refuse(out, L"Inserire una percentuale maggiore di 0,00%!", kFieldRate);
     if (request.amount.empty())
-        return refuse(L"Inserire un valore valido!", kFieldAmount);
-    COleCurrency amount = ParseCurrency(request.amount, 1);
-    if (amount.GetStatus() != COleCurrency::valid || !(COleCurrency() < amount))
-        return refuse(L"Inserire un valore maggiore di 0,00!", kFieldAmount);
+        return Refuse(out, L"Inserire un valore valido!", kFieldAmount);
+    plan.amount = ParseCurrency(request.amount, 1);
+    if (plan.amount.GetStatus() != COleCurrency::valid || !(COleCurrency() < plan.amount))
+        return Refuse(out, L"Inserire un valore maggiore di 0,00!", kFieldAmount);
     // No instalment beyond what is left to depreciate. A revaluation adds to the cost: cutting
     // it to the residual would turn it into nothing once the asset is fully depreciated.
-    if (type != kDismissione && type != kRivalutazione && residual < amount) {
-        amount = residual;
-        rate = all.cost.ToDouble() != 0 ? static_cast<float>(amount.ToDouble() / all.cost.ToDouble()) : 0.0f;
+    if (type != kDismissione && type != kRivalutazione && residual < plan.amount) {
+        plan.amount = residual;
+        plan.rate = all.cost.ToDouble() != 0 ? static_cast<float>(plan.amount.ToDouble() / all.cost.ToDouble()) : 0.0f;
     }
-    short from = year;
-    switch (type) {
+    return true;
+}
+
+bool CDepreciationPlan::CheckInsertType(InsertPlan& plan, const std::function<bool(const wxString&)>& ask,
+                                        InsertOutcome& out)
+{
+    const short year = plan.year;
+    switch (plan.type) {
     case kCostoIniziale: {
         long firstYear = 0;
         switch (FirstValue(L"SELECT MIN(Anno) FROM MovCesp WHERE IDCespite = ?", {m_idCespite}, firstYear)) {
-        case Scalar::Failed: return refuse(L"Errore nell'apertura della tabella cespiti!");
-        case Scalar::Missing: return refuse(L"Errore nella verifica dei cespiti!");
+        case Scalar::Failed: return Refuse(out, L"Errore nell'apertura della tabella cespiti!");
+        case Scalar::Missing: return Refuse(out, L"Errore nella verifica dei cespiti!");
         case Scalar::Value: break;
         }
         if (firstYear != year)
-            return refuse(wxString::Format(L"Anno non valido, probabilmente si intendeva il periodo del %ld; ", firstYear) +
-                          L"se si intende rivalutare il bene usare il movimento 'Rivalutazione'.");
+            return Refuse(out, wxString::Format(L"Anno non valido, probabilmente si intendeva il periodo del %ld; ",
+                                                firstYear) +
+                                   L"se si intende rivalutare il bene usare il movimento 'Rivalutazione'.");
         break;
     }
     case kQuotaAmmortamento: {
         long existing = 0;
         switch (FirstValue(L"SELECT IDMovCes FROM MovCesp WHERE IDCespite = ? AND Anno = ? AND TipoMov = 1",
                            {m_idCespite, static_cast<long>(year)}, existing)) {
-        case Scalar::Failed: return refuse(L"Errore nell'apertura della tabella cespiti!");
-        case Scalar::Value: return refuse(wxString::Format(L"Ammortamento già effettuato per l'anno %d", year));
+        case Scalar::Failed: return Refuse(out, L"Errore nell'apertura della tabella cespiti!");
+        case Scalar::Value: return Refuse(out, wxString::Format(L"Ammortamento già effettuato per l'anno %d", year));
         case Scalar::Missing: break;
         }
         long last = 0;
@@ -327,33 +354,39 @@ InsertOutcome CDepreciationPlan::Insert(const InsertRequest& request, const std:
                                       L"completando gli anni mancanti?",
                                       last))) {
                 out.status = InsertOutcome::Declined;
-                return out;
+                return false;
             }
-            from = static_cast<short>(last + 1);
+            plan.from = static_cast<short>(last + 1);
         }
         break;
     }
     case kDismissione:
         if (static_cast<short>(ProposedYear() - 1) != year)
-            return refuse(
-                wxString::Format(L"Errore, occorre inserire un anno valido, %d in questo caso!", ProposedYear() - 1));
+            return Refuse(out, wxString::Format(L"Errore, occorre inserire un anno valido, %d in questo caso!",
+                                                ProposedYear() - 1));
         break;
     default: break;
     }
+    return true;
+}
+
+void CDepreciationPlan::WriteInsert(const InsertPlan& plan, InsertOutcome& out)
+{
+    const int type = plan.type;
     // The years and the instalments they move are written together or not at all.
     const shvw::StepOutcome step = shvw::WriteStep(m_session, m_parent, [&]() -> HRESULT {
         out.ids.clear();
         out.years.clear();
-        for (short y = from; y <= year; ++y) {
+        for (short y = plan.from; y <= plan.year; ++y) {
             long id = 0;
-            const HRESULT hr = InsertRow(y, rate, type, amount, id);
+            const HRESULT hr = InsertRow(y, plan.rate, type, plan.amount, id);
             if (FAILED(hr))
                 return hr;
             out.ids.push_back(id);
             out.years.push_back(y);
         }
         if (type == kCostoIniziale || type == kRivalutazione || type == kSvalutazione)
-            return Recalc(year);
+            return Recalc(plan.year);
         return S_OK;
     });
     if (step != shvw::StepOutcome::Written) {
@@ -361,11 +394,10 @@ InsertOutcome CDepreciationPlan::Insert(const InsertRequest& request, const std:
         out.ids.clear();
         out.years.clear();
         out.status = InsertOutcome::Declined;
-        return out;
+        return;
     }
     out.disposed = type == kDismissione;
     out.status = InsertOutcome::Inserted;
-    return out;
 }
 
 HRESULT CDepreciationPlan::Recalc(short year)

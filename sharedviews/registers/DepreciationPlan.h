@@ -134,6 +134,20 @@ private:
     Scalar FirstValue(const wchar_t* sql, const std::vector<long>& values, long& out);
     HRESULT InsertRow(short year, float rate, int type, const COleCurrency& amount, long& id);
 
+    // What one insert has read from the request and its checks have settled: the rows go from
+    // `from` to `year`, each with the rate and the amount.
+    struct InsertPlan {
+        int type = -1;
+        short year = 0, from = 0;
+        float rate = 0;
+        COleCurrency amount;
+    };
+    // Insert's steps, in the order it runs them; false when `out` holds the refusal or the
+    // user's no.
+    bool ReadInsert(const InsertRequest& request, InsertPlan& plan, InsertOutcome& out);
+    bool CheckInsertType(InsertPlan& plan, const std::function<bool(const wxString&)>& ask, InsertOutcome& out);
+    void WriteInsert(const InsertPlan& plan, InsertOutcome& out);
+
     db::CSession& m_session;
     long m_idCespite;
     DATE m_dataUtil;

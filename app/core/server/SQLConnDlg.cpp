@@ -93,6 +93,17 @@ void PumpProgress()
         loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
 }
 
+// The progress window of a creation: Destroy, not delete, as for any window once it was made.
+void DestroyProgress(CMsgDlg* dlg)
+{
+    if (dlg->GetHandle()) {
+        dlg->Hide();
+        dlg->Destroy();
+    } else {
+        delete dlg;
+    }
+}
+
 // Position of the bar after `done` rows of `count`; a count that could not be read leaves it at 0.
 int CopyProgress(std::int64_t done, std::int64_t count)
 {
@@ -354,142 +365,186 @@ void CSQLConnDlg::OnOK(wxCommandEvent&)
     }
 }
 
+// What one creation holds from the progress window to its end, in the order it is made: what an
+// early return leaves goes in reverse, the connections before the template's copy they read and
+// the progress window last.
+struct CSQLConnDlg::ServerCreation {
+    wxString server, user, password, database;
+    std::string name;
+    std::unique_ptr<CMsgDlg, void (*)(CMsgDlg*)> msgDlg{nullptr, DestroyProgress};
+    CMsgDlg* pMsgDlg = nullptr;
+    std::unique_ptr<wxBusyCursor> wait;
+    TemplateCopy copy;
+    db::CDataSource sourceData, targetData;
+    db::CSession source, target;
+    bool created = false;
+    db::ConnectParams serverParams;
+    std::unique_ptr<wxWindowDisabler> disabler;
+};
+
 bool CSQLConnDlg::CreateServerDatabase()
 {
-    const wxString server = ControlText(this, IDC_EDIT_SERVER);
-    const wxString user = ControlText(this, IDC_EDIT_USER);
-    const wxString password = ControlText(this, IDC_EDIT_PASSWORD);
-    const wxString database = m_cbDatabase ? m_cbDatabase->GetValue() : m_strDatabase;
-    const std::string name(database.utf8_str());
-    if (!CheckNewDatabaseName(database, this))
+    ServerCreation c;
+    c.server = ControlText(this, IDC_EDIT_SERVER);
+    c.user = ControlText(this, IDC_EDIT_USER);
+    c.password = ControlText(this, IDC_EDIT_PASSWORD);
+    c.database = m_cbDatabase ? m_cbDatabase->GetValue() : m_strDatabase;
+    c.name = std::string(c.database.utf8_str());
+    if (!CheckNewDatabaseName(c.database, this))
+        return false;
+    // Before anything reaches the server: with no template to fill it from, no database is made.
+    if (!OpenCreationTemplate(c))
+        return false;
+    // Only once the template is open, so that a database created here always gets its tables.
+    if (!MakeServerDatabase(c))
+        return false;
+    // Tables and indexes before any row, so that the base rows meet the unique indexes.
+    if (!CreateServerTables(c))
         return false;
 
-    // The progress window lives for this call only; Destroy, not delete, as for any window.
-    std::unique_ptr<CMsgDlg, void (*)(CMsgDlg*)> msgDlg(new CMsgDlg(this), [](CMsgDlg* dlg) {
-        if (dlg->GetHandle()) {
-            dlg->Hide();
-            dlg->Destroy();
-        } else {
-            delete dlg;
-        }
-    });
-    CMsgDlg* pMsgDlg = msgDlg->Create(this) ? msgDlg.get() : nullptr;
-    std::unique_ptr<wxBusyCursor> wait = std::make_unique<wxBusyCursor>();
+    // Into the tables just made; a copy the user stops still ends with the database kept.
+    wxString failedStatement;
+    const CopyResult copied = CopyBaseTables(this, c.source, c.target, c.pMsgDlg, &failedStatement);
+    if (copied == CopyResult::Failed)
+        return FailCreation(c, failedStatement);
+    // After the copy, stopped or not: a version only on a database whose tables were all made.
+    if (!WriteCreatedVersion(c))
+        return false;
+    // The connections closed and the template's copy removed before the message waits for the user.
+    EndCreation(c, copied == CopyResult::Stopped);
+    return true;
+}
+
+bool CSQLConnDlg::OpenCreationTemplate(ServerCreation& c)
+{
+    // The progress window lives for this creation only.
+    c.msgDlg.reset(new CMsgDlg(this));
+    c.pMsgDlg = c.msgDlg->Create(this) ? c.msgDlg.get() : nullptr;
+    c.wait = std::make_unique<wxBusyCursor>();
 
     const wxString directory = GetSettingsDirectory();
     if (directory.empty())
         return false;
     wxFileName templateFile(directory, "Brivolta.mdb");
     templateFile.AppendDir("Database");
-    TemplateCopy copy;
-    if (!copy.Make(templateFile.GetFullPath()))
+    if (!c.copy.Make(templateFile.GetFullPath()))
         return false;
-
-    db::CDataSource sourceData, targetData;
-    db::CSession source, target;
-    bool created = false;
-    db::ConnectParams serverParams;
-    std::unique_ptr<wxWindowDisabler> disabler;
-    // The statement that failed goes with the message, so that whoever looks after the
-    // server can tell what was refused.
-    const auto fail = [&](const wxString& statement = wxString()) {
-        disabler.reset();
-        wait.reset();
-        msgDlg.reset();
-        AfxMessageBox(statement.empty() ? wxString("Impossibile creare il database!")
-                                        : "Impossibile creare il database!\n\n" + statement,
-                      MB_ICONWARNING, this);
-        source.Close();
-        sourceData.Close();
-        target.Close();
-        targetData.Close();
-        // Only the database made here a moment ago: never one that was already there.
-        if (created && db::DropPgDatabase(serverParams, name) == E_ACCESSDENIED)
-            AfxMessageBox("Il database non è stato creato da questo programma: non viene eliminato.", MB_ICONWARNING,
-                          this);
-        return false;
-    };
 
     const std::wstring templateString = db::BuildConnectionString(
-        {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"}, {L"Data Source", copy.path().ToStdWstring()},
+        {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"}, {L"Data Source", c.copy.path().ToStdWstring()},
          {L"Mode", L"Share Deny None"}},
         true);
-    if (FAILED(sourceData.OpenFromInitializationString(templateString.c_str())) || FAILED(source.Open(sourceData)))
-        return fail();
+    if (FAILED(c.sourceData.OpenFromInitializationString(templateString.c_str())) ||
+        FAILED(c.source.Open(c.sourceData)))
+        return FailCreation(c);
 
-    if (pMsgDlg) {
-        pMsgDlg->SetText(wxString::Format("Creazione database %s", database));
-        pMsgDlg->Show();
+    if (c.pMsgDlg) {
+        c.pMsgDlg->SetText(wxString::Format("Creazione database %s", c.database));
+        c.pMsgDlg->Show();
         PumpProgress();
     }
     // The rest of the program waits while the database is made; only the progress window
     // takes the user's input.
-    disabler = pMsgDlg ? std::make_unique<wxWindowDisabler>(pMsgDlg) : std::make_unique<wxWindowDisabler>(true);
+    c.disabler =
+        c.pMsgDlg ? std::make_unique<wxWindowDisabler>(c.pMsgDlg) : std::make_unique<wxWindowDisabler>(true);
+    return true;
+}
 
+bool CSQLConnDlg::MakeServerDatabase(ServerCreation& c)
+{
     db::Engine engine;
     std::string error;
-    if (FAILED(db::ConnectParamsFromString(CreatingString(server, user, password), engine, serverParams, error)) ||
+    if (FAILED(db::ConnectParamsFromString(CreatingString(c.server, c.user, c.password), engine, c.serverParams,
+                                           error)) ||
         engine != db::Engine::PostgreSQL)
-        return fail();
-    if (FAILED(db::CreatePgDatabase(serverParams, name)))
-        return fail();
-    created = true;
-    if (FAILED(targetData.OpenFromInitializationString(FillingString(database, server, user, password).c_str())) ||
-        FAILED(target.Open(targetData)))
-        return fail();
+        return FailCreation(c);
+    if (FAILED(db::CreatePgDatabase(c.serverParams, c.name)))
+        return FailCreation(c);
+    c.created = true;
+    if (FAILED(c.targetData.OpenFromInitializationString(
+            FillingString(c.database, c.server, c.user, c.password).c_str())) ||
+        FAILED(c.target.Open(c.targetData)))
+        return FailCreation(c);
+    return true;
+}
 
+bool CSQLConnDlg::CreateServerTables(ServerCreation& c)
+{
     // Tables and indexes from the program's own schema, in the server's types; a composite
     // index stays one index over all its columns.
     for (const schema::TableDef& table : schema::MainSchema()) {
-        if (pMsgDlg) {
-            pMsgDlg->SetText(wxString::Format("Creazione tabella: %s", table.name));
-            pMsgDlg->SetPos(0);
+        if (c.pMsgDlg) {
+            c.pMsgDlg->SetText(wxString::Format("Creazione tabella: %s", table.name));
+            c.pMsgDlg->SetPos(0);
             PumpProgress();
         }
         const std::string tableSql = schema::CreateTableSql(db::Engine::PostgreSQL, table);
-        if (!RunOnTarget(target, tableSql))
-            return fail(wxString::FromUTF8(tableSql));
+        if (!RunOnTarget(c.target, tableSql))
+            return FailCreation(c, wxString::FromUTF8(tableSql));
         // A database without its indexes would be slow and would take duplicates the program
         // relies on never finding: a refused index ends the creation.
         for (const std::string& sql : schema::CreateIndexSql(table))
-            if (!RunOnTarget(target, sql))
-                return fail(wxString::FromUTF8(sql));
-        if (pMsgDlg)
-            pMsgDlg->SetPos(CMsgDlg::kRange);
+            if (!RunOnTarget(c.target, sql))
+                return FailCreation(c, wxString::FromUTF8(sql));
+        if (c.pMsgDlg)
+            c.pMsgDlg->SetPos(CMsgDlg::kRange);
     }
+    return true;
+}
 
-    wxString failedStatement;
-    const CopyResult copied = CopyBaseTables(this, source, target, pMsgDlg, &failedStatement);
-    if (copied == CopyResult::Failed)
-        return fail(failedStatement);
-
+bool CSQLConnDlg::WriteCreatedVersion(ServerCreation& c)
+{
     // The version of the tables just made, also after a stopped copy: without it the program
     // would refuse the database.
     const char* const versionSql = "INSERT INTO Informazioni (Versione) VALUES(?)";
     bool versioned = false;
     if (!m_refusedForTest || !m_refusedForTest(versionSql)) {
         std::unique_ptr<db::Statement> version;
-        versioned = SUCCEEDED(target.GetConnection()->Prepare(versionSql, version)) &&
+        versioned = SUCCEEDED(c.target.GetConnection()->Prepare(versionSql, version)) &&
                     SUCCEEDED(version->BindInt(1, schema::kCurrentVersion)) && SUCCEEDED(version->Execute());
     }
     if (!versioned)
-        return fail(wxString::FromUTF8(versionSql));
+        return FailCreation(c, wxString::FromUTF8(versionSql));
+    return true;
+}
 
-    source.Close();
-    target.Close();
-    disabler.reset();
-    wait.reset();
-    msgDlg.reset();
-    sourceData.Close();
-    targetData.Close();
-    copy.Remove();
+void CSQLConnDlg::EndCreation(ServerCreation& c, bool stopped)
+{
+    c.source.Close();
+    c.target.Close();
+    c.disabler.reset();
+    c.wait.reset();
+    c.msgDlg.reset();
+    c.sourceData.Close();
+    c.targetData.Close();
+    c.copy.Remove();
 
-    wxString done = wxString::Format("Database %s su %s creato con successo!", database, server);
-    if (copied == CopyResult::Stopped)
+    wxString done = wxString::Format("Database %s su %s creato con successo!", c.database, c.server);
+    if (stopped)
         done += "\nLa copia delle tabelle base è stata interrotta: comuni, campi, nomi, cognomi e unità di misura "
                 "possono essere incompleti.";
     AfxMessageBox(done, MB_ICONINFORMATION, this, "Brivolta");
-    return true;
+}
+
+bool CSQLConnDlg::FailCreation(ServerCreation& c, const wxString& statement)
+{
+    // The statement that failed goes with the message, so that whoever looks after the
+    // server can tell what was refused.
+    c.disabler.reset();
+    c.wait.reset();
+    c.msgDlg.reset();
+    AfxMessageBox(statement.empty() ? wxString("Impossibile creare il database!")
+                                    : "Impossibile creare il database!\n\n" + statement,
+                  MB_ICONWARNING, this);
+    c.source.Close();
+    c.sourceData.Close();
+    c.target.Close();
+    c.targetData.Close();
+    // Only the database made here a moment ago: never one that was already there.
+    if (c.created && db::DropPgDatabase(c.serverParams, c.name) == E_ACCESSDENIED)
+        AfxMessageBox("Il database non è stato creato da questo programma: non viene eliminato.", MB_ICONWARNING,
+                      this);
+    return false;
 }
 
 bool CSQLConnDlg::RunOnTarget(db::CSession& target, const std::string& sql)

@@ -68,6 +68,16 @@ protected:
     bool CommitTarget(db::CSession& target);
 
 private:
+    // CreateServerDatabase's steps, in the order it runs them; each failure after the template
+    // opened goes through FailCreation, which tells it and drops the database made here.
+    struct ServerCreation;
+    bool OpenCreationTemplate(ServerCreation& c);
+    bool MakeServerDatabase(ServerCreation& c);
+    bool CreateServerTables(ServerCreation& c);
+    bool WriteCreatedVersion(ServerCreation& c);
+    void EndCreation(ServerCreation& c, bool stopped);
+    bool FailCreation(ServerCreation& c, const wxString& statement = wxString());
+
     wxWindow* m_pParentWnd;
     bool m_bBuilt = false;
     // The server and login of the last listing that failed: getting the focus back from its

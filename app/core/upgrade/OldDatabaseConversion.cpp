@@ -549,12 +549,16 @@ void CarryLookupRows(db::CSession& from, db::CSession& to)
         [](const auto&, auto&, bool) {});
 }
 
-// The copy of the old file's rows into the new one, both sessions inside their transactions.
-bool CopyDatabase(db::CSession& from, db::CSession& to)
-{
+// The old keys of the rows copied so far, each mapped to the new row's key, for the rows that
+// refer to them.
+struct ConvertedKeys {
     KeyMap plants, burners, visits, units, articles, loads;
+};
 
-    // Plants, in card number order; the note of each read apart.
+// Plants, in card number order, the note of each read apart, and their burners. False when
+// either table could not be read or written.
+bool CopyPlants(db::CSession& from, db::CSession& to, ConvertedKeys& keys)
+{
     {
         auto note = std::make_unique<CControlliNoteSet>();
         const Opened opened = CopyRows<CControlliSet, CImpiantiConvSet>(
@@ -567,43 +571,47 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
                 note->Close();
                 return s.m_Scheda_nStatus == DBSTATUS_S_OK;
             },
-            CONV_REMEMBER(plants, Scheda_n, IDImpianto));
+            CONV_REMEMBER(keys.plants, Scheda_n, IDImpianto));
         if (opened != Opened::Both)
             return false;
     }
 
-    if (CopyRows<CBruciatoriSchedaSet, CBruciatoriConvSet>(
-            from, to, L"SELECT * FROM Bruciatori WHERE Scheda_n > ? ORDER BY IDBruciatore ASC",
-            [&](const auto& s, auto& d) {
-                FillBurner(s, d, plants);
-                return true;
-            },
-            CONV_REMEMBER(burners, IDBruciatore, IDBruciatore)) != Opened::Both)
-        return false;
+    return CopyRows<CBruciatoriSchedaSet, CBruciatoriConvSet>(
+               from, to, L"SELECT * FROM Bruciatori WHERE Scheda_n > ? ORDER BY IDBruciatore ASC",
+               [&](const auto& s, auto& d) {
+                   FillBurner(s, d, keys.plants);
+                   return true;
+               },
+               CONV_REMEMBER(keys.burners, IDBruciatore, IDBruciatore)) == Opened::Both;
+}
 
-    // Visits in date order, each with its maintainer found in or added to the new file.
+// Visits in date order, each with its maintainer found in or added to the new file, and their
+// check lists. False when either table could not be read or written.
+bool CopyVisits(db::CSession& from, db::CSession& to, ConvertedKeys& keys)
+{
     if (CopyRows<CVerificheSet, CInterventiConvSet>(
             from, to, L"SELECT * FROM Verifiche WHERE N_verifica > ? ORDER BY Data_verifica ASC",
             [&](const auto& s, auto& d) {
-                FillVisit(s, d, plants, burners);
+                FillVisit(s, d, keys.plants, keys.burners);
                 d.m_IDManutentore = MaintainerOf(to, s);
                 d.m_IDManutentoreLength = sizeof(LONG);
                 d.m_IDManutentoreStatus = DBSTATUS_S_OK;
                 return true;
             },
-            CONV_REMEMBER(visits, N_verifica, IDIntervento)) != Opened::Both)
+            CONV_REMEMBER(keys.visits, N_verifica, IDIntervento)) != Opened::Both)
         return false;
 
-    if (CopyRows<CVerificheFSet, CInterventiFSet>(
-            from, to, L"SELECT * FROM VerificheF WHERE N_verifica > ?",
-            [&](const auto& s, auto& d) {
-                FillCheckList(s, d, visits);
-                return true;
-            },
-            [](const auto&, auto&, bool) {}) != Opened::Both)
-        return false;
+    return CopyRows<CVerificheFSet, CInterventiFSet>(
+               from, to, L"SELECT * FROM VerificheF WHERE N_verifica > ?",
+               [&](const auto& s, auto& d) {
+                   FillCheckList(s, d, keys.visits);
+                   return true;
+               },
+               [](const auto&, auto&, bool) {}) == Opened::Both;
+}
 
-    // The remaining tables: a table that cannot be read or written stays as the template has it.
+void CopyAppointments(db::CSession& from, db::CSession& to)
+{
     CopyRows<CAppuntamentiSet, CAppuntamentiSet>(
         from, to, L"SELECT * FROM Appuntamenti WHERE IDAppuntamento > ?",
         [](const auto& s, auto& d) {
@@ -617,7 +625,11 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
             return true;
         },
         [](const auto&, auto&, bool) {});
+}
 
+// The warehouse: units, articles and load documents, then the rows that refer to them.
+void CopyWarehouse(db::CSession& from, db::CSession& to, ConvertedKeys& keys)
+{
     // The new file ends with exactly the old units.
     CopyRows<CUnMisMagSet, CUnMisMagSet>(
         from, to, L"SELECT * FROM UnMis WHERE IDUM > ? ORDER BY IDUM ASC",
@@ -625,14 +637,14 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
             CONV_TEXT(Sigla, Sigla);
             return true;
         },
-        CONV_REMEMBER(units, IDUM, IDUM), [&] { to.Execute(L"DELETE FROM UnMis"); });
+        CONV_REMEMBER(keys.units, IDUM, IDUM), [&] { to.Execute(L"DELETE FROM UnMis"); });
 
     CopyRows<CArticoliMagSet, CArticoliMagSet>(
         from, to, L"SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY IDArticolo ASC",
         [&](const auto& s, auto& d) {
             CONV_TEXT(Codice, Codice);
             CONV_TEXT(Descrizione, Descrizione);
-            CONV_REF(IDUM, IDUM, units);
+            CONV_REF(IDUM, IDUM, keys.units);
             CONV_VALUE(ScortaMin, ScortaMin);
             CONV_VALUE(Prezzo, Prezzo);
             CONV_TEXT(Marca, Marca);
@@ -644,7 +656,7 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
             CONV_BYTES(Foto, Foto);
             return true;
         },
-        CONV_REMEMBER(articles, IDArticolo, IDArticolo));
+        CONV_REMEMBER(keys.articles, IDArticolo, IDArticolo));
 
     CopyRows<CCarichiSet, CCarichiSet>(
         from, to, L"SELECT * FROM Carichi WHERE IDCarico > ? ORDER BY IDCarico ASC",
@@ -655,14 +667,14 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
             CONV_TEXT(Ordine, Ordine);
             return true;
         },
-        CONV_REMEMBER(loads, IDCarico, IDCarico));
+        CONV_REMEMBER(keys.loads, IDCarico, IDCarico));
 
     CopyRows<CScarichiVerificaSet, CScarichiConvSet>(
         from, to, L"SELECT * FROM Scarichi WHERE IDVerifica > ?",
         [&](const auto& s, auto& d) {
-            CONV_REF(IDIntervento, IDVerifica, visits);
-            CONV_REF(IDUM, IDUM, units);
-            CONV_REF(IDArticolo, IDArticolo, articles);
+            CONV_REF(IDIntervento, IDVerifica, keys.visits);
+            CONV_REF(IDUM, IDUM, keys.units);
+            CONV_REF(IDArticolo, IDArticolo, keys.articles);
             CONV_VALUE(Qt, Qt);
             return true;
         },
@@ -671,14 +683,30 @@ bool CopyDatabase(db::CSession& from, db::CSession& to)
     CopyRows<CSottoCarichiSet, CSottoCarichiSet>(
         from, to, L"SELECT * FROM SottoCarichi WHERE IDCarico > ?",
         [&](const auto& s, auto& d) {
-            CONV_REF(IDCarico, IDCarico, loads);
-            CONV_REF(IDUM, IDUM, units);
-            CONV_REF(IDArticolo, IDArticolo, articles);
+            CONV_REF(IDCarico, IDCarico, keys.loads);
+            CONV_REF(IDUM, IDUM, keys.units);
+            CONV_REF(IDArticolo, IDArticolo, keys.articles);
             CONV_VALUE(Qt, Qt);
             return true;
         },
         [](const auto&, auto&, bool) {});
+}
 
+// The copy of the old file's rows into the new one, both sessions inside their transactions.
+bool CopyDatabase(db::CSession& from, db::CSession& to)
+{
+    ConvertedKeys keys;
+    // First: the visits name plants and burners by the keys this copy gives them.
+    if (!CopyPlants(from, to, keys))
+        return false;
+    // After the plants and burners they name, before the unloaded parts that name them.
+    if (!CopyVisits(from, to, keys))
+        return false;
+    // The remaining tables: a table that cannot be read or written stays as the template has it.
+    CopyAppointments(from, to);
+    // After the visits, whose new keys the unloaded parts take.
+    CopyWarehouse(from, to, keys);
+    // Last: none of the rows above names them by key; they merge with the template's own rows.
     CarryLookupRows(from, to);
 
     // The file is complete at version 20 before it replaces the old one.
@@ -736,6 +764,54 @@ bool BuildNewFile(const fs::path& oldCopy, const fs::path& newFile)
     return true;
 }
 
+// The files of one conversion, in a folder of its own, so that the new file can never be the old
+// one, whatever folder the caller gives (the per-user folder holds the default database under
+// the same name).
+struct ConversionFiles {
+    explicit ConversionFiles(const wxString& workFolder)
+        : folder(PathOf(workFolder) / "Conversione"), newFile(folder / "Brivolta.mdb"),
+          oldCopy(folder / "Originale.mdb")
+    {
+    }
+    // Neither file may be the old one itself.
+    bool ApartFrom(const fs::path& oldFile) const
+    {
+        std::error_code ec;
+        return !(fs::weakly_canonical(newFile, ec) == fs::weakly_canonical(oldFile, ec) ||
+                 fs::weakly_canonical(oldCopy, ec) == fs::weakly_canonical(oldFile, ec));
+    }
+    // The new file: a fresh copy of the template.
+    bool MakeNewFile(const fs::path& legacyTemplate) const
+    {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        RemoveFile(newFile);
+        return fs::copy_file(legacyTemplate, newFile, fs::copy_options::overwrite_existing, ec) && !ec;
+    }
+    void Remove() const
+    {
+        for (const fs::path& file : {newFile, oldCopy}) {
+            RemoveFile(file);
+            RemoveFile(db::PresenceLock::LockFilePath(file.string()));
+        }
+        RemoveFile(folder); // only when empty
+    }
+
+    const fs::path folder, newFile, oldCopy;
+};
+
+// The program's data source and session opened again exactly as the program had them open.
+bool Reopen(db::CDataSource& dataSource, db::CSession& session, const std::wstring& connection, bool readOnly)
+{
+    if (dataSource.OpenFromInitializationString(connection.c_str(), readOnly) != S_OK)
+        return false;
+    if (session.Open(dataSource) != S_OK) {
+        dataSource.Close();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 COldDatabaseConversion::COldDatabaseConversion(const wxString& strLegacyTemplate, const wxString& strWorkFolder)
@@ -766,34 +842,13 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
     if (readOnly || ::access(oldPath.c_str(), W_OK) != 0)
         return false;
 
-    // A folder of its own, so that the new file can never be the old one, whatever folder
-    // the caller gives (the per-user folder holds the default database under the same name).
-    const fs::path newFolder = PathOf(m_strWorkFolder) / "Conversione";
-    const fs::path newFile = newFolder / "Brivolta.mdb";
-    const fs::path oldCopy = newFolder / "Originale.mdb";
-    {
-        std::error_code ec;
-        if (fs::weakly_canonical(newFile, ec) == fs::weakly_canonical(oldFile, ec) ||
-            fs::weakly_canonical(oldCopy, ec) == fs::weakly_canonical(oldFile, ec))
-            return false;
-    }
-    auto cleanUp = [&] {
-        for (const fs::path& file : {newFile, oldCopy}) {
-            RemoveFile(file);
-            RemoveFile(db::PresenceLock::LockFilePath(file.string()));
-        }
-        RemoveFile(newFolder); // only when empty
-    };
-
-    // The new file: a fresh copy of the template.
-    {
-        std::error_code ec;
-        fs::create_directories(newFolder, ec);
-        RemoveFile(newFile);
-        if (!fs::copy_file(PathOf(m_strLegacyTemplate), newFile, fs::copy_options::overwrite_existing, ec) || ec) {
-            cleanUp();
-            return false;
-        }
+    const ConversionFiles files(m_strWorkFolder);
+    if (!files.ApartFrom(oldFile))
+        return false;
+    // Before the program's connection is closed: a template that cannot be copied leaves it open.
+    if (!files.MakeNewFile(PathOf(m_strLegacyTemplate))) {
+        files.Remove();
+        return false;
     }
 
     // From the first read of the old file until the new one is in place no other workstation
@@ -801,18 +856,9 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
     // backup. The program's own connection goes first, as it holds the file too.
     session.Close();
     dataSource.Close();
-    auto reopen = [&] {
-        if (dataSource.OpenFromInitializationString(connection.c_str(), readOnly) != S_OK)
-            return false;
-        if (session.Open(dataSource) != S_OK) {
-            dataSource.Close();
-            return false;
-        }
-        return true;
-    };
     auto refuse = [&] {
-        cleanUp();
-        reopen();
+        files.Remove();
+        Reopen(dataSource, session, connection, readOnly);
         return false;
     };
     db::PresenceLock lock;
@@ -822,25 +868,31 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
     // The rows are read from a copy taken under the lock, which is the old file as it is.
     {
         std::error_code ec;
-        if (!fs::copy_file(oldFile, oldCopy, fs::copy_options::overwrite_existing, ec) || ec)
+        if (!fs::copy_file(oldFile, files.oldCopy, fs::copy_options::overwrite_existing, ec) || ec)
             return refuse();
     }
-    if (!BuildNewFile(oldCopy, newFile))
+    if (!BuildNewFile(files.oldCopy, files.newFile))
         return refuse();
     if (m_beforeReplace)
         m_beforeReplace();
 
-    const wxString backupPath = BackupPathFor(wxString::FromUTF8(oldPath));
-    if (!DurableCopyFile(wxString::FromUTF8(oldPath), backupPath))
+    // Only with the new file complete, and still under the lock, so that no write falls between.
+    if (!ReplaceOldFile(wxString::FromUTF8(oldPath), wxString::FromUTF8(files.newFile.string())))
         return refuse();
+    lock.Release();
+    files.Remove();
+
+    // Opened again exactly as the program had it open.
+    return Reopen(dataSource, session, connection, readOnly);
+}
+
+bool COldDatabaseConversion::ReplaceOldFile(const wxString& oldPath, const wxString& newPath)
+{
+    const wxString backupPath = BackupPathFor(oldPath);
+    if (!DurableCopyFile(oldPath, backupPath))
+        return false;
     m_strBackupPath = backupPath;
     // The converted file takes the old one's mode and group: a file shared by a group of users
     // stays writable by all of them.
-    if (!DurableCopyFile(wxString::FromUTF8(newFile.string()), wxString::FromUTF8(oldPath)))
-        return refuse();
-    lock.Release();
-    cleanUp();
-
-    // Opened again exactly as the program had it open.
-    return reopen();
+    return DurableCopyFile(newPath, oldPath);
 }

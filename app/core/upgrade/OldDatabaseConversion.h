@@ -46,6 +46,10 @@ public:
     void SetBeforeReplace(std::function<void()> fn) { m_beforeReplace = std::move(fn); }
 
 private:
+    // The old file kept as its backup, then replaced by the new one; the backup's path is kept
+    // as soon as it is written. False when either copy failed.
+    bool ReplaceOldFile(const wxString& oldPath, const wxString& newPath);
+
     wxString m_strLegacyTemplate;
     wxString m_strWorkFolder;
     wxString m_strBackupPath;
