@@ -169,126 +169,141 @@ struct Shape {
     int RowWidth() const { return static_cast<int>(columns.size()) + (key >= 0 ? 0 : 1); }
 };
 
-int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& error)
+// The table's name as the file spells it and its declaration, with whether it keeps a counter.
+int ReadDeclaration(sqlite3* db, const std::string& table, Shape& shape, std::string& error)
 {
-    shape = Shape{};
-    {
-        Stmt st;
-        int rc = st.Prepare(db, "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK)
-            return rc;
-        rc = sqlite3_step(st.get());
-        if (rc != SQLITE_ROW) {
-            error = "no table " + table;
-            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-        }
-        shape.name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-        const char* open = sql ? std::strchr(sql, '(') : nullptr;
-        if (!open) {
-            error = "no declaration of " + table;
-            return SQLITE_ERROR;
-        }
-        shape.columnsSql = open;
-        std::string upper = shape.columnsSql;
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        shape.counter = upper.find("AUTOINCREMENT") != std::string::npos;
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) {
+        error = "no table " + table;
+        return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
     }
-    {
-        Stmt st;
-        int rc = st.Prepare(db, "SELECT name, type, pk FROM pragma_table_info(?, 'main') ORDER BY cid");
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK)
-            return rc;
-        int keys = 0, integerKey = -1;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-            if (sqlite3_column_int(st.get(), 2) != 0) {
-                ++keys;
-                if (type && SameName(type, "INTEGER"))
-                    integerKey = static_cast<int>(shape.columns.size());
-            }
-            const char* collation = nullptr;
-            if (sqlite3_table_column_metadata(db, "main", shape.name.c_str(), name.c_str(), nullptr, &collation, nullptr,
-                                              nullptr, nullptr) != SQLITE_OK)
-                collation = nullptr;
-            shape.collations.emplace_back(collation ? collation : "BINARY");
-            shape.columns.push_back(name);
-        }
-        if (rc != SQLITE_DONE)
-            return rc;
-        if (keys == 1)
-            shape.key = integerKey;
+    shape.name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+    const char* open = sql ? std::strchr(sql, '(') : nullptr;
+    if (!open) {
+        error = "no declaration of " + table;
+        return SQLITE_ERROR;
     }
-    // The statistics of ANALYZE, when the file has them: the costs the reads pass on then agree
-    // with those SQLite gives the shared table itself.
+    shape.columnsSql = open;
+    std::string upper = shape.columnsSql;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    shape.counter = upper.find("AUTOINCREMENT") != std::string::npos;
+    return SQLITE_OK;
+}
+
+// The columns in order with their collations, and the key when one INTEGER column is it alone.
+int ReadColumns(sqlite3* db, Shape& shape)
+{
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT name, type, pk FROM pragma_table_info(?, 'main') ORDER BY cid");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return rc;
+    int keys = 0, integerKey = -1;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        if (sqlite3_column_int(st.get(), 2) != 0) {
+            ++keys;
+            if (type && SameName(type, "INTEGER"))
+                integerKey = static_cast<int>(shape.columns.size());
+        }
+        const char* collation = nullptr;
+        if (sqlite3_table_column_metadata(db, "main", shape.name.c_str(), name.c_str(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK)
+            collation = nullptr;
+        shape.collations.emplace_back(collation ? collation : "BINARY");
+        shape.columns.push_back(name);
+    }
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (keys == 1)
+        shape.key = integerKey;
+    return SQLITE_OK;
+}
+
+// The statistics of ANALYZE by index ("" the table itself), when the file has them: the costs the
+// reads pass on then agree with those SQLite gives the shared table itself.
+std::map<std::string, std::vector<double>> ReadStatistics(sqlite3* db, const std::string& table)
+{
     std::map<std::string, std::vector<double>> stats;
     std::int64_t one = 0;
     bool analyzed = false;
-    if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_stat1'", {}, one, analyzed) == SQLITE_OK &&
-        analyzed) {
-        Stmt st;
-        if (st.Prepare(db, "SELECT idx, stat FROM main.sqlite_stat1 WHERE tbl = ? COLLATE NOCASE") == SQLITE_OK &&
-            sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
-            while (sqlite3_step(st.get()) == SQLITE_ROW) {
-                const char* index = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-                const char* stat = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-                std::vector<double> numbers;
-                for (const char* at = stat; at && *at;) {
-                    char* end = nullptr;
-                    const double n = std::strtod(at, &end);
-                    if (end == at)
-                        break;
-                    numbers.push_back(n);
-                    at = end;
-                }
-                if (!numbers.empty())
-                    stats[index ? index : ""] = std::move(numbers);
-            }
+    if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_stat1'", {}, one, analyzed) != SQLITE_OK ||
+        !analyzed)
+        return stats;
+    Stmt st;
+    if (st.Prepare(db, "SELECT idx, stat FROM main.sqlite_stat1 WHERE tbl = ? COLLATE NOCASE") != SQLITE_OK ||
+        sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        return stats;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const char* index = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const char* stat = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        std::vector<double> numbers;
+        for (const char* at = stat; at && *at;) {
+            char* end = nullptr;
+            const double n = std::strtod(at, &end);
+            if (end == at)
+                break;
+            numbers.push_back(n);
+            at = end;
         }
+        if (!numbers.empty())
+            stats[index ? index : ""] = std::move(numbers);
     }
-    {
-        Stmt list, info;
-        int rc = list.Prepare(db, "SELECT name, \"unique\" FROM pragma_index_list(?, 'main')");
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text(list.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
-        if (rc == SQLITE_OK)
-            rc = info.Prepare(db, "SELECT name FROM pragma_index_info(?, 'main') ORDER BY seqno");
-        if (rc != SQLITE_OK)
-            return rc;
-        while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-            sqlite3_reset(info.get());
-            sqlite3_bind_text(info.get(), 1, reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), -1,
-                              SQLITE_TRANSIENT);
-            const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
-            std::vector<int> columns;
-            while (sqlite3_step(info.get()) == SQLITE_ROW) {
-                const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
-                const int column = name ? shape.Column(name) : -1;
-                if (column < 0)
-                    break; // an expression: of no use to the draft
-                columns.push_back(column);
-            }
-            if (columns.empty())
-                continue;
-            if (sqlite3_column_int(list.get(), 1) != 0)
-                shape.unique.push_back(columns);
-            std::vector<double> found;
-            if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
-                found.assign(stat->second.begin() + 1, stat->second.end());
-                shape.rows = std::max(shape.rows, stat->second.front());
-            }
-            shape.indexes.push_back(std::move(columns));
-            shape.indexRows.push_back(std::move(found));
+    return stats;
+}
+
+// The indexes on columns (unique or not), with the rows one value of each finds as `stats` tell.
+int ReadIndexes(sqlite3* db, Shape& shape, const std::map<std::string, std::vector<double>>& stats)
+{
+    Stmt list, info;
+    int rc = list.Prepare(db, "SELECT name, \"unique\" FROM pragma_index_list(?, 'main')");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(list.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = info.Prepare(db, "SELECT name FROM pragma_index_info(?, 'main') ORDER BY seqno");
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+        sqlite3_reset(info.get());
+        sqlite3_bind_text(info.get(), 1, reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), -1,
+                          SQLITE_TRANSIENT);
+        const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+        std::vector<int> columns;
+        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+            const int column = name ? shape.Column(name) : -1;
+            if (column < 0)
+                break; // an expression: of no use to the draft
+            columns.push_back(column);
         }
-        if (rc != SQLITE_DONE)
-            return rc;
+        if (columns.empty())
+            continue;
+        if (sqlite3_column_int(list.get(), 1) != 0)
+            shape.unique.push_back(columns);
+        std::vector<double> found;
+        if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
+            found.assign(stat->second.begin() + 1, stat->second.end());
+            shape.rows = std::max(shape.rows, stat->second.front());
+        }
+        shape.indexes.push_back(std::move(columns));
+        shape.indexRows.push_back(std::move(found));
     }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The highest key the table has used, and its rows where no statistics told them.
+int ReadHighest(sqlite3* db, Shape& shape, const std::map<std::string, std::vector<double>>& stats)
+{
     bool found = false;
     std::int64_t highest = 0;
     int rc = ReadInt(db, "SELECT max(rowid) FROM main." + Quote(shape.name), {}, highest, found);
@@ -307,6 +322,23 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
         found)
         shape.highest = std::max(shape.highest, highest);
     return SQLITE_OK;
+}
+
+int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& error)
+{
+    shape = Shape{};
+    // First: the rest is read under the name as the file spells it.
+    if (const int rc = ReadDeclaration(db, table, shape, error); rc != SQLITE_OK)
+        return rc;
+    // Before the indexes, which find their columns among these.
+    if (const int rc = ReadColumns(db, shape); rc != SQLITE_OK)
+        return rc;
+    // The statistics before the indexes and the rows, which both take their numbers from them.
+    const std::map<std::string, std::vector<double>> stats = ReadStatistics(db, shape.name);
+    if (const int rc = ReadIndexes(db, shape, stats); rc != SQLITE_OK)
+        return rc;
+    // Last: the rows fall back on the highest key only where no index's statistics told them.
+    return ReadHighest(db, shape, stats);
 }
 
 // ---- The virtual table that stands in for a shared table --------------------------------------
@@ -1799,6 +1831,97 @@ int FindOwners(sqlite3* db, const std::vector<DraftReference>& references, Draft
     return SQLITE_OK;
 }
 
+// The draft's tables as it holds them now (their shapes in `found`) and its next keys, copied for
+// the level opened as `level` to come back to.
+int CopyForLevel(sqlite3* db, const std::vector<std::string>& tables, int level, std::vector<Shape>& found)
+{
+    int rc = SQLITE_OK;
+    std::string error;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < found.size(); ++i) {
+        const Shape& s = found[i];
+        rc = ReadShape(db, tables[i], found[i], error);
+        for (const char* suffix : {"$d", "$b"})
+            if (rc == SQLITE_OK)
+                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT " +
+                                 s.RowList() + " FROM temp." +
+                                 Own(s.name, suffix));
+        for (const char* suffix : kOwnKeySuffixes)
+            if (rc == SQLITE_OK)
+                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT * FROM temp." +
+                                 Own(s.name, suffix));
+    }
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Quote(KeysCopy(level)) + " AS SELECT name, next FROM temp." + Quote(kKeys));
+    return rc;
+}
+
+// A level's own tables: those of `tables` the draft does not hold (`found`), each once, into
+// `added`. One whose keys leave a draft no room is named in `crowded`, and nothing follows it.
+int AddLevelTables(sqlite3* db, const std::vector<std::string>& tables, const std::vector<Shape>& found,
+                   std::vector<Shape>& added, std::string& crowded)
+{
+    int rc = SQLITE_OK;
+    std::string error;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i) {
+        if (std::any_of(found.begin(), found.end(), [&](const Shape& s) { return SameName(s.name, tables[i]); }) ||
+            std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, tables[i]); }))
+            continue;
+        Shape shape;
+        rc = ReadShape(db, tables[i], shape, error);
+        if (rc == SQLITE_OK && shape.highest >= kDraftKeyFloor - kKeyMargin) {
+            crowded = shape.name;
+            return SQLITE_OK;
+        }
+        if (rc == SQLITE_OK)
+            rc = CreateOwn(db, shape);
+        added.push_back(std::move(shape));
+    }
+    return rc;
+}
+
+// A table held before in some columns (`before`) and named by the level in others (`level`) reads
+// the level's as the draft holds them too: its stand-in made again over both.
+int WidenHeldColumns(sqlite3* db, const std::vector<Shape>& found, const std::vector<DraftColumns>& before,
+                     const std::vector<DraftColumns>& level)
+{
+    std::vector<DraftColumns> written = before;
+    written.insert(written.end(), level.begin(), level.end());
+    for (const Shape& shape : found) {
+        if (WrittenColumns(before, shape.name).empty() || WrittenColumns(level, shape.name).empty())
+            continue;
+        int rc = Run(db, "DROP TABLE temp." + Quote(shape.name));
+        if (rc == SQLITE_OK)
+            rc = CreateStandIn(db, shape, WrittenColumns(written, shape.name));
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+// The level opened as `level` entered in what the process keeps of the connection's draft: the
+// draft as the level found it (`start`), then the level's own tables, references, watches and
+// columns.
+void RecordLevel(ConnectionDraft& draft, const DraftSetup& setup, const std::vector<Shape>& added,
+                 const LevelStart& start, int level)
+{
+    draft.setup.tables.resize(start.tables);
+    draft.setup.references.resize(start.references);
+    draft.setup.watches.resize(start.watches);
+    draft.setup.written.resize(start.written);
+    for (const Shape& shape : added)
+        draft.setup.tables.push_back(shape.name);
+    draft.setup.references.insert(draft.setup.references.end(), setup.references.begin(), setup.references.end());
+    draft.setup.watches.insert(draft.setup.watches.end(), setup.watches.begin(), setup.watches.end());
+    // A table the level adds is written as the level says; one held before keeps how it was held,
+    // with the level's columns added to a limit (never the figures neither of them owns).
+    for (const DraftColumns& written : setup.written)
+        if (std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, written.table); }) ||
+            std::any_of(draft.setup.written.begin(), draft.setup.written.begin() + static_cast<std::ptrdiff_t>(start.written),
+                        [&](const DraftColumns& held) { return SameName(held.table, written.table); }))
+            draft.setup.written.push_back(written);
+    draft.levels[level] = start;
+}
+
 } // namespace
 
 bool CDraftTables::IsOpenOn(const CSession& session)
@@ -1912,50 +2035,20 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
                      joined.setup.written.size(), joined.checks.size()};
     Step step(db);
     int rc = step.Start();
-    std::string error;
-    // What the draft holds now, for a discard of the level to come back to.
+    // Copied before the level adds anything: a discard of the level comes back to the draft as it was.
     std::vector<Shape> found(joined.setup.tables.size());
-    for (std::size_t i = 0; rc == SQLITE_OK && i < found.size(); ++i) {
-        const Shape& s = found[i];
-        rc = ReadShape(db, joined.setup.tables[i], found[i], error);
-        for (const char* suffix : {"$d", "$b"})
-            if (rc == SQLITE_OK)
-                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT " +
-                                 s.RowList() + " FROM temp." +
-                                 Own(s.name, suffix));
-        for (const char* suffix : kOwnKeySuffixes)
-            if (rc == SQLITE_OK)
-                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT * FROM temp." +
-                                 Own(s.name, suffix));
-    }
     if (rc == SQLITE_OK)
-        rc = Run(db, "CREATE TEMP TABLE " + Quote(KeysCopy(level)) + " AS SELECT name, next FROM temp." + Quote(kKeys));
-    // The level's own tables.
+        rc = CopyForLevel(db, joined.setup.tables, level, found);
+    // After the copies, which hold the draft as it was: the level's own tables a discard drops instead.
     std::vector<Shape> added;
-    for (std::size_t i = 0; rc == SQLITE_OK && i < setup.tables.size(); ++i) {
-        if (std::any_of(found.begin(), found.end(), [&](const Shape& s) { return SameName(s.name, setup.tables[i]); }) ||
-            std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, setup.tables[i]); }))
-            continue;
-        Shape shape;
-        rc = ReadShape(db, setup.tables[i], shape, error);
-        if (rc == SQLITE_OK && shape.highest >= kDraftKeyFloor - kKeyMargin)
-            return m_session.Failed(connection->Fail(E_FAIL, "the keys of " + shape.name + " leave a draft no room"));
-        if (rc == SQLITE_OK)
-            rc = CreateOwn(db, shape);
-        added.push_back(std::move(shape));
-    }
-    // A table held before in some columns and named by the level in others reads the level's as
-    // the draft holds them too.
-    std::vector<DraftColumns> written = joined.setup.written;
-    written.insert(written.end(), setup.written.begin(), setup.written.end());
-    for (const Shape& shape : found) {
-        const std::vector<std::string> before = WrittenColumns(joined.setup.written, shape.name);
-        if (rc != SQLITE_OK || before.empty() || WrittenColumns(setup.written, shape.name).empty())
-            continue;
-        rc = Run(db, "DROP TABLE temp." + Quote(shape.name));
-        if (rc == SQLITE_OK)
-            rc = CreateStandIn(db, shape, WrittenColumns(written, shape.name));
-    }
+    std::string crowded;
+    if (rc == SQLITE_OK)
+        rc = AddLevelTables(db, setup.tables, found, added, crowded);
+    if (!crowded.empty())
+        return m_session.Failed(connection->Fail(E_FAIL, "the keys of " + crowded + " leave a draft no room"));
+    // Inside the level's step, so that an opening that fails later leaves the stand-ins as they were.
+    if (rc == SQLITE_OK)
+        rc = WidenHeldColumns(db, found, joined.setup.written, setup.written);
     // A watch finds its table among those drafted before, else among the level's own.
     std::vector<const Shape*> held;
     for (const std::vector<Shape>* shapes : {&found, &added})
@@ -1966,24 +2059,9 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
         return hr;
     m_setup = setup;
     m_level = level;
+    // Only once the level's tables are in place for good: a failure before leaves the draft as it was.
     std::lock_guard<std::mutex> lock(g_draftsLock);
-    ConnectionDraft& draft = g_drafts[db];
-    draft.setup.tables.resize(start.tables);
-    draft.setup.references.resize(start.references);
-    draft.setup.watches.resize(start.watches);
-    draft.setup.written.resize(start.written);
-    for (const Shape& shape : added)
-        draft.setup.tables.push_back(shape.name);
-    draft.setup.references.insert(draft.setup.references.end(), setup.references.begin(), setup.references.end());
-    draft.setup.watches.insert(draft.setup.watches.end(), setup.watches.begin(), setup.watches.end());
-    // A table the level adds is written as the level says; one held before keeps how it was held,
-    // with the level's columns added to a limit (never the figures neither of them owns).
-    for (const DraftColumns& written : setup.written)
-        if (std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, written.table); }) ||
-            std::any_of(draft.setup.written.begin(), draft.setup.written.begin() + static_cast<std::ptrdiff_t>(start.written),
-                        [&](const DraftColumns& held) { return SameName(held.table, written.table); }))
-            draft.setup.written.push_back(written);
-    draft.levels[level] = start;
+    RecordLevel(g_drafts[db], setup, added, start, level);
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "db/MariaConnection.h"
 
 #include "db/ErrorInfo.h"
+#include "db/KeptReplay.h"
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
 #include "db/Parking.h"
@@ -887,17 +888,9 @@ MariaConnection::ReplayEnd MariaConnection::ReplayOnce()
         std::uint64_t digest = 0;
         if (FAILED(stmt.RunKept(k.values, rows, digest)))
             return failed(false);
-        // Other rows met now than then: another workstation changed them meanwhile, and what the
-        // program did after the statement may no longer hold.
-        if (k.compared && !m_writeOver && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
+        if (!MetAsBefore(k, rows, digest, m_writeOver))
             return failed(true);
-        // A row the window wrote and another workstation removed: no value of the window's lands in
-        // it, written over or not, and a save must not say it did.
-        if (m_writeOver && k.update && rows < k.rows)
-            return failed(true);
-        // Written over: what it meets now is what a later run again compares with.
-        k.rows = rows;
-        k.digest = digest;
+        // Written over: the base read at a parking is read again at the next one.
         if (m_writeOver)
             k.based = false;
     }

@@ -6,6 +6,7 @@
 #include "db/PgValues.h"
 #include "db/TextMemo.h"
 #include "db/LockWait.h"
+#include "db/KeptReplay.h"
 #include "db/Parking.h"
 #include "db/LostWork.h"
 #include "db/Session.h"
@@ -542,6 +543,88 @@ void PgConnection::KeptSavepoint(std::string_view verb, std::string_view name)
     m_kept = std::move(rest);
 }
 
+PgConnection::ReplayEnd PgConnection::ReplayFailed(const PGresult* r, bool changed)
+{
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        Fail(r);
+        return ReplayEnd::Lost;
+    }
+    ErrorRecords records;
+    if (!changed)
+        records = {PgErrorRecord(r, m_conn)};
+    // Nothing of a half-run transaction stays on the server.
+    PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        Fail(nullptr);
+        return ReplayEnd::Lost;
+    }
+    if (!changed && IsLockWaitFailure(records)) {
+        m_errors = std::move(records);
+        return ReplayEnd::Wait;
+    }
+    return ReplayEnd::Changed;
+}
+
+PgResultPtr PgConnection::RunKeptAgain(const Kept& k)
+{
+    std::vector<const char*> values(k.values.size(), nullptr);
+    std::vector<int> lengths(k.values.size(), 0), formats(k.values.size(), 0);
+    for (std::size_t i = 0; i < k.values.size(); ++i) {
+        const KeptValue& v = k.values[i];
+        values[i] = v.null ? nullptr : v.bytes.c_str();
+        lengths[i] = static_cast<int>(v.bytes.size());
+        formats[i] = v.binary ? 1 : 0;
+    }
+    return PgResultPtr(PQexecParams(m_conn, k.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                    lengths.data(), formats.data(), 0),
+                       &PQclear);
+}
+
+PgConnection::ReplayEnd PgConnection::CarryKey(const Kept& k, const PGresult* inserted,
+                                               std::map<std::string, std::int64_t, std::less<>>& carried)
+{
+    const std::string table = QuoteIdentifier(k.insertInto), column = QuoteIdentifier(k.keyColumn);
+    const std::string key = std::to_string(k.key);
+    PgResultPtr r(nullptr, &PQclear);
+    // The key drawn now: returned by the insert itself, or the sequence's.
+    std::string drawn;
+    if (PQresultStatus(inserted) == PGRES_TUPLES_OK && PQntuples(inserted) == 1 && PQnfields(inserted) == 1 &&
+        !PQgetisnull(inserted, 0, 0)) {
+        drawn = PQgetvalue(inserted, 0, 0);
+    } else {
+        const char* const serial[] = {table.c_str(), k.keyColumn.c_str()};
+        r.reset(PQexecParams(m_conn, "SELECT pg_catalog.currval(pg_catalog.pg_get_serial_sequence($1, $2))", 2,
+                             nullptr, serial, nullptr, nullptr, 0));
+        if (!Succeeded(r.get()))
+            return ReplayFailed(r.get(), false);
+        if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+            return ReplayFailed(nullptr, true);
+        drawn = PQgetvalue(r.get(), 0, 0);
+    }
+    if (drawn != key) {
+        const char* const move[] = {key.c_str(), drawn.c_str()};
+        r.reset(PQexecParams(m_conn,
+                             ("UPDATE " + table + " SET " + column + " = $1::bigint WHERE " + column + " = $2::bigint")
+                                 .c_str(),
+                             2, nullptr, move, nullptr, nullptr, 0));
+        if (!Succeeded(r.get()))
+            return ReplayFailed(r.get(), PgErrorRecord(r.get(), m_conn).sqlState == "23505");
+        if (std::atoll(PQcmdTuples(r.get())) != 1)
+            return ReplayFailed(nullptr, true);
+    }
+    const char* const ahead[] = {key.c_str(), table.c_str(), k.keyColumn.c_str()};
+    r.reset(PQexecParams(m_conn,
+                         "SELECT count(pg_catalog.nextval(s.seq)) FROM "
+                         "(SELECT pg_catalog.pg_get_serial_sequence($2, $3)::regclass AS seq) s, "
+                         "pg_catalog.generate_series(1, CASE WHEN s.seq IS NULL THEN 0 ELSE $1::bigint - "
+                         "COALESCE(pg_catalog.pg_sequence_last_value(s.seq), 0) END)",
+                         3, nullptr, ahead, nullptr, nullptr, 0));
+    if (!Succeeded(r.get()))
+        return ReplayFailed(r.get(), false);
+    carried[k.insertInto + "." + k.keyColumn] = k.key;
+    return ReplayEnd::Done;
+}
+
 PgConnection::ReplayEnd PgConnection::Replay()
 {
     m_replaying = true;
@@ -549,111 +632,37 @@ PgConnection::ReplayEnd PgConnection::Replay()
         bool& flag;
         ~Done() { flag = false; }
     } done{m_replaying};
-    const auto failed = [&](const PGresult* r, bool changed) {
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            Fail(r);
-            return ReplayEnd::Lost;
-        }
-        ErrorRecords records;
-        if (!changed)
-            records = {PgErrorRecord(r, m_conn)};
-        // Nothing of a half-run transaction stays on the server.
-        PQclear(PQexec(m_conn, "ROLLBACK"));
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            Fail(nullptr);
-            return ReplayEnd::Lost;
-        }
-        if (!changed && IsLockWaitFailure(records)) {
-            m_errors = std::move(records);
-            return ReplayEnd::Wait;
-        }
-        return ReplayEnd::Changed;
-    };
     const auto exec = [&](const std::string& sql) { return PgResultPtr(PQexec(m_conn, sql.c_str()), &PQclear); };
     PgResultPtr r = exec(m_isolation == Isolation::ReadCommitted ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN");
     if (!Succeeded(r.get()))
-        return failed(r.get(), false);
+        return ReplayFailed(r.get(), false);
     std::map<std::string, std::int64_t, std::less<>> carried;
-    std::vector<const char*> values;
-    std::vector<int> lengths, formats;
     for (Kept& k : m_kept) {
+        // In their place among the statements: a rollback to one undoes what follows it, as before.
         if (!k.savepoint.empty()) {
             r = exec("SAVEPOINT " + QuoteIdentifier(k.savepoint));
             if (!Succeeded(r.get()))
-                return failed(r.get(), false);
+                return ReplayFailed(r.get(), false);
             continue;
         }
-        values.assign(k.values.size(), nullptr);
-        lengths.assign(k.values.size(), 0);
-        formats.assign(k.values.size(), 0);
-        for (std::size_t i = 0; i < k.values.size(); ++i) {
-            const KeptValue& v = k.values[i];
-            values[i] = v.null ? nullptr : v.bytes.c_str();
-            lengths[i] = static_cast<int>(v.bytes.size());
-            formats[i] = v.binary ? 1 : 0;
-        }
-        r.reset(PQexecParams(m_conn, k.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                             lengths.data(), formats.data(), 0));
+        r = RunKeptAgain(k);
         if (!Succeeded(r.get()))
-            return failed(r.get(), false);
+            return ReplayFailed(r.get(), false);
         const bool read = k.read && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
         const std::int64_t rows = read ? PQntuples(r.get()) : std::atoll(PQcmdTuples(r.get()));
         const std::uint64_t digest = read ? DigestOf(r.get()) : 0;
-        // Other rows met now than then: another workstation changed them meanwhile, and what the
-        // program did after the statement may no longer hold.
-        if (k.compared && !m_writeOver && (rows != k.rows || digest != k.digest))
-            return failed(nullptr, true);
-        // A row the window wrote and another workstation removed: no value of the window's lands
-        // in it, written over or not, and a save must not say it did.
-        if (m_writeOver && k.update && rows < k.rows)
-            return failed(nullptr, true);
-        // Written over: what it meets now is what a later run again compares with.
-        k.rows = rows;
-        k.digest = digest;
+        // Before its key is carried over: a statement that met a change carries nothing.
+        if (!MetAsBefore(k, rows, digest, m_writeOver))
+            return ReplayFailed(nullptr, true);
         if (k.key == 0)
             continue;
         // The key the program read back and wrote elsewhere (the rows' link to their header, the
         // window's own record) is carried over: the row drawn anew takes it back, and the sequence
         // is drawn past it, so that it never gives it out again. A key another workstation holds
-        // now (given out again by a server that was killed) is a change meanwhile.
-        const std::string table = QuoteIdentifier(k.insertInto), column = QuoteIdentifier(k.keyColumn);
-        const std::string key = std::to_string(k.key);
-        // The key drawn now: returned by the insert itself, or the sequence's.
-        std::string drawn;
-        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && PQnfields(r.get()) == 1 &&
-            !PQgetisnull(r.get(), 0, 0)) {
-            drawn = PQgetvalue(r.get(), 0, 0);
-        } else {
-            const char* const serial[] = {table.c_str(), k.keyColumn.c_str()};
-            r.reset(PQexecParams(m_conn, "SELECT pg_catalog.currval(pg_catalog.pg_get_serial_sequence($1, $2))", 2,
-                                 nullptr, serial, nullptr, nullptr, 0));
-            if (!Succeeded(r.get()))
-                return failed(r.get(), false);
-            if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
-                return failed(nullptr, true);
-            drawn = PQgetvalue(r.get(), 0, 0);
-        }
-        if (drawn != key) {
-            const char* const move[] = {key.c_str(), drawn.c_str()};
-            r.reset(PQexecParams(m_conn,
-                                 ("UPDATE " + table + " SET " + column + " = $1::bigint WHERE " + column + " = $2::bigint")
-                                     .c_str(),
-                                 2, nullptr, move, nullptr, nullptr, 0));
-            if (!Succeeded(r.get()))
-                return failed(r.get(), PgErrorRecord(r.get(), m_conn).sqlState == "23505");
-            if (std::atoll(PQcmdTuples(r.get())) != 1)
-                return failed(nullptr, true);
-        }
-        const char* const ahead[] = {key.c_str(), table.c_str(), k.keyColumn.c_str()};
-        r.reset(PQexecParams(m_conn,
-                             "SELECT count(pg_catalog.nextval(s.seq)) FROM "
-                             "(SELECT pg_catalog.pg_get_serial_sequence($2, $3)::regclass AS seq) s, "
-                             "pg_catalog.generate_series(1, CASE WHEN s.seq IS NULL THEN 0 ELSE $1::bigint - "
-                             "COALESCE(pg_catalog.pg_sequence_last_value(s.seq), 0) END)",
-                             3, nullptr, ahead, nullptr, nullptr, 0));
-        if (!Succeeded(r.get()))
-            return failed(r.get(), false);
-        carried[k.insertInto + "." + k.keyColumn] = k.key;
+        // now (given out again by a server that was killed) is a change meanwhile. Right after
+        // the insert, before any later statement draws from the sequence.
+        if (const ReplayEnd end = CarryKey(k, r.get(), carried); end != ReplayEnd::Done)
+            return end;
     }
     // No statement savepoint is open on the new connection; the caller's are set at the top level.
     m_savepointSet = m_savepointStale = false;

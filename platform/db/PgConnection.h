@@ -172,6 +172,11 @@ private:
     bool Reopen();
     // The kept work run again in a new transaction on the connection opened again.
     ReplayEnd Replay();
+    // Its steps: the end of a run again that failed (`changed`: it met other rows than the kept
+    // work had), a kept statement sent again, and the key an insert's row takes back.
+    ReplayEnd ReplayFailed(const PGresult* r, bool changed);
+    PgResultPtr RunKeptAgain(const Kept& k);
+    ReplayEnd CarryKey(const Kept& k, const PGresult* inserted, std::map<std::string, std::int64_t, std::less<>>& carried);
     // The transaction lost for good (its kept work, written over, still met another workstation's
     // change): every command fails until the program rolls it back.
     void LoseChanged();
