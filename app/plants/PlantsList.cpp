@@ -77,15 +77,14 @@ wxString CellText(db::Statement& st, int index, int col)
     return Text(st, col);
 }
 
-Param DateParam(DATE date)
+SqlParam DateParam(DATE date)
 {
-    Param p;
-    p.kind = Param::Kind::Date;
     const COleDateTime when(date);
-    p.date.year = static_cast<std::int16_t>(when.GetYear());
-    p.date.month = static_cast<std::uint16_t>(when.GetMonth());
-    p.date.day = static_cast<std::uint16_t>(when.GetDay());
-    return p;
+    DBTIMESTAMP day{};
+    day.year = static_cast<std::int16_t>(when.GetYear());
+    day.month = static_cast<std::uint16_t>(when.GetMonth());
+    day.day = static_cast<std::uint16_t>(when.GetDay());
+    return day;
 }
 
 wxString DayText(DATE date)

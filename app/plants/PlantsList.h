@@ -24,7 +24,6 @@ const char* SortColumn(int index);
 // Indexes 36 and 37 filter by date.
 bool IsDateColumn(int index);
 
-using Param = listquery::Param;
 using Filter = listquery::Filter;
 using SortSlots = listquery::SortSlots;
 using Query = listquery::Query;

@@ -9,7 +9,6 @@
 
 namespace warehouse {
 
-using listquery::Bind;
 using listquery::TextParam;
 
 namespace {

@@ -31,7 +31,6 @@ int FilterType(int index);
 // The quantity columns show the unit before the number.
 bool IsQuantity(int index);
 
-using Param = listquery::Param;
 using Filter = listquery::Filter;
 using SortSlots = listquery::SortSlots;
 using Query = listquery::Query;

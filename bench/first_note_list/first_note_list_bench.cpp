@@ -147,7 +147,7 @@ struct SqliteSide {
     // The first page by its place, every row: the list keeps whole pages.
     std::size_t First(const listquery::Query& query, std::int64_t) const
     {
-        std::vector<listquery::Param> params = query.params;
+        std::vector<SqlParam> params = query.params;
         params.push_back(registers::IntParam(0));
         sqlite3_stmt* st = raw.Prepare(select + query.where + query.orderBy + " LIMIT 64 OFFSET ?", params);
         const std::size_t work = ReadPage(st);

@@ -96,16 +96,13 @@ Database* ForEngine(benchmark::State& state)
     return bench::SharedDbWithPathFor<Database>(state, "first_note_posting", Fill);
 }
 
-listquery::Param Int(long v)
+SqlParam Int(long v)
 {
     return registers::IntParam(v);
 }
-listquery::Param Amount(const COleCurrency& v)
+SqlParam Amount(const COleCurrency& v)
 {
-    listquery::Param p;
-    p.kind = listquery::Param::Kind::Currency;
-    p.number = CURRENCY(v).int64;
-    return p;
+    return v;
 }
 
 const COleDateTime kFrom(1800, 1, 1, 0, 0, 0);
@@ -161,20 +158,20 @@ struct Raw {
 
     void Begin() { Exec("BEGIN IMMEDIATE"); }
     // Runs an INSERT; the key it gave.
-    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    long Inserted(const std::string& sql, const std::vector<SqlParam>& params)
     {
         Exec(sql, params);
         return static_cast<long>(sqlite3_last_insert_rowid(db.db));
     }
 
-    void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {})
+    void Exec(const std::string& sql, const std::vector<SqlParam>& params = {})
     {
         sqlite3_stmt* st = db.Prepare(sql, params);
         while (sqlite3_step(st) == SQLITE_ROW) {
         }
         sqlite3_finalize(st);
     }
-    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
+    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<SqlParam>& params)
     {
         std::vector<std::vector<double>> rows;
         sqlite3_stmt* st = db.Prepare(sql, params);
@@ -196,13 +193,13 @@ struct PgRaw {
     bench::PgStatements statements;
 
     void Begin() { Exec("BEGIN"); }
-    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    long Inserted(const std::string& sql, const std::vector<SqlParam>& params)
     {
         const bench::PgRows r = statements.Run(sql + " RETURNING IDPrimaNota", params);
         return r.Rows() ? static_cast<long>(r.Int(0, 0)) : 0;
     }
-    void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {}) { statements.Run(sql, params); }
-    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
+    void Exec(const std::string& sql, const std::vector<SqlParam>& params = {}) { statements.Run(sql, params); }
+    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<SqlParam>& params)
     {
         const bench::PgRows r = statements.Run(sql, params);
         std::vector<std::vector<double>> rows;
@@ -225,16 +222,16 @@ struct MariaRaw {
     bench::RawDb& raw;
 
     void Begin() { raw.Execute("BEGIN"); }
-    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    long Inserted(const std::string& sql, const std::vector<SqlParam>& params)
     {
         Exec(sql, params);
         return static_cast<long>(mysql_insert_id(raw.Maria()->Raw()));
     }
-    void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {})
+    void Exec(const std::string& sql, const std::vector<SqlParam>& params = {})
     {
         raw.Run(raw.Kept(sql), bench::RawParams(params));
     }
-    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
+    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<SqlParam>& params)
     {
         std::vector<std::vector<double>> rows;
         raw.Run(raw.Kept(sql), bench::RawParams(params), [&](const bench::RawRow& r) {
@@ -297,10 +294,9 @@ void RawChartTotals(Side& raw, const std::vector<long>& accounts)
         "AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
         "GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
         "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END";
-    listquery::Param from, to;
-    from.kind = to.kind = listquery::Param::Kind::Date;
-    kFrom.GetAsDBTIMESTAMP(from.date);
-    kTo.GetAsDBTIMESTAMP(to.date);
+    DBTIMESTAMP from{}, to{};
+    kFrom.GetAsDBTIMESTAMP(from);
+    kTo.GetAsDBTIMESTAMP(to);
     for (long account : accounts) {
         double dare = 0, avere = 0;
         for (const auto& r : raw.Rows(sums, {Int(account), from, to, Int(0)}))
@@ -318,11 +314,10 @@ void RunPair(benchmark::State& state, Database& d, Side& raw, bench::Clock clock
 {
     const long company = d.journal.company;
     const std::vector<long> accounts{d.customerAccount, d.vatAccount, d.revenueAccount};
-    listquery::Param yearFrom, yearTo, day;
-    yearFrom.kind = yearTo.kind = day.kind = listquery::Param::Kind::Date;
-    COleDateTime(kYear, 1, 1, 0, 0, 0).GetAsDBTIMESTAMP(yearFrom.date);
-    COleDateTime(kYear, 12, 31, 23, 59, 59).GetAsDBTIMESTAMP(yearTo.date);
-    COleDateTime(kYear, 6, 30, 0, 0, 0).GetAsDBTIMESTAMP(day.date);
+    DBTIMESTAMP yearFrom{}, yearTo{}, day{};
+    COleDateTime(kYear, 1, 1, 0, 0, 0).GetAsDBTIMESTAMP(yearFrom);
+    COleDateTime(kYear, 12, 31, 23, 59, 59).GetAsDBTIMESTAMP(yearTo);
+    COleDateTime(kYear, 6, 30, 0, 0, 0).GetAsDBTIMESTAMP(day);
     const std::string maxNumero = "SELECT " + db::MaxWholeNumberSql(Side::kEngine, "Numero") +
                                   " FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND Numerazione = ? AND "
                                   "IDPrimaNota <> ?";

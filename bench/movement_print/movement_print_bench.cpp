@@ -53,7 +53,7 @@ struct Database : bench::SharedDb {
 // Runs one statement with integer parameters; false with d.error set.
 bool Run(Database& d, const std::string& sql, std::initializer_list<long> keys)
 {
-    std::vector<listquery::Param> params;
+    std::vector<SqlParam> params;
     for (long key : keys)
         params.push_back(registers::IntParam(key));
     if (registers::RunBound(d.session, sql, params))

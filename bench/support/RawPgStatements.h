@@ -1,5 +1,5 @@
 // A baseline's own statements on the server (RawPg.h), each text prepared once on its first run,
-// as a careful client of the server would; values given as a list binds them (listquery::Param)
+// as a careful client of the server would; values given as a list binds them (SqlParam)
 // or as their texts. The first failure is kept: a baseline that failed did less than its work.
 #pragma once
 
@@ -27,7 +27,7 @@ public:
         }
         return Checked(it->second.Run(values));
     }
-    PgRows Run(const std::string& sql, const std::vector<listquery::Param>& params) { return Run(sql, PgParams(params)); }
+    PgRows Run(const std::string& sql, const std::vector<SqlParam>& params) { return Run(sql, PgParams(params)); }
 
     // Parsed and planned for the values at each run (an unnamed statement), as a client that
     // opens its query anew each time does.

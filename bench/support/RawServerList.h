@@ -23,32 +23,36 @@ namespace bench {
 
 // A list's bound value as the engine reads it: an amount as its exact decimal, a date as its
 // ISO text.
-inline RawValue RawParam(const listquery::Param& p)
+inline RawValue RawParam(const SqlParam& p)
 {
-    switch (p.kind) {
-    case listquery::Param::Kind::Text: return RawText(p.text);
-    case listquery::Param::Kind::Date: return RawText(*PgDate(p.date));
-    case listquery::Param::Kind::Currency: return RawDecimal(*PgAmount(p.number));
-    case listquery::Param::Kind::Real: return RawReal(p.real);
-    default: return RawInt(p.number);
-    }
+    if (const auto* text = std::get_if<std::wstring>(&p))
+        return RawText(db::ToUtf8(*text));
+    if (DBTIMESTAMP date{}; RawSqlite::Date(p, date))
+        return RawText(*PgDate(date));
+    if (const auto* amount = std::get_if<COleCurrency>(&p))
+        return RawDecimal(*PgAmount(CURRENCY(*amount).int64));
+    if (const auto* real = std::get_if<double>(&p))
+        return RawReal(*real);
+    if (const auto* wide = std::get_if<std::int64_t>(&p))
+        return RawInt(*wide);
+    return RawInt(std::get<LONG>(p));
 }
 
-inline std::vector<RawValue> RawParams(const std::vector<listquery::Param>& params)
+inline std::vector<RawValue> RawParams(const std::vector<SqlParam>& params)
 {
     std::vector<RawValue> out;
     out.reserve(params.size());
-    for (const listquery::Param& p : params)
+    for (const SqlParam& p : params)
         out.push_back(RawParam(p));
     return out;
 }
 
 // The same as libpq's texts (PostgreSQL baselines written for libpq alone).
-inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params)
+inline std::vector<PgValue> PgParams(const std::vector<SqlParam>& params)
 {
     std::vector<PgValue> out;
     out.reserve(params.size());
-    for (const listquery::Param& p : params) {
+    for (const SqlParam& p : params) {
         const RawValue v = RawParam(p);
         out.push_back(v.kind == RawValue::Kind::Int ? PgInt(v.i) : v.kind == RawValue::Kind::Real ? PgReal(v.r) : v.t);
     }
@@ -56,11 +60,11 @@ inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params
 }
 
 // The same as the MariaDB client's values.
-inline std::vector<MariaValue> MariaParams(const std::vector<listquery::Param>& params)
+inline std::vector<MariaValue> MariaParams(const std::vector<SqlParam>& params)
 {
     std::vector<MariaValue> out;
     out.reserve(params.size());
-    for (const listquery::Param& p : params) {
+    for (const SqlParam& p : params) {
         const RawValue v = RawParam(p);
         switch (v.kind) {
         case RawValue::Kind::Int: out.push_back(MariaInt(v.i)); break;

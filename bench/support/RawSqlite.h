@@ -5,6 +5,7 @@
 #include "ListQuery.h"
 #include "db/SqliteConnection.h"
 #include "db/SqliteSession.h"
+#include "db/Utf8.h"
 #include "registers/RegisterList.h"
 
 #include <sqlite3.h>
@@ -33,7 +34,7 @@ struct RawSqlite {
     RawSqlite(const RawSqlite&) = delete;
     RawSqlite& operator=(const RawSqlite&) = delete;
 
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
+    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<SqlParam>& params) const
     {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
@@ -41,30 +42,45 @@ struct RawSqlite {
         return st;
     }
 
-    static void Bind(sqlite3_stmt* st, const std::vector<listquery::Param>& params)
+    // A bound date's fields; false for a value of another kind.
+    static bool Date(const SqlParam& p, DBTIMESTAMP& date)
+    {
+        if (const auto* stamp = std::get_if<DBTIMESTAMP>(&p)) {
+            date = *stamp;
+            return true;
+        }
+        const auto* when = std::get_if<COleDateTime>(&p);
+        return when && when->GetAsDBTIMESTAMP(date);
+    }
+
+    static void Bind(sqlite3_stmt* st, const std::vector<SqlParam>& params)
     {
         int i = 0;
-        for (const listquery::Param& p : params) {
+        for (const SqlParam& p : params) {
             ++i;
-            switch (p.kind) {
-            case listquery::Param::Kind::Text: sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT); break;
-            case listquery::Param::Kind::Date: {
+            if (const auto* text = std::get_if<std::wstring>(&p)) {
+                const std::string utf8 = db::ToUtf8(*text);
+                sqlite3_bind_text(st, i, utf8.c_str(), -1, SQLITE_TRANSIENT);
+            } else if (DBTIMESTAMP date{}; Date(p, date)) {
                 // The file keeps dates as ISO text.
                 char text[48];
-                std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.date.year, p.date.month,
-                              p.date.day, p.date.hour, p.date.minute, p.date.second);
+                std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day,
+                              date.hour, date.minute, date.second);
                 sqlite3_bind_text(st, i, text, -1, SQLITE_TRANSIENT);
-                break;
-            }
-            case listquery::Param::Kind::Currency: sqlite3_bind_double(st, i, static_cast<double>(p.number) / 10000); break;
-            case listquery::Param::Kind::Real: sqlite3_bind_double(st, i, p.real); break;
-            default: sqlite3_bind_int64(st, i, p.number); break;
+            } else if (const auto* amount = std::get_if<COleCurrency>(&p)) {
+                sqlite3_bind_double(st, i, static_cast<double>(CURRENCY(*amount).int64) / 10000);
+            } else if (const auto* real = std::get_if<double>(&p)) {
+                sqlite3_bind_double(st, i, *real);
+            } else if (const auto* wide = std::get_if<std::int64_t>(&p)) {
+                sqlite3_bind_int64(st, i, *wide);
+            } else {
+                sqlite3_bind_int64(st, i, std::get<LONG>(p));
             }
         }
     }
 
     // The first column of every row, as integers: a list's ordered keys.
-    std::vector<std::int64_t> Integers(const std::string& sql, const std::vector<listquery::Param>& params) const
+    std::vector<std::int64_t> Integers(const std::string& sql, const std::vector<SqlParam>& params) const
     {
         std::vector<std::int64_t> out;
         sqlite3_stmt* st = Prepare(sql, params);
@@ -152,7 +168,7 @@ public:
     }
 
     // The statement of `sql`, prepared at its first use, reset, with `params` bound.
-    sqlite3_stmt* Bound(const std::string& sql, const std::vector<listquery::Param>& params) const
+    sqlite3_stmt* Bound(const std::string& sql, const std::vector<SqlParam>& params) const
     {
         sqlite3_stmt*& st = m_prepared[sql];
         if (!st)

@@ -3,7 +3,6 @@
 #include "db/RowImage.h"
 #include "db/WorkKeeping.h"
 
-#include "BoundStatement.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "framework/BoundQuery.h"
@@ -27,20 +26,7 @@ namespace pn {
 
 namespace {
 
-using listquery::Execute;
-using listquery::Param;
-
-Param Int(LONG value)
-{
-    Param p;
-    p.number = value;
-    return p;
-}
-
-Param Amount(const COleCurrency& value)
-{
-    return listquery::CurrencyParam(value);
-}
+using shvw::ExecuteBound;
 
 // The register table a kind keeps its running balances in; a null table for a kind that keeps
 // none (the VAT register, an unknown kind).
@@ -66,7 +52,7 @@ Register RegisterOfKind(int kind)
 HRESULT ReadTipo(db::CSession& session, LONG idConto, bool& found, LONG& tipo)
 {
     std::unique_ptr<db::Statement> st;
-    const HRESULT hr = Execute(session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {Int(idConto)}, &st);
+    const HRESULT hr = ExecuteBound(session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {idConto}, st);
     if (FAILED(hr))
         return hr;
     found = st->MoveNext() == S_OK;
@@ -380,21 +366,21 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
     // The plain lines in integer ten-thousandths by side, so that no total drifts on an engine
     // that keeps amounts as floating point.
     std::unique_ptr<db::Statement> st;
-    HRESULT hr = Execute(session,
-                         "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
-                             db::ExactSumSql(session.GetEngine(), "Importo") +
-                             " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
-                             "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END",
-                         {Int(idConto), Int(idAna)}, &st);
+    HRESULT hr = ExecuteBound(session,
+                              "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
+                                  db::ExactSumSql(session.GetEngine(), "Importo") +
+                                  " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
+                                  "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END",
+                              {idConto, idAna}, st);
     if (FAILED(hr))
         return hr;
     while (st->MoveNext() == S_OK)
         if (!st->IsNull(1))
             (st->GetInt(0) ? dare : avere) += COleCurrency::FromScaled(st->GetInt(1));
     // Each rounding line with its amount rounded to the cent.
-    hr = Execute(session,
-                 "SELECT DarAve, Importo FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND Arrotondamento <> 0",
-                 {Int(idConto), Int(idAna)}, &st);
+    hr = ExecuteBound(session,
+                      "SELECT DarAve, Importo FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND Arrotondamento <> 0",
+                      {idConto, idAna}, st);
     if (FAILED(hr))
         return hr;
     while (st->MoveNext() == S_OK) {
@@ -429,10 +415,10 @@ HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::ve
         COleCurrency dare(0, 0), avere(0, 0);
         hr = RegisterBalance(session, idDitta, n.tipo, n.ana, dare, avere);
         if (SUCCEEDED(hr))
-            hr = Execute(session,
-                         std::string("UPDATE ") + reg.table + " SET Dare = ?, Avere = ?, Saldo = ? WHERE " + reg.key +
-                             " = ?",
-                         {Amount(dare), Amount(avere), Amount(dare - avere), Int(n.ana)});
+            hr = ExecuteBound(session,
+                              std::string("UPDATE ") + reg.table + " SET Dare = ?, Avere = ?, Saldo = ? WHERE " +
+                                  reg.key + " = ?",
+                              {dare, avere, dare - avere, n.ana});
         if (FAILED(hr))
             return hr;
         kinds.push_back(n.Kind());
@@ -466,22 +452,20 @@ wxString InvoiceReference(db::CSession& session, LONG idFattura)
 
 HRESULT InsertSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
-    return Execute(session, "INSERT INTO AppPN (IDPN, RifFatt, Dare, Avere, Saldo) VALUES (?, ?, ?, ?, ?)",
-                   {Int(idPrimaNota), listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
-                    Amount(totals.dare - totals.avere)});
+    return ExecuteBound(session, "INSERT INTO AppPN (IDPN, RifFatt, Dare, Avere, Saldo) VALUES (?, ?, ?, ?, ?)",
+                        {idPrimaNota, rifFatt.ToStdWstring(), totals.dare, totals.avere, totals.dare - totals.avere});
 }
 
 HRESULT UpdateSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
-    return Execute(session, "UPDATE AppPN SET RifFatt = ?, Dare = ?, Avere = ?, Saldo = ? WHERE IDPN = ?",
-                   {listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
-                    Amount(totals.dare - totals.avere), Int(idPrimaNota)});
+    return ExecuteBound(session, "UPDATE AppPN SET RifFatt = ?, Dare = ?, Avere = ?, Saldo = ? WHERE IDPN = ?",
+                        {rifFatt.ToStdWstring(), totals.dare, totals.avere, totals.dare - totals.avere, idPrimaNota});
 }
 
 HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
     std::unique_ptr<db::Statement> st;
-    const HRESULT hr = Execute(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    const HRESULT hr = ExecuteBound(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {idPrimaNota}, st);
     if (FAILED(hr))
         return hr;
     return st->MoveNext() == S_OK ? UpdateSummary(session, idPrimaNota, rifFatt, totals)
@@ -491,7 +475,7 @@ HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& ri
 HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
 {
     std::unique_ptr<db::Statement> st;
-    HRESULT hr = Execute(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    HRESULT hr = ExecuteBound(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {idPrimaNota}, st);
     if (FAILED(hr))
         return hr;
     if (st->MoveNext() == S_OK)
@@ -511,14 +495,14 @@ HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::
     if (SUCCEEDED(hr))
         hr = LockEntry(session, idPrimaNota);
     if (SUCCEEDED(hr))
-        hr = Execute(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
-                     {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
+        hr = ExecuteBound(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
+                          {COleCurrency(0, 0), idPrimaNota});
     if (SUCCEEDED(hr))
         hr = UpdateAna(session, idDitta, idPrimaNota, kinds);
     for (const char* sql : {"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ?",
                             "DELETE FROM PrimaNota WHERE IDPrimaNota = ?", "DELETE FROM AppPN WHERE IDPN = ?"})
         if (SUCCEEDED(hr))
-            hr = Execute(session, sql, {Int(idPrimaNota)});
+            hr = ExecuteBound(session, sql, {idPrimaNota});
     return hr;
 }
 

@@ -13,7 +13,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPNView, CRegisterListView);
 namespace {
 
 using listquery::Filter;
-using listquery::Param;
 
 // The numbering series: a typed whole number selects that series; other text gives nothing.
 Filter SeriesFilter(const wxString& text)
@@ -23,10 +22,8 @@ Filter SeriesFilter(const wxString& text)
     const wxString trimmed = wxString(text).Trim(true).Trim(false);
     if (!trimmed.ToLong(&series) || series < -32768 || series > 32767)
         return f;
-    Param p;
-    p.number = series;
     f.sql = "PrimaNota.Numerazione = ?";
-    f.params = {p};
+    f.params = {std::int64_t{series}};
     f.fileCondition = wxString::Format("PrimaNota.Numerazione = %ld", series);
     return f;
 }

@@ -1,7 +1,6 @@
 #include "data/StockRefresh.h"
 
 #include "data/Giacenza.h"
-#include "BoundStatement.h"
 #include "db/RowLocks.h"
 #include "db/Utf8.h"
 #include "framework/BoundQuery.h"
@@ -52,22 +51,11 @@ HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const S
     const StockFigures figures = ReadStockFigures(session, idArticolo, until);
     const double c = figures.carico, s = figures.scarico;
     const COleCurrency vc = figures.valCarico, vs = figures.valScarico;
-    auto q = [](double v) {
-        listquery::Param p;
-        p.kind = listquery::Param::Kind::Real;
-        p.real = v;
-        return p;
-    };
-    auto id = [](LONG v) {
-        listquery::Param p;
-        p.number = v;
-        return p;
-    };
-    return listquery::Execute(session,
-                              "UPDATE Giacenze SET Carico1 = ?, Scarico1 = ?, Giacenza1 = ?, Carico2 = ?, Scarico2 = ?, "
-                              "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?",
-                              {q(c), q(s), q(c - s), q(c * f), q(s * f), q((c - s) * f), listquery::CurrencyParam(vc),
-                               listquery::CurrencyParam(vs), listquery::CurrencyParam(vc - vs), id(idArticolo)});
+    return shvw::ExecuteBound(session,
+                              "UPDATE Giacenze SET Carico1 = ?, Scarico1 = ?, Giacenza1 = ?, Carico2 = ?, "
+                              "Scarico2 = ?, Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? "
+                              "WHERE IDArticolo = ?",
+                              {c, s, c - s, c * f, s * f, (c - s) * f, vc, vs, vc - vs, idArticolo});
 }
 
 } // namespace

@@ -2,13 +2,13 @@
 
 #include "db/Provider.h"
 #include "db/Utf8.h"
+#include "framework/BoundQuery.h"
 #include "win/msgbox.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
-#include <variant>
 
 namespace devices {
 
@@ -64,25 +64,13 @@ const std::pair<std::string, std::string>& SearchStatements(size_t length)
 
 // Runs a statement of the search with the company and the code's texts bound in turn;
 // `row` gets each row found. A scanner reads code after code: the statement comes from the
-// connection's prepared ones and the values are bound as they are, without the record
+// connection's prepared ones and the values are bound straight to it, without the record
 // layer's copies of each one. False when it fails (the session keeps why).
 template <class Row>
-bool RunSearch(db::CSession& session, const std::string& sql, long nIDDitta, const std::vector<std::string>& texts,
-               Row&& row)
+bool RunSearch(db::CSession& session, const std::string& sql, const std::vector<SqlParam>& values, Row&& row)
 {
-    const auto& connection = session.GetConnection();
-    if (!connection) {
-        session.Failed(E_UNEXPECTED);
-        return false;
-    }
     std::unique_ptr<db::Statement> st;
-    HRESULT hr = connection->Prepare(sql, st);
-    if (SUCCEEDED(hr))
-        hr = st->BindInt(1, nIDDitta);
-    for (size_t i = 0; SUCCEEDED(hr) && i < texts.size(); ++i)
-        hr = st->BindText(static_cast<int>(i) + 2, texts[i]);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
+    HRESULT hr = shvw::RunBound(session, sql, values, st);
     while (SUCCEEDED(hr) && (hr = st->MoveNext()) == S_OK)
         row(*st);
     if (FAILED(hr))
@@ -131,17 +119,13 @@ bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& 
                           long& nIDVarArt)
 {
     const std::wstring code = strCode.ToStdWstring();
-    // The texts of the values after the company, converted once for both statements.
-    std::vector<std::string> texts;
-    for (const SqlParam& value : BarCodeValues(nIDDitta, code))
-        if (const auto* text = std::get_if<std::wstring>(&value))
-            texts.push_back(db::ToUtf8(*text));
+    const std::vector<SqlParam> values = BarCodeValues(nIDDitta, code);
     // Of several articles with the code, the lowest key: the one the search gave when it read
     // the company's articles in key order.
     bool found = false;
     std::int64_t lowest = 0;
     const auto& [articleSql, variantSql] = SearchStatements(code.size());
-    if (!RunSearch(session, articleSql, nIDDitta, texts, [&](db::Statement& st) {
+    if (!RunSearch(session, articleSql, values, [&](db::Statement& st) {
             if (!st.IsNull(0) && (!found || st.GetInt(0) < lowest)) {
                 lowest = st.GetInt(0);
                 found = true;
@@ -153,7 +137,7 @@ bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& 
         return true;
     }
     std::pair<std::int64_t, std::int64_t> lowestPair{0, 0}; // the article, then the variant (-1 when null)
-    if (!RunSearch(session, variantSql, nIDDitta, texts,
+    if (!RunSearch(session, variantSql, values,
                    [&](db::Statement& st) {
                        if (st.IsNull(0))
                            return;

@@ -145,7 +145,7 @@ SideRow ReadSideRow(const DocDef& def, db::Statement& st)
 std::vector<SideRow> ReadSideRows(const DocDef& def, const db::CSession& session, long idDitta, long idDocument)
 {
     std::vector<SideRow> out;
-    std::vector<listquery::Param> params{registers::IntParam(idDitta)};
+    std::vector<SqlParam> params{registers::IntParam(idDitta)};
     if (def.rows == RowsKind::Invoice)
         params.push_back(registers::IntParam(idDitta));
     params.push_back(registers::IntParam(idDocument));

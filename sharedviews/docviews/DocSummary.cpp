@@ -7,7 +7,6 @@
 #include "db/Utf8.h"
 #include "registers/RegisterList.h"
 #include "framework/BoundQuery.h"
-#include "BoundStatement.h"
 
 #include <optional>
 #include <string>
@@ -157,10 +156,9 @@ HRESULT WriteSummary(db::CSession& session, const Tables& t, LONG id, const Summ
     const bool found = shvw::OpenBound(exists, session, find.c_str(), {id}) == S_OK && exists.MoveFirst() == S_OK;
     exists.Close();
 
-    std::vector<listquery::Param> values{listquery::TextParam(s.da), listquery::TextParam(s.a),
-                                         listquery::TextParam(s.causale), listquery::CurrencyParam(s.totals.taxable),
-                                         listquery::CurrencyParam(s.totals.tax), listquery::CurrencyParam(s.totals.total),
-                                         registers::IntParam(s.numerazione)};
+    std::vector<SqlParam> values{listquery::TextParam(s.da), listquery::TextParam(s.a),
+                                 listquery::TextParam(s.causale), s.totals.taxable, s.totals.tax, s.totals.total,
+                                 registers::IntParam(s.numerazione)};
     if (s.fatturare)
         values.push_back(registers::IntParam(*s.fatturare ? 1 : 0));
     const std::wstring flag = s.fatturare ? L", Fatturare" : L"";
@@ -175,7 +173,7 @@ HRESULT WriteSummary(db::CSession& session, const Tables& t, LONG id, const Summ
               flag + L", " + key + L") VALUES (?, ?, ?, ?, ?, ?, ?" + (s.fatturare ? L", ?" : L"") + L", ?)";
         values.push_back(registers::IntParam(id));
     }
-    return listquery::Execute(session, db::ToUtf8(sql), values);
+    return shvw::ExecuteBound(session, sql.c_str(), values);
 }
 
 } // namespace

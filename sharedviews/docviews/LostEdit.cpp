@@ -1,6 +1,7 @@
 #include "docviews/LostEdit.h"
 
 #include "Lookups.h"
+#include "framework/BoundQuery.h"
 #include "win/msgbox.h"
 #include "db/WorkKeeping.h"
 
@@ -55,6 +56,7 @@ std::string Encode(db::Statement& s, int col, db::DBTYPE type)
     return "S" + std::string(s.GetText(col));
 }
 
+// Rows are written back with a binder of their own: their values include nulls and bytes.
 HRESULT Bind(db::Statement& s, int index, const std::string& value)
 {
     const std::string_view payload = std::string_view(value).substr(1);
@@ -90,8 +92,8 @@ HRESULT Prepare(db::CSession& session, const std::string& sql, const std::vector
     if (!connection)
         return session.Failed(E_UNEXPECTED);
     HRESULT hr = connection->Prepare(sql, statement);
-    for (std::size_t i = 0; SUCCEEDED(hr) && i < values.size(); ++i)
-        hr = statement->BindInt(static_cast<int>(i) + 1, values[i]);
+    if (SUCCEEDED(hr))
+        hr = shvw::BindParams(*statement, std::vector<SqlParam>(values.begin(), values.end()));
     return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 

@@ -44,15 +44,49 @@ void CBoundValueSlots::BindValues(db::CommandCore* core, const std::vector<SqlPa
             b.type = db::BindType::WStr;
             b.value = slot.text.data();
             b.capacity = slot.text.size();
-        } else {
-            slot.real = static_cast<DATE>(std::get<COleDateTime>(values[i]));
+        } else if (const auto* d = std::get_if<COleDateTime>(&values[i])) {
+            slot.real = static_cast<DATE>(*d);
             b = db::detail::MakeBinding(slot.real, db::DBTYPE_DATE);
+        } else if (const auto* w = std::get_if<std::int64_t>(&values[i])) {
+            slot.wide = *w;
+            b = db::detail::MakeBinding(slot.wide, db::DBTYPE_EMPTY);
+        } else if (const auto* a = std::get_if<COleCurrency>(&values[i])) {
+            slot.amount = CURRENCY(*a);
+            b = db::detail::MakeBinding(slot.amount, db::DBTYPE_EMPTY);
+        } else {
+            slot.stamp = std::get<DBTIMESTAMP>(values[i]);
+            b = db::detail::MakeBinding(slot.stamp, db::DBTYPE_EMPTY);
         }
         b.ordinal = static_cast<int>(i) + 1;
         bindings.push_back(std::move(b));
     }
     if (core)
         core->Map().params = std::move(bindings);
+}
+
+HRESULT BindParams(db::Statement& statement, const std::vector<SqlParam>& values)
+{
+    HRESULT hr = S_OK;
+    for (std::size_t i = 0; SUCCEEDED(hr) && i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const SqlParam& value = values[i];
+        if (const auto* v = std::get_if<LONG>(&value))
+            hr = statement.BindInt(index, *v);
+        else if (const auto* r = std::get_if<double>(&value))
+            hr = statement.BindDouble(index, *r);
+        else if (const auto* t = std::get_if<std::wstring>(&value))
+            hr = statement.BindText(index, db::ToUtf8(*t));
+        else if (const auto* d = std::get_if<COleDateTime>(&value)) {
+            DBTIMESTAMP stamp{};
+            hr = d->GetAsDBTIMESTAMP(stamp) ? statement.BindDate(index, stamp) : E_INVALIDARG; // an invalid date
+        } else if (const auto* w = std::get_if<std::int64_t>(&value))
+            hr = statement.BindInt(index, *w);
+        else if (const auto* a = std::get_if<COleCurrency>(&value))
+            hr = statement.BindCurrency(index, CURRENCY(*a).int64);
+        else
+            hr = statement.BindDate(index, std::get<DBTIMESTAMP>(value));
+    }
+    return hr;
 }
 
 HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
@@ -83,19 +117,8 @@ HRESULT RunBound(const db::CSession& session, std::string_view sql, const std::v
     if (!connection)
         return E_UNEXPECTED;
     HRESULT hr = connection->Prepare(sql, statement);
-    for (std::size_t i = 0; SUCCEEDED(hr) && i < values.size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        if (const auto* v = std::get_if<LONG>(&values[i]))
-            hr = statement->BindInt(index, *v);
-        else if (const auto* r = std::get_if<double>(&values[i]))
-            hr = statement->BindDouble(index, *r);
-        else if (const auto* t = std::get_if<std::wstring>(&values[i]))
-            hr = statement->BindText(index, db::ToUtf8(*t));
-        else if (DBTIMESTAMP stamp{}; std::get<COleDateTime>(values[i]).GetAsDBTIMESTAMP(stamp))
-            hr = statement->BindDate(index, stamp);
-        else
-            hr = E_INVALIDARG; // an invalid date
-    }
+    if (SUCCEEDED(hr))
+        hr = BindParams(*statement, values);
     if (SUCCEEDED(hr))
         hr = statement->Execute();
     if (FAILED(hr))
@@ -104,11 +127,19 @@ HRESULT RunBound(const db::CSession& session, std::string_view sql, const std::v
 }
 
 HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                     std::unique_ptr<db::Statement>& rows)
+{
+    if (const HRESULT hr = RunBound(session, sql, values, rows); FAILED(hr))
+        return session.Failed(hr);
+    return S_OK;
+}
+
+HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
                      std::int64_t* rowsAffected)
 {
     std::unique_ptr<db::Statement> statement;
-    if (const HRESULT hr = RunBound(session, sql, values, statement); FAILED(hr))
-        return session.Failed(hr);
+    if (const HRESULT hr = ExecuteBound(session, sql, values, statement); FAILED(hr))
+        return hr;
     if (rowsAffected)
         *rowsAffected = statement->RowsAffected();
     return S_OK;

@@ -29,6 +29,9 @@ private:
         LONG integer = 0;
         double real = 0;
         std::vector<wchar_t> text;
+        std::int64_t wide = 0;
+        CURRENCY amount{};
+        DBTIMESTAMP stamp{};
     };
     std::vector<Slot> m_slots;
 };
@@ -59,12 +62,19 @@ HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql,
 // opened or read.
 bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values, std::vector<LONG>& out);
 
+// Binds the values to the statement's markers in order from the first; S_OK or the first
+// failure (E_INVALIDARG for an invalid date). The one binder of the program's own statements.
+HRESULT BindParams(db::Statement& statement, const std::vector<SqlParam>& values);
+
 // Runs a statement without results (an update, a delete) with the values bound; S_OK or the
 // failing result, the session's error records set. Rows changed in *rowsAffected.
 HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
                      std::int64_t* rowsAffected = nullptr);
 HRESULT ExecuteBound(const db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values,
                      std::int64_t* rowsAffected = nullptr);
+// The same for a query: `rows` gets its statement before the first row (null on failure).
+HRESULT ExecuteBound(const db::CSession& session, std::string_view sql, const std::vector<SqlParam>& values,
+                     std::unique_ptr<db::Statement>& rows);
 
 // Runs a statement with the values bound; `statement` gets it before its first row (null on
 // failure). S_OK or the failing result, the session's error records left as they were.

@@ -1,5 +1,4 @@
 #include "ListQuery.h"
-#include "BoundStatement.h"
 
 #include "BoundQuery.h"
 
@@ -49,24 +48,13 @@ bool IsSorted(const Columns& columns, int state, bool* ascending)
     return state > 0;
 }
 
-Param TypedParam(int filterType, const FilterValue& value)
+SqlParam TypedParam(int filterType, const FilterValue& value)
 {
-    Param p;
     switch (filterType) {
-    case FILTER_CURRENCY:
-        p.kind = Param::Kind::Currency;
-        p.number = static_cast<CURRENCY>(value.cyVal).int64;
-        break;
-    case FILTER_INTEGER:
-        p.kind = Param::Kind::Int;
-        p.number = value.lVal;
-        break;
-    default:
-        p.kind = Param::Kind::Real;
-        p.real = value.dblVal;
-        break;
+    case FILTER_CURRENCY: return value.cyVal;
+    case FILTER_INTEGER: return std::int64_t{value.lVal};
+    default: return value.dblVal;
     }
-    return p;
 }
 
 // A number as the layout file's conditions always wrote it: "%.12f" with a decimal point.
@@ -81,58 +69,9 @@ wxString FileNumber(int filterType, const FilterValue& value)
 
 } // namespace
 
-Param TextParam(const wxString& text)
+SqlParam TextParam(const wxString& text)
 {
-    Param p;
-    p.kind = Param::Kind::Text;
-    p.text = text.utf8_string();
-    return p;
-}
-
-HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
-{
-    int i = 0;
-    for (const Param& p : params) {
-        ++i;
-        HRESULT hr = S_OK;
-        switch (p.kind) {
-        case Param::Kind::Int: hr = st.BindInt(i, p.number); break;
-        case Param::Kind::Text: hr = st.BindText(i, p.text); break;
-        case Param::Kind::Date: hr = st.BindDate(i, p.date); break;
-        case Param::Kind::Real: hr = st.BindDouble(i, p.real); break;
-        case Param::Kind::Currency: hr = st.BindCurrency(i, p.number); break;
-        }
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
-}
-
-Param CurrencyParam(const COleCurrency& value)
-{
-    Param p;
-    p.kind = Param::Kind::Currency;
-    p.number = CURRENCY(value).int64;
-    return p;
-}
-
-HRESULT Execute(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
-                std::unique_ptr<db::Statement>* rows)
-{
-    const auto& connection = session.GetConnection();
-    if (!connection)
-        return session.Failed(E_UNEXPECTED);
-    std::unique_ptr<db::Statement> st;
-    HRESULT hr = connection->Prepare(sql, st);
-    if (SUCCEEDED(hr))
-        hr = Bind(*st, params);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
-    if (FAILED(hr))
-        return session.Failed(hr);
-    if (rows)
-        *rows = std::move(st);
-    return S_OK;
+    return text.ToStdWstring();
 }
 
 bool ParseComparison(const wxString& text, int filterType, FILTER_OP& op, FilterValue& first, FilterValue& second)
@@ -179,7 +118,7 @@ Filter ComparisonFilter(const char* column, int filterType, const wxString& text
                           FileNumber(filterType, second) + ")";
     } else {
         f.sql = std::string(column) + " " + kOps[op] + " ?";
-        f.params = {TypedParam(filterType, first)};
+        f.params.push_back(TypedParam(filterType, first));
         f.fileCondition = name + " " + kOps[op] + " " + FileNumber(filterType, first);
     }
     return f;

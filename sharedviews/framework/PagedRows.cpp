@@ -1,5 +1,7 @@
 #include "PagedRows.h"
 
+#include "BoundQuery.h"
+
 #include "db/Dialect.h"
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <variant>
 
 namespace listquery {
+
+using shvw::BindParams;
 
 CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
     : m_table(table), m_key(key), m_columns(columns)
@@ -26,7 +30,7 @@ long CKeyedRows::CountRows(const Query& query)
     if (!m_session.IsOpen())
         return -1;
     std::unique_ptr<db::Statement> st;
-    if (FAILED(m_session.GetConnection()->Prepare(CountSql(query), st)) || FAILED(Bind(*st, query.params)) ||
+    if (FAILED(m_session.GetConnection()->Prepare(CountSql(query), st)) || FAILED(BindParams(*st, query.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
         return -1;
     return static_cast<long>(st->GetInt(0));
@@ -40,7 +44,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(query) + query.where + query.orderBy;
     HRESULT hr = m_session.GetConnection()->Prepare(sql, st);
     if (SUCCEEDED(hr))
-        hr = Bind(*st, query.params);
+        hr = BindParams(*st, query.params);
     if (SUCCEEDED(hr))
         hr = st->Execute();
     if (FAILED(hr))
@@ -97,7 +101,7 @@ bool CKeyedRows::ReadKeys() const
     std::unique_ptr<db::Statement> st;
     const std::string sql = std::string("SELECT ") + m_key + " FROM " + OrderedFrom(m_query) + m_query.where + m_query.orderBy;
     if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) ||
-        FAILED(Bind(*st, m_query.params)) || FAILED(st->Execute()))
+        FAILED(BindParams(*st, m_query.params)) || FAILED(st->Execute()))
         return false;
     std::vector<std::int32_t> keys;
     keys.reserve(static_cast<size_t>(m_pendingCount));
@@ -414,7 +418,7 @@ bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
         const std::string table(key.substr(0, key.find('.')));
         std::vector<size_t> served;
         const std::string conditions = ForcesPeriodIndex() ? ServedConditions(m_query, served) : std::string();
-        std::vector<Param> params;
+        std::vector<SqlParam> params;
         for (const size_t p : served)
             params.push_back(m_query.params[p]);
         std::unique_ptr<db::Statement> st;
@@ -423,8 +427,8 @@ bool CKeyedRows::KeyBounds(std::int64_t& least, std::int64_t& greatest)
                                                              std::string(m_key) + ") FROM " + table + " FORCE INDEX (" +
                                                              m_periodIndex + ")" + conditions,
                                                          st)) &&
-            SUCCEEDED(Bind(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && !st->IsNull(0) &&
-            !st->IsNull(1)) {
+            SUCCEEDED(BindParams(*st, params)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK &&
+            !st->IsNull(0) && !st->IsNull(1)) {
             m_leastKey = st->GetInt(0);
             m_greatestKey = st->GetInt(1);
             m_boundsRead = 1;
@@ -470,7 +474,7 @@ int CKeyedRows::PlaceOfKey(long id) const
         sql += (i ? ", " : "") + order[i].expression;
     sql += std::string(" FROM ") + m_table + condition + " AND " + m_key + " = ?";
     std::unique_ptr<db::Statement> st;
-    if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
+    if (FAILED(connection.Prepare(sql, st)) || FAILED(BindParams(*st, m_query.params)) ||
         FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()))
         return -2;
     const HRESULT found = st->MoveNext();
@@ -542,7 +546,8 @@ int CKeyedRows::PlaceOfKey(long id) const
     }
     if (before.empty())
         return 0;
-    if (FAILED(connection.Prepare(CountSql(m_query, " AND " + before), st)) || FAILED(Bind(*st, m_query.params)))
+    if (FAILED(connection.Prepare(CountSql(m_query, " AND " + before), st)) ||
+        FAILED(BindParams(*st, m_query.params)))
         return -2;
     int p = static_cast<int>(m_query.params.size());
     for (const OwnValue* v : markers) {
@@ -592,7 +597,7 @@ int CKeyedRows::RowsAfterKey(long id) const
                             (ascending ? " > ?" : " < ?") + " ORDER BY " + m_key + (ascending ? " ASC" : " DESC") +
                             " LIMIT " + std::to_string(kFewRows) + ") AS Dopo";
     std::unique_ptr<db::Statement> st;
-    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
+    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(BindParams(*st, m_query.params)) ||
         FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()) ||
         st->MoveNext() != S_OK || st->IsNull(0))
         return -1;
@@ -732,7 +737,7 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     db::Statement& st = *placed;
     int p = static_cast<int>(m_query.params.size());
     // The bound's own key: the period's greatest where the walk goes down the keys.
-    if (FAILED(Bind(st, m_query.params)) ||
+    if (FAILED(BindParams(st, m_query.params)) ||
         (bounded && FAILED(st.BindInt(++p, fromEnd == m_query.order.front().ascending ? greatest : least))) ||
         (range && (FAILED(st.BindInt(++p, least)) || FAILED(st.BindInt(++p, greatest)))) ||
         FAILED(st.BindInt(++p, offset)) || FAILED(st.Execute()))
@@ -864,7 +869,8 @@ int CKeyedRows::ReadOnTo(std::wstring_view wanted)
 {
     if (!m_findStatement) {
         const std::string sql = FindSelect(m_findIndex) + " FROM " + m_table + m_query.where + m_query.orderBy;
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params))) {
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) ||
+            FAILED(BindParams(*m_findStatement, m_query.params))) {
             m_findStatement.reset();
             return -1;
         }

@@ -6,6 +6,7 @@
 // key, so that the order is total and pages of rows read by key line up.
 #pragma once
 
+#include "Lookups.h"
 #include "db/Provider.h"
 #include "utl/Filter.h"
 #include "win/object.h"
@@ -20,19 +21,8 @@
 
 namespace listquery {
 
-// A value bound to the query.
-struct Param {
-    enum class Kind { Int, Text, Date, Real, Currency } kind = Kind::Int;
-    std::int64_t number = 0; // Int; Currency in ten-thousandths
-    double real = 0;
-    std::string text; // UTF-8
-    DBTIMESTAMP date{};
-};
-
-Param TextParam(const wxString& text);
-
-// Binds the values in order from the first placeholder.
-HRESULT Bind(db::Statement& st, const std::vector<Param>& params);
+// A text bound to the query.
+SqlParam TextParam(const wxString& text);
 
 // Reads a comparison typed in a filter field (ParseFilterText) with the values it needs: false
 // for a text of no known form, a missing value, or a BETWEEN without its second value.
@@ -42,7 +32,7 @@ bool ParseComparison(const wxString& text, int filterType, FILTER_OP& op, Filter
 // condition the layout file keeps.
 struct Filter {
     std::string sql;
-    std::vector<Param> params;
+    std::vector<SqlParam> params;
     wxString fileCondition;
 };
 
@@ -74,7 +64,7 @@ struct Query {
     std::string where;   // " WHERE <key> > ? ..."
     std::string orderBy; // " ORDER BY ... <key> ASC"
     std::vector<SortTerm> order; // the keys of orderBy in turn (empty when the query was made by hand)
-    std::vector<Param> params; // the values of the WHERE part (the ORDER BY part has none)
+    std::vector<SqlParam> params; // the values of the WHERE part (the ORDER BY part has none)
     int primary = -1;    // layout index of the sorted column, -1 none
     // Where each filter's condition (" AND ...") starts in the WHERE part, in turn, after its
     // leading condition (the company, the period); none in a query made by hand.
@@ -104,13 +94,13 @@ struct Columns {
     std::string where;           // " WHERE IDImpianto > ? AND TipoImp = 0"
     std::function<const char*(int)> name;                  // the column a layout index sorts on
     std::function<Filter(int, const wxString&)> makeFilter; // a layout index's filter text
-    std::vector<Param> whereParams{Param{}}; // the values of where's placeholders (one 0 by default)
+    std::vector<SqlParam> whereParams{LONG(0)}; // the values of where's placeholders (one 0 by default)
     SortStates sortStates = SortStates::Program;
     // A condition that one column's filter takes the place of (the first-note journal's
     // period, which its date filter replaces): added after `where` unless the filter of column
     // `replacedBy` is active and gives a condition, and left out of a search in that column.
     std::string replaceable{};           // " AND (PrimaNota.Data BETWEEN ? AND ?)"
-    std::vector<Param> replaceableParams{};
+    std::vector<SqlParam> replaceableParams{};
     int replacedBy = -1;
     // The ORDER BY key of a layout index sorted up (true) or down, where the list orders by
     // something other than `name` (a key its engine compares more cheaply, in the same order);

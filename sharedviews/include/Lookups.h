@@ -11,6 +11,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,8 +41,10 @@ wxString ChangedMeanwhileKeptMessage();
 wxString ChangedMeanwhileLostMessage();
 } // namespace shvw
 
-// A value for a '?' marker: an integer, a real, a text or a date.
-using SqlParam = std::variant<LONG, double, std::wstring, COleDateTime>;
+// A value for a '?' marker: an integer (64-bit where a key or a number needs it), a real, a
+// text (bound as UTF-8), a date (a moment, or a timestamp bound field by field as it is), an
+// amount (bound exactly, in ten-thousandths).
+using SqlParam = std::variant<LONG, double, std::wstring, COleDateTime, std::int64_t, COleCurrency, DBTIMESTAMP>;
 
 // 0 when the query yields a row, 1 when it yields none. A query that cannot be run gives 1
 // too, as callers expect, but its error is shown first (GetOleError): a failed check must not

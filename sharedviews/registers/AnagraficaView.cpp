@@ -31,7 +31,6 @@
 
 namespace {
 
-using listquery::Param;
 using registers::IntParam;
 
 // A causal without the kind of a side.
@@ -54,8 +53,8 @@ void NullColumns(Set& set)
 }
 
 // The first column of the first row as an integer; false without a row or on failure.
-bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<Param>& params, std::int64_t& value,
-              bool* failed = nullptr)
+bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<SqlParam>& params,
+              std::int64_t& value, bool* failed = nullptr)
 {
     std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, params);
     if (failed)

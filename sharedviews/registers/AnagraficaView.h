@@ -67,7 +67,7 @@ protected:
     // One in-use check of a delete: a row of its statement refuses with its message.
     struct Check {
         const char* sql;
-        std::vector<listquery::Param> params;
+        std::vector<SqlParam> params;
         const wchar_t* message; // "%s" the party's name
         const char* table = nullptr; // run only where the database has it
     };

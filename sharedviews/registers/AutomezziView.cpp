@@ -49,7 +49,6 @@ const wchar_t* const CAutomezziView::kTipi[10] = {
 
 namespace {
 
-using listquery::Param;
 
 // The date columns with their two parameters each, in the order of the list's condition.
 constexpr int kDateColumns[] = {CAutomezziView::COL_DATAACQ, CAutomezziView::COL_DATAIMM, CAutomezziView::COL_DATABOLLO,

@@ -23,34 +23,31 @@ wxIMPLEMENT_DYNAMIC_CLASS(CCespitiView, CRegisterListView);
 
 namespace {
 
-using listquery::Param;
 
-Param DateParam(const SYSTEMTIME& t)
+SqlParam DateParam(const SYSTEMTIME& t)
 {
-    Param p;
-    p.kind = Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(t.wYear);
-    p.date.month = t.wMonth;
-    p.date.day = t.wDay;
-    p.date.hour = t.wHour;
-    p.date.minute = t.wMinute;
-    p.date.second = t.wSecond;
-    return p;
+    DBTIMESTAMP stamp{};
+    stamp.year = static_cast<std::int16_t>(t.wYear);
+    stamp.month = t.wMonth;
+    stamp.day = t.wDay;
+    stamp.hour = t.wHour;
+    stamp.minute = t.wMinute;
+    stamp.second = t.wSecond;
+    return stamp;
 }
 
 // A filter's date (a calendar day) at the time of day given.
-Param DayParam(DATE day, int hour, int minute, int second)
+SqlParam DayParam(DATE day, int hour, int minute, int second)
 {
     const COleDateTime d(day);
-    Param p;
-    p.kind = Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(d.GetYear());
-    p.date.month = static_cast<std::uint16_t>(d.GetMonth());
-    p.date.day = static_cast<std::uint16_t>(d.GetDay());
-    p.date.hour = static_cast<std::uint16_t>(hour);
-    p.date.minute = static_cast<std::uint16_t>(minute);
-    p.date.second = static_cast<std::uint16_t>(second);
-    return p;
+    DBTIMESTAMP stamp{};
+    stamp.year = static_cast<std::int16_t>(d.GetYear());
+    stamp.month = static_cast<std::uint16_t>(d.GetMonth());
+    stamp.day = static_cast<std::uint16_t>(d.GetDay());
+    stamp.hour = static_cast<std::uint16_t>(hour);
+    stamp.minute = static_cast<std::uint16_t>(minute);
+    stamp.second = static_cast<std::uint16_t>(second);
+    return stamp;
 }
 
 // The columns a new asset takes from the accounts the fewest of the company's assets use.
@@ -140,7 +137,7 @@ listquery::Filter CCespitiView::DateCondition(const wxString& filterText)
     } else {
         const bool endOfDay = op == FILTER_LESS_EQUAL || op == FILTER_GREATER;
         f.sql = std::string("Cespiti.DataUtil ") + kOps[op] + " ? AND Cespiti.DataUtil " + kOps[op] + " ?";
-        const Param day = endOfDay ? DayParam(first.date, 23, 59, 59) : DayParam(first.date, 0, 0, 0);
+        const SqlParam day = endOfDay ? DayParam(first.date, 23, 59, 59) : DayParam(first.date, 0, 0, 0);
         f.params = {day, day};
     }
     f.fileCondition = filterText;

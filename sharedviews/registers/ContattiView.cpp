@@ -41,19 +41,15 @@ wxIMPLEMENT_DYNAMIC_CLASS(CContattiView, CRegisterListView);
 
 namespace {
 
-using listquery::Param;
 
 constexpr const char* kLastContactColumn = "Contatti.DataLastCont";
 // The customer's telephone and fax columns are this long; a contact's may be longer.
 constexpr size_t kCustomerPhoneLength = 15;
 
-Param DateParam(DBTIMESTAMP stamp)
+SqlParam DateParam(DBTIMESTAMP stamp)
 {
     stamp.fraction = 0;
-    Param p;
-    p.kind = Param::Kind::Date;
-    p.date = stamp;
-    return p;
+    return stamp;
 }
 
 // A calendar day (a filter's value) at a time of day.

@@ -34,7 +34,6 @@ const wchar_t* const CDipendentiView::kTipi[3] = {L"Impiegato", L"Operaio", L"Ag
 
 namespace {
 
-using listquery::Param;
 using registers::IntParam;
 
 // The association of the employees' accounts in the chart of accounts.
@@ -587,8 +586,8 @@ void CDipendentiView::FillAltro()
     const long id = StartSideList(m_pListAltro);
     if (id <= 0)
         return;
-    const std::vector<Param> params = {IntParam(id), registers::DayParam(m_stFrom, false),
-                                       registers::DayParam(m_stTo, true)};
+    const std::vector<SqlParam> params = {IntParam(id), registers::DayParam(m_stFrom, false),
+                                          registers::DayParam(m_stTo, true)};
     const std::string from = " FROM Pianificazioni LEFT JOIN SottoPiani ON Pianificazioni.IDPianificazione = "
                              "SottoPiani.IDPianificazione WHERE ";
     const std::string rest = " AND SottoPiani.IDDipendente = ? AND (Pianificazioni.Data BETWEEN ? AND ?) AND "

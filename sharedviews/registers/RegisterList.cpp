@@ -1,5 +1,7 @@
 #include "registers/RegisterList.h"
 
+#include "framework/BoundQuery.h"
+
 #include "db/DateText.h"
 #include "db/ExpressionSql.h"
 #include "db/SchemaDef.h"
@@ -17,29 +19,26 @@
 
 namespace registers {
 
-listquery::Param IntParam(long value)
+SqlParam IntParam(long value)
 {
-    listquery::Param p;
-    p.number = value;
-    return p;
+    return std::int64_t{value};
 }
 
-listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay)
+SqlParam DayParam(const SYSTEMTIME& day, bool endOfDay)
 {
-    listquery::Param p;
-    p.kind = listquery::Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(day.wYear);
-    p.date.month = day.wMonth;
-    p.date.day = day.wDay;
+    DBTIMESTAMP stamp{};
+    stamp.year = static_cast<std::int16_t>(day.wYear);
+    stamp.month = day.wMonth;
+    stamp.day = day.wDay;
     if (endOfDay) {
-        p.date.hour = 23;
-        p.date.minute = 59;
-        p.date.second = 59;
+        stamp.hour = 23;
+        stamp.minute = 59;
+        stamp.second = 59;
     }
-    return p;
+    return stamp;
 }
 
-listquery::Param DayParam(DATE date, bool endOfDay)
+SqlParam DayParam(DATE date, bool endOfDay)
 {
     const COleDateTime d(date);
     SYSTEMTIME day{};
@@ -49,7 +48,7 @@ listquery::Param DayParam(DATE date, bool endOfDay)
     return DayParam(day, endOfDay);
 }
 
-listquery::Param OpenDay()
+SqlParam OpenDay()
 {
     SYSTEMTIME day{};
     day.wYear = 1800;
@@ -70,7 +69,7 @@ const char* const kDateOps[] = {" < ", " <= ", " = ", " > ", " >= "};
 
 } // namespace
 
-std::string DatePair(const char* column, const wxString& text, bool active, std::vector<listquery::Param>& params,
+std::string DatePair(const char* column, const wxString& text, bool active, std::vector<SqlParam>& params,
                      bool greaterFromDayStart)
 {
     const std::string c = column;
@@ -135,10 +134,9 @@ void SetReplaceablePeriod(listquery::Columns& columns, const char* column, int d
                           const SYSTEMTIME& to)
 {
     const auto bound = [](const SYSTEMTIME& t) {
-        listquery::Param p;
-        p.kind = listquery::Param::Kind::Date;
-        COleDateTime(t).GetAsDBTIMESTAMP(p.date);
-        return p;
+        DBTIMESTAMP stamp{};
+        COleDateTime(t).GetAsDBTIMESTAMP(stamp);
+        return SqlParam(stamp);
     };
     columns.replaceable = std::string(" AND (") + column + " BETWEEN ? AND ?)";
     columns.replaceableParams = {bound(from), bound(to)};
@@ -174,11 +172,10 @@ listquery::Filter KindFilter(const char* column, const wchar_t* const* names, in
 }
 
 std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
-                                        const std::vector<listquery::Param>& params)
+                                        const std::vector<SqlParam>& params)
 {
     std::unique_ptr<db::Statement> st;
-    if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) ||
-        FAILED(listquery::Bind(*st, params)) || FAILED(st->Execute()))
+    if (!session.IsOpen() || FAILED(shvw::RunBound(session, sql, params, st)))
         return nullptr;
     return st;
 }
@@ -327,9 +324,7 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
     columns.count = ColumnCount();
     columns.key = m_def.key;
     columns.where = std::string(" WHERE ") + m_def.company + " = ?";
-    listquery::Param company;
-    company.number = idDitta;
-    columns.whereParams = {company};
+    columns.whereParams = {IntParam(idDitta)};
     columns.name = [this](int index) { return m_def.columns[static_cast<size_t>(index)].name; };
     columns.makeFilter = [this](int index, const wxString& text) { return MakeFilter(index, text); };
     columns.sortStates = listquery::SortStates::Library;
@@ -439,7 +434,7 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
     std::unique_ptr<db::Statement> st;
     // Only the first row in list order is wanted: the engine need not read the others.
     const std::string sql = std::string("SELECT TOP 1 ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
-    if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(listquery::Bind(*st, search.params)) ||
+    if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(shvw::BindParams(*st, search.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK)
         return -1;
     const long id = static_cast<long>(st->GetInt(0));

@@ -102,20 +102,20 @@ struct Row {
 };
 
 // Statements of the register views, every value bound.
-listquery::Param IntParam(long value);
+SqlParam IntParam(long value);
 // A day of the period at its start or (endOfDay) at 23:59:59.
-listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay);
+SqlParam DayParam(const SYSTEMTIME& day, bool endOfDay);
 // A day of a date filter bound as a timestamp, so that both engines compare dates: at its
 // start or (endOfDay) at 23:59:59.
-listquery::Param DayParam(DATE date, bool endOfDay);
+SqlParam DayParam(DATE date, bool endOfDay);
 // 1 January 1800 at its start: earlier than any date a register holds.
-listquery::Param OpenDay();
+SqlParam OpenDay();
 // A date column of a list whose condition always carries two parameters for it: with an active
 // filter the operator's comparison and its two days (≤ takes the whole day, > starts after the
 // day unless greaterFromDayStart, between takes both whole days), else, and for a text that is
 // not a date filter, "(c > ? OR c IS NULL)" twice with 1 January 1800. The fragment starts with
 // " AND "; its parameters are appended to params.
-std::string DatePair(const char* column, const wxString& text, bool active, std::vector<listquery::Param>& params,
+std::string DatePair(const char* column, const wxString& text, bool active, std::vector<SqlParam>& params,
                      bool greaterFromDayStart = false);
 // The type-ahead search in such a date column: the operator's comparison written twice (or the
 // between) with every day from its start; an empty filter for a text that is not a date filter.
@@ -136,7 +136,7 @@ void SetReplaceablePeriod(listquery::Columns& columns, const char* column, int d
 listquery::Filter KindFilter(const char* column, const wchar_t* const* names, int count, const wxString& text);
 // Prepared, bound and executed on the session; null on any failure.
 std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
-                                        const std::vector<listquery::Param>& params);
+                                        const std::vector<SqlParam>& params);
 // A text column, empty when null; a date column by FormatDate, empty when null.
 wxString ColumnText(db::Statement& st, int col);
 wxString ColumnDate(db::Statement& st, int col);

@@ -49,9 +49,9 @@ TEST_P(AutomezziTest, ListsTheCompanysVehiclesWithTheirSummaryRow)
     // The statement's fixed parameters: the company and ten times 1 January 1800.
     const listquery::Columns columns = view->QueryColumns(-1);
     ASSERT_EQ(columns.whereParams.size(), 11u);
-    EXPECT_EQ(columns.whereParams[0].number, 1);
+    EXPECT_EQ(std::get<std::int64_t>(columns.whereParams[0]), 1);
     for (size_t i = 1; i < 11; ++i)
-        EXPECT_EQ(columns.whereParams[i].date.year, 1800);
+        EXPECT_EQ(std::get<DBTIMESTAMP>(columns.whereParams[i]).year, 1800);
     SendMessage(&List(), WM_UPDATEALLDATA, 0, 0);
     EXPECT_EQ(Count(WM_UPDATENUMBER, VIEW_KIND_AUTOMEZZI, 0), 2);
     SendMessage(&List(), WM_UPDATETITLE, 0, 0);

@@ -1,6 +1,7 @@
 // Statements run with their values bound, on the three engines: every kind of value reaches the
-// row as given, the rows a statement changed are counted, and a statement that cannot run gives
-// no row and a failure.
+// row as given (numbers past 32 bits, amounts to the ten-thousandth and timestamps whole, through
+// a statement and through a record's markers alike), the rows a statement changed are counted, and
+// a statement that cannot run gives no row and a failure.
 #include "SharedSchema.h"
 
 #include "framework/BoundQuery.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,51 @@ TEST_P(BoundStatements, EveryKindOfValueIsWrittenAndFoundAsGiven)
                                        {LONG(1), std::wstring(L"l'")});
     ASSERT_TRUE(unit);
     EXPECT_EQ(db::FromUtf8(std::string(unit->GetText(0))), L"Litri d'acqua àè");
+}
+
+TEST_P(BoundStatements, WideNumbersAmountsAndTimestampsAreBoundWhole)
+{
+    // 98.765.432.109,8765: the fifteen digits an amount column holds, its ten-thousandths past
+    // 32 bits.
+    const COleCurrency amount = COleCurrency::FromScaled(987654321098765);
+    DBTIMESTAMP lastSecond{};
+    lastSecond.year = 2026;
+    lastSecond.month = 3;
+    lastSecond.day = 14;
+    lastSecond.hour = 23;
+    lastSecond.minute = 59;
+    lastSecond.second = 59;
+    ASSERT_EQ(shvw::ExecuteBound(m_session, "INSERT INTO Giacenze (IDArticolo, IDDitta, ValCarico) VALUES (?, ?, ?)",
+                                 {std::int64_t{5}, LONG(1), amount}),
+              S_OK);
+    ASSERT_EQ(
+        shvw::ExecuteBound(m_session, "INSERT INTO ReordMag (IDArticolo, Data) VALUES (?, ?)", {LONG(7), lastSecond}),
+        S_OK);
+    const auto stored = shvw::QueryBound(m_session, "SELECT ValCarico FROM Giacenze WHERE IDArticolo = ?", {LONG(5)});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetCurrency(0), 987654321098765);
+
+    const struct {
+        const char* what;
+        const wchar_t* sql;
+        std::vector<SqlParam> values;
+        LONG found;
+    } cases[] = {
+        {"an amount", L"SELECT IDArticolo FROM Giacenze WHERE ValCarico = ?", {amount}, 5},
+        {"a number past 32 bits", L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? - 5000000000",
+         {std::int64_t{5000000005}}, 5},
+        {"a timestamp", L"SELECT IDArticolo FROM ReordMag WHERE Data = ?", {lastSecond}, 7},
+        {"the same moment", L"SELECT IDArticolo FROM ReordMag WHERE Data = ?",
+         {COleDateTime(2026, 3, 14, 23, 59, 59)}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto row = shvw::QueryBound(m_session, db::ToUtf8(c.sql), c.values);
+        EXPECT_EQ(row ? row->GetInt(0) : -1, c.found);
+        std::vector<LONG> ids;
+        EXPECT_TRUE(shvw::ReadIds(m_session, c.sql, c.values, ids));
+        EXPECT_EQ(ids, std::vector<LONG>{c.found});
+    }
 }
 
 TEST_P(BoundStatements, TheRowsAStatementChangedAreCounted)

@@ -516,7 +516,7 @@ TEST_P(TextOrder, RegisterListsSortedByAJoinedTextKeepTheirOrder)
                                                                          list.def().from + query.where + query.orderBy,
                                                                      st),
                                   S_OK);
-                        ASSERT_EQ(listquery::Bind(*st, query.params), S_OK);
+                        ASSERT_EQ(shvw::BindParams(*st, query.params), S_OK);
                         ASSERT_EQ(st->Execute(), S_OK);
                         while (st->MoveNext() == S_OK)
                             plain.push_back(static_cast<long>(st->GetInt(0)));

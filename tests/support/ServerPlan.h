@@ -2,7 +2,8 @@
 // step; empty when it cannot be read.
 #pragma once
 
-#include "ListQuery.h"
+#include "Lookups.h"
+#include "framework/BoundQuery.h"
 #include "db/Session.h"
 
 #include <memory>
@@ -11,11 +12,11 @@
 
 namespace testenv {
 
-inline std::string ServerPlan(db::CSession& session, const std::string& sql, const std::vector<listquery::Param>& params)
+inline std::string ServerPlan(db::CSession& session, const std::string& sql, const std::vector<SqlParam>& params)
 {
     std::unique_ptr<db::Statement> st;
     std::string plan;
-    if (FAILED(session.GetConnection()->Prepare("EXPLAIN " + sql, st)) || FAILED(listquery::Bind(*st, params)) ||
+    if (FAILED(session.GetConnection()->Prepare("EXPLAIN " + sql, st)) || FAILED(shvw::BindParams(*st, params)) ||
         FAILED(st->Execute()))
         return plan;
     while (st->MoveNext() == S_OK)

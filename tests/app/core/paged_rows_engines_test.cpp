@@ -92,14 +92,10 @@ protected:
     {
         listquery::Query q;
         q.where = filtered ? " WHERE IDVoce > ? AND (Gruppo = ? OR Numero > ?)" : " WHERE IDVoce > ?";
-        q.params = {listquery::Param{}};
+        q.params = {LONG(0)};
         if (filtered) {
-            listquery::Param group, number;
-            group.number = 2;
-            number.kind = listquery::Param::Kind::Real;
-            number.real = 1;
-            q.params.push_back(group);
-            q.params.push_back(number);
+            q.params.push_back(std::int64_t{2});
+            q.params.push_back(1.0);
         }
         q.order = order;
         q.order.push_back({key, true});
@@ -211,20 +207,15 @@ TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
             listquery::Query q = MakeQuery(byTotal ? std::vector<listquery::SortTerm>{{"Riepiloghi.Totale", false}}
                                                    : std::vector<listquery::SortTerm>{},
                                            false, "Voci.IDVoce");
-            const auto filter = [&](const char* sql, listquery::Param value) {
+            const auto filter = [&](const char* sql, SqlParam value) {
                 if (filtered)
                     q.filterStarts.push_back(q.where.size());
                 q.where += sql;
                 q.params.push_back(value);
             };
-            listquery::Param number, total, key;
-            number.kind = listquery::Param::Kind::Real;
-            number.real = -5;
-            total.number = 2;
-            key.number = 3;
-            filter(" AND Voci.Numero > ?", number);
-            filter(" AND Riepiloghi.Totale > ?", total);
-            filter(" AND Voci.IDVoce > ?", key);
+            filter(" AND Voci.Numero > ?", -5.0);
+            filter(" AND Riepiloghi.Totale > ?", std::int64_t{2});
+            filter(" AND Voci.IDVoce > ?", std::int64_t{3});
             ASSERT_EQ(summed.Open(q), S_OK);
             const int count = summed.GetRowCount();
             ASSERT_GT(count, 180);
@@ -299,20 +290,15 @@ TEST_P(CountedRows, AListOfACompanysPeriodGivesTheRowsOfItsOrderedKeys)
     const auto makeQuery = [](const std::vector<listquery::SortTerm>& order, const char* filter) {
         listquery::Query q;
         q.where = " WHERE Documenti.Ditta = ?";
-        listquery::Param company, from, to, value;
-        company.number = 1;
-        from.number = 2022;
-        to.number = 2022;
-        value.number = 20;
-        q.params = {company};
+        q.params = {std::int64_t{1}};
         q.filterStarts.push_back(q.where.size());
         q.where += " AND (Documenti.Anno BETWEEN ? AND ?)";
-        q.params.push_back(from);
-        q.params.push_back(to);
+        q.params.push_back(std::int64_t{2022});
+        q.params.push_back(std::int64_t{2022});
         if (*filter) {
             q.filterStarts.push_back(q.where.size());
             q.where += filter;
-            q.params.push_back(value);
+            q.params.push_back(std::int64_t{20});
         }
         q.order = order;
         if (order.empty() || order.back().expression != "Documenti.IDDoc")

@@ -82,7 +82,7 @@ protected:
         listquery::Query query;
         query.where = " WHERE IDRiga > ?";
         query.orderBy = orderBy;
-        query.params = {listquery::Param{}};
+        query.params = {LONG(0)};
         ASSERT_EQ(rows.Open(query), S_OK);
     }
 
@@ -277,7 +277,7 @@ TEST_F(PagedRows, CountedRowsReadByPlaceThenByKey)
     listquery::Query query;
     query.where = " WHERE IDRiga > ?";
     query.orderBy = " ORDER BY Testo DESC, IDRiga ASC";
-    query.params = {listquery::Param{}};
+    query.params = {LONG(0)};
     // A count that failed opens nothing.
     EXPECT_EQ(rows.OpenCounted(query, -1), E_FAIL);
     EXPECT_EQ(rows.GetRowCount(), 0);

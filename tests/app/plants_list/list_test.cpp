@@ -61,16 +61,16 @@ TEST(PlantsQuery, FilterConditionsAsTheFileKeepsThem)
         const plants::Filter f = plants::MakeFilter(c.index, wxString::FromUTF8(c.text));
         EXPECT_EQ(f.fileCondition, wxString::FromUTF8(c.condition)) << c.text;
         if (*c.bound) {
-            EXPECT_EQ(f.params.at(0).text, c.bound) << c.text;
+            EXPECT_EQ(wxString(std::get<std::wstring>(f.params.at(0))), wxString::FromUTF8(c.bound)) << c.text;
         }
         // Whatever the text, it reaches SQL only as bound values.
         EXPECT_EQ(f.sql.find(c.text), std::string::npos);
     }
     const plants::Filter between = plants::MakeFilter(36, "COMPRESO tra #01/02/2010# e #31/12/2010#");
     ASSERT_EQ(between.params.size(), 2u);
-    EXPECT_EQ(between.params[0].date.day, 1);
-    EXPECT_EQ(between.params[0].date.month, 2);
-    EXPECT_EQ(between.params[1].date.month, 12);
+    EXPECT_EQ(std::get<DBTIMESTAMP>(between.params[0]).day, 1);
+    EXPECT_EQ(std::get<DBTIMESTAMP>(between.params[0]).month, 2);
+    EXPECT_EQ(std::get<DBTIMESTAMP>(between.params[1]).month, 12);
 }
 
 TEST(PlantsQuery, SortKeys)
@@ -354,7 +354,7 @@ TEST(PlantsList, TheOwnersNameOrdersAlikeThroughItsIndexOrNotOnSqlite)
             order.erase(plus, 1);
         std::unique_ptr<db::Statement> st;
         ASSERT_EQ(db->session.GetConnection()->Prepare("SELECT IDImpianto FROM Impianti" + q.where + order, st), S_OK);
-        ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
+        ASSERT_EQ(shvw::BindParams(*st, q.params), S_OK);
         ASSERT_EQ(st->Execute(), S_OK);
         std::vector<long> expected;
         while (st->MoveNext() == S_OK)

@@ -65,15 +65,15 @@ TEST(WarehouseQuery, FilterConditionsAsTheFileKeepsThem)
     const wh::Filter text = wh::MakeFilter(wh::Descrizione, "ab*c");
     EXPECT_EQ(text.sql, "Descrizione LIKE ?");
     ASSERT_EQ(text.params.size(), 1u);
-    EXPECT_EQ(text.params[0].text, "ab%c%");
+    EXPECT_EQ(std::get<std::wstring>(text.params[0]), L"ab%c%");
     const wh::Filter between = wh::MakeFilter(wh::Prezzo, "COMPRESO tra #1,50# e #3,00#");
     EXPECT_EQ(between.sql, "(Prezzo BETWEEN ? AND ?)");
     ASSERT_EQ(between.params.size(), 2u);
-    EXPECT_EQ(between.params[0].number, 15000);
-    EXPECT_EQ(between.params[1].number, 30000);
+    EXPECT_EQ(CURRENCY(std::get<COleCurrency>(between.params[0])).int64, 15000);
+    EXPECT_EQ(CURRENCY(std::get<COleCurrency>(between.params[1])).int64, 30000);
     const wh::Filter real = wh::MakeFilter(wh::Giacenza, "MAGGIORE o UGUALE a #2#");
     EXPECT_EQ(real.sql, "Giacenza >= ?");
-    EXPECT_DOUBLE_EQ(real.params.at(0).real, 2.0);
+    EXPECT_DOUBLE_EQ(std::get<double>(real.params.at(0)), 2.0);
 }
 
 TEST(WarehouseQuery, SortKeysFromTheLayoutAndTheRing)
