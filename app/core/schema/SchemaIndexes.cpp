@@ -239,6 +239,52 @@ void PutBack(const wxString& folder, const std::string& previous, bool existed)
         SyncFolderOf(path);
 }
 
+// On PostgreSQL, whether the table is held only by the server's own upkeep: every other
+// session that holds or waits for a lock on it holds SHARE UPDATE EXCLUSIVE there, which a
+// vacuum or an analyze takes for as long as it works (its autovacuum comes on its own after
+// rows were removed), beside the whole table while it cuts the file's empty end, and which
+// no workstation reading or writing rows takes.
+bool OnlyUpkeepHolds(db::CSession& session, const char* table)
+{
+    const std::shared_ptr<db::Connection>& connection = session.GetConnection();
+    std::unique_ptr<db::Statement> st;
+    return connection &&
+           SUCCEEDED(connection->Prepare(
+               "WITH held AS (SELECT pid, mode, granted FROM pg_catalog.pg_locks WHERE locktype = 'relation' "
+               "AND database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+               "pg_catalog.current_database()) AND relation = pg_catalog.to_regclass(?) "
+               "AND pid IS DISTINCT FROM pg_catalog.pg_backend_pid()) "
+               "SELECT COUNT(*), COUNT(*) FILTER (WHERE NOT EXISTS (SELECT 1 FROM held upkeep WHERE upkeep.pid = "
+               "held.pid AND upkeep.mode = 'ShareUpdateExclusiveLock' AND upkeep.granted)) FROM held",
+               st)) &&
+           SUCCEEDED(st->BindText(1, table)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK &&
+           st->GetInt(0) > 0 && st->GetInt(1) == 0;
+}
+
+// The table taken from the server's upkeep: the server stops an autovacuum for a session that
+// has waited deadlock_timeout for what it holds. The wait is bounded a little beyond that, for
+// a vacuum the server does not stop (one run by hand, or against wraparound), and for a
+// workstation that came in since OnlyUpkeepHolds looked.
+bool TakeFromUpkeep(db::CSession& session, const char* table)
+{
+    const std::shared_ptr<db::Connection>& connection = session.GetConnection();
+    std::unique_ptr<db::Statement> st;
+    if (!connection ||
+        FAILED(connection->Prepare(
+            "SELECT CAST(setting AS INTEGER) FROM pg_catalog.pg_settings WHERE name = 'deadlock_timeout'", st)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return false;
+    const long long bound = st->GetInt(0) + 2000;
+    st.reset();
+    if (FAILED(session.StartTransaction()))
+        return false;
+    if (SUCCEEDED(connection->Execute("SET LOCAL lock_timeout = " + std::to_string(bound))) &&
+        SUCCEEDED(connection->Execute(std::string("LOCK TABLE ") + table + " IN ACCESS EXCLUSIVE MODE")))
+        return true;
+    session.Abort();
+    return false;
+}
+
 // The write lock taken, or given up at once when another workstation holds it: the start
 // does not wait for work that may take minutes, and the next one tries again.
 bool StartWithoutWaiting(db::CSession& session, const char* table)
@@ -253,11 +299,11 @@ bool StartWithoutWaiting(db::CSession& session, const char* table)
         return false;
     // A server takes the table whole or not at all: an index is dropped and made under this
     // lock, which no one else's open sheet may hold a part of.
-    if (FAILED(db::LockTableNoWait(session, table))) {
-        session.Abort();
-        return false;
-    }
-    return true;
+    if (SUCCEEDED(db::LockTableNoWait(session, table)))
+        return true;
+    session.Abort();
+    return session.GetEngine() == db::Engine::PostgreSQL && OnlyUpkeepHolds(session, table) &&
+           TakeFromUpkeep(session, table);
 }
 
 bool MakeUnique(db::CSession& session, const UniqueLater& u, RemovedRepeats& removed)

@@ -46,8 +46,9 @@ bool CreateExpressionIndexes(db::CSession& session, const std::vector<TableDef>&
 // share its value are cut to the one the program reads and edits (the lowest key). Every row
 // removed is written, with all its values and the visit it belonged to, to the file of
 // `removed` before the transaction commits. A database another workstation is writing is left
-// as it is at once, without waiting: the next opening tries again. False when one could not be
-// made (that table is left as it was).
+// as it is at once, without waiting: the next opening tries again. The server's own upkeep of
+// the table (PostgreSQL's autovacuum) is no such workstation: the opening waits for the server
+// to stop it. False when one could not be made (that table is left as it was).
 bool MakeIndexesUnique(db::CSession& session, RemovedRepeats& removed);
 // The index is one of those: the layouts of the schema's versions have it plain.
 bool UniqueOnOpening(std::string_view index);

@@ -12,6 +12,8 @@
 
 #include "DbFixture.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
+#include "PgLocks.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 
@@ -181,6 +183,81 @@ TEST(SchemaIndexes, ServerDatabasesGetTheListsTextOrderIndexes)
     EXPECT_TRUE(schema::CreateExpressionIndexes(session, schema::MainSchema()));
     EXPECT_EQ(TextOrderIndexes(session), both);
     EXPECT_EQ(other.Commit(), S_OK);
+}
+
+// The server's own upkeep (its autovacuum, which comes on its own after rows were removed) holds
+// the documentation table as the database opens: it is no workstation writing, and the server
+// stops it for whoever waits for the table, so the opening makes the index unique all the same.
+// Slowed down here so that it holds the table for longer than the test.
+TEST(SchemaIndexes, TheServersUpkeepOfTheTableDoesNotKeepTheOpeningFromMakingTheIndexUnique)
+{
+    REQUIRE_PG();
+    testenv::OwnServer server(db::Engine::PostgreSQL);
+    ASSERT_TRUE(server.IsRunning());
+    const std::wstring connection = server.CreateDatabase("upkeep");
+    ASSERT_FALSE(connection.empty());
+    db::CDataSource source;
+    db::CSession session;
+    ASSERT_EQ(source.OpenFromInitializationString(connection.c_str()), S_OK);
+    ASSERT_EQ(session.Open(source), S_OK);
+    ASSERT_EQ(db::InstallPgHelpers(*session.GetConnection()), S_OK);
+    auto exec = [&](const std::wstring& sql) {
+        ASSERT_EQ(session.Execute(sql.c_str()), S_OK)
+            << db::ToUtf8(sql) << ": "
+            << (session.GetErrorRecords().empty() ? "" : session.GetErrorRecords()[0].message);
+    };
+    for (const std::string& sql :
+         schema::CreateSchemaSql(db::Engine::PostgreSQL, schema::SchemaAt(schema::kCurrentVersion),
+                                 schema::kCurrentVersion))
+        exec(db::FromUtf8(sql));
+    exec(L"ALTER TABLE InterventiF SET (autovacuum_vacuum_threshold = 0, autovacuum_vacuum_scale_factor = 0, "
+         L"autovacuum_vacuum_cost_delay = 100, autovacuum_vacuum_cost_limit = 1)");
+    exec(L"INSERT INTO Impianti (RagSocTit) VALUES ('Condominio Aurora')");
+    exec(L"INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) VALUES (1, '7', '2024-03-01 "
+         L"00:00:00')");
+    exec(L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) VALUES (1, 'prima'), (1, 'seconda')");
+    exec(L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT n, 'altra visita' FROM "
+         L"generate_series(2, 40001) AS n");
+    exec(L"DELETE FROM InterventiF WHERE IDIntervento > 1 AND IDIntervento % 2 = 0");
+    testenv::TempDir folder("utente");
+    schema::RemovedRepeats removed{folder.path().string(), "upkeep", {}, {}};
+
+    // An analyze run by hand, in a transaction still open: the server does not stop it, and the
+    // opening, past its bound, leaves the table as it was for the next one.
+    {
+        db::CDataSource otherSource;
+        db::CSession other;
+        ASSERT_EQ(otherSource.OpenFromInitializationString(connection.c_str()), S_OK);
+        ASSERT_EQ(other.Open(otherSource), S_OK);
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        ASSERT_EQ(other.Execute(L"ANALYZE InterventiF"), S_OK);
+        EXPECT_FALSE(schema::CreateMissingIndexes(session, removed));
+        EXPECT_FALSE(session.IsTransactionActive());
+        EXPECT_EQ(testenv::ServerScalar(session, "SELECT COUNT(*) FROM InterventiF"), 20002);
+        EXPECT_TRUE(removed.visits.empty());
+        EXPECT_FALSE(fs::exists(folder / "Documentazione tecnica tolta.txt"));
+        EXPECT_EQ(other.Commit(), S_OK);
+    }
+
+    exec(L"ALTER SYSTEM SET autovacuum_naptime = 1");
+    ASSERT_EQ(testenv::ServerScalar(session, "SELECT CAST(pg_reload_conf() AS INTEGER)"), 1);
+    const std::string upkeepHolds =
+        "SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.relation = "
+        "'interventif'::regclass AND l.granted AND a.backend_type = 'autovacuum worker'";
+    for (int tries = 0; tries < 1200 && testenv::ServerScalar(session, upkeepHolds) < 1; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(testenv::ServerScalar(session, upkeepHolds), 1);
+
+    EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
+    EXPECT_FALSE(session.IsTransactionActive());
+    EXPECT_EQ(testenv::ServerScalar(session, "SELECT CAST(indisunique AS INTEGER) FROM pg_index WHERE indexrelid = "
+                                             "'interventif_idintervento'::regclass"),
+              1);
+    EXPECT_EQ(testenv::ServerScalar(session, "SELECT COUNT(*) FROM InterventiF WHERE IDIntervento = 1"), 1);
+    EXPECT_EQ(testenv::ServerScalar(session, "SELECT COUNT(*) FROM InterventiF"), 20001);
+    EXPECT_EQ(removed.visits.size(), 1u);
+    EXPECT_NE(testenv::ReadFile(folder / "Documentazione tecnica tolta.txt").find("[NoteLibCentrale]: seconda\n"),
+              std::string::npos);
 }
 
 namespace {
