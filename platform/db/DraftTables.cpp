@@ -1898,6 +1898,19 @@ int WidenHeldColumns(sqlite3* db, const std::vector<Shape>& found, const std::ve
     return SQLITE_OK;
 }
 
+// Of a level discarded: a table whose stand-in it widened (WidenHeldColumns) reads as the draft held
+// it before the level, its stand-in made again over the columns held then (`before`), so that the
+// level's columns read as stored now again, not as the draft found them when it took the row over.
+int NarrowHeldColumns(sqlite3* db, const Shape& shape, const std::vector<DraftColumns>& before,
+                      const std::vector<DraftColumns>& widened)
+{
+    const std::vector<std::string> columns = WrittenColumns(before, shape.name);
+    if (columns == WrittenColumns(widened, shape.name))
+        return SQLITE_OK;
+    const int rc = Run(db, "DROP TABLE temp." + Quote(shape.name));
+    return rc == SQLITE_OK ? CreateStandIn(db, shape, columns) : rc;
+}
+
 // The level opened as `level` entered in what the process keeps of the connection's draft: the
 // draft as the level found it (`start`), then the level's own tables, references, watches and
 // columns.
@@ -2080,6 +2093,9 @@ HRESULT CDraftTables::DiscardLevel()
                                               static_cast<std::ptrdiff_t>(std::min(start.tables, draft.setup.tables.size())));
     const std::vector<std::string> added(draft.setup.tables.begin() + static_cast<std::ptrdiff_t>(before.size()),
                                          draft.setup.tables.end());
+    const std::vector<DraftColumns> heldBefore(
+        draft.setup.written.begin(),
+        draft.setup.written.begin() + static_cast<std::ptrdiff_t>(std::min(start.written, draft.setup.written.size())));
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
     Step step(db);
@@ -2102,6 +2118,8 @@ HRESULT CDraftTables::DiscardLevel()
                 rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " SELECT * FROM temp." +
                                  Quote(LevelCopy(s.name + suffix, m_level)));
         }
+        if (rc == SQLITE_OK)
+            rc = NarrowHeldColumns(db, s, heldBefore, draft.setup.written);
     }
     if (rc == SQLITE_OK)
         rc = DropAll(db, added, true);

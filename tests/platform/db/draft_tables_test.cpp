@@ -1135,6 +1135,91 @@ TEST_F(DraftLevelsTest, ADiscardedLevelBringsTheCardsDraftBack)
     EXPECT_EQ(TempTables(), 0);
 }
 
+// A card writing only the document's number, and a dialog from it naming the total too (the card's
+// draft reads the total as the dialog types it while the dialog is open), cancelled: the card reads
+// the total as stored again, whenever another workstation stored it, and its landing stores the
+// number alone. A dialog inside the dialog naming the date, cancelled, leaves the first dialog
+// reading its own total and the date as stored.
+TEST_F(DraftLevelsTest, ACancelledDialogLeavesTheColumnsItAddedAsStored)
+{
+    enum When { BeforeTheDialog, WhileItIsOpen, AfterItIsCancelled };
+    const struct {
+        const char* what;
+        When when;
+        const wchar_t* typed; // what the dialog types, if anything
+    } cases[] = {
+        {"stored before the dialog opened", BeforeTheDialog, nullptr},
+        {"stored while the dialog was open", WhileItIsOpen, L"UPDATE Doc SET Totale = 50 WHERE IDDoc = 1"},
+        {"stored after the dialog was cancelled", AfterItIsCancelled, L"UPDATE Doc SET Totale = 50 WHERE IDDoc = 1"},
+    };
+    const std::string file = (m_dir->path() / "shared.mdb").string();
+    const auto openCard = [&] {
+        Exec(m_other, L"UPDATE Doc SET Numero = '1', Data = '2026-03-02 00:00:00', Totale = 30 WHERE IDDoc = 1");
+        db::DraftSetup setup;
+        setup.tables = {"Doc"};
+        setup.written = {{"Doc", {"Numero"}}};
+        m_draft = std::make_unique<db::CDraftTables>(m_mine);
+        EXPECT_EQ(m_draft->Open(setup), S_OK);
+        Exec(m_mine, L"UPDATE Doc SET Numero = '1bis' WHERE IDDoc = 1");
+    };
+    const auto openDialog = [&](const char* column) {
+        db::DraftSetup setup;
+        setup.tables = {"Doc"};
+        setup.written = {{"Doc", {column}}};
+        auto dialog = std::make_unique<db::CDraftTables>(m_mine);
+        EXPECT_EQ(dialog->Open(setup), S_OK);
+        EXPECT_TRUE(dialog->IsNested());
+        return dialog;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openCard();
+        testenv::OtherWorkstation other(file);
+        const auto otherStores = [&] {
+            EXPECT_TRUE(other.Run("UPDATE Doc SET Totale = 99 WHERE IDDoc = 1;", std::chrono::milliseconds(2000)));
+        };
+        if (c.when == BeforeTheDialog)
+            otherStores();
+        auto dialog = openDialog("Totale");
+        if (c.typed) {
+            Exec(m_mine, c.typed);
+            EXPECT_EQ(Rows(m_mine, "SELECT Totale FROM Doc WHERE IDDoc = 1"), "50");
+        }
+        if (c.when == WhileItIsOpen)
+            otherStores();
+        ASSERT_EQ(dialog->Discard(), S_OK);
+        dialog.reset();
+        if (c.when == AfterItIsCancelled)
+            otherStores();
+        EXPECT_EQ(Rows(m_mine, "SELECT Numero, Totale FROM Doc WHERE IDDoc = 1"), "1bis|99");
+
+        db::DraftOutcome outcome;
+        ASSERT_EQ(WriteBack(outcome), S_OK);
+        EXPECT_EQ(Rows(m_other, "SELECT Numero, Totale FROM Doc WHERE IDDoc = 1"), "1bis|99");
+        EXPECT_EQ(TempTables(), 0);
+        m_draft.reset();
+    }
+
+    SCOPED_TRACE("a dialog inside the dialog");
+    openCard();
+    auto dialog = openDialog("Totale");
+    Exec(m_mine, L"UPDATE Doc SET Totale = 50 WHERE IDDoc = 1");
+    auto inner = openDialog("Data");
+    Exec(m_mine, L"UPDATE Doc SET Data = '2026-05-05 00:00:00' WHERE IDDoc = 1");
+    testenv::OtherWorkstation other(file);
+    EXPECT_TRUE(other.Run("UPDATE Doc SET Data = '2026-04-01 00:00:00', Totale = 99 WHERE IDDoc = 1;",
+                          std::chrono::milliseconds(2000)));
+    ASSERT_EQ(inner->Discard(), S_OK);
+    inner.reset();
+    EXPECT_EQ(Rows(m_mine, "SELECT Numero, Totale, Data FROM Doc WHERE IDDoc = 1"), "1bis|50|2026-04-01 00:00:00");
+    ASSERT_EQ(dialog->Discard(), S_OK);
+    dialog.reset();
+    EXPECT_EQ(Rows(m_mine, "SELECT Numero, Totale, Data FROM Doc WHERE IDDoc = 1"), "1bis|99|2026-04-01 00:00:00");
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Numero, Totale, Data FROM Doc WHERE IDDoc = 1"), "1bis|99|2026-04-01 00:00:00");
+}
+
 // A level's deletes land with the card, and the checks they passed are run again by the card's
 // landing: a row another workstation used meanwhile refuses it, nothing written; that delete is
 // withdrawn (the row back in the card's draft) and the next landing stores the rest.
