@@ -1125,7 +1125,7 @@ HRESULT MariaConnection::PrepareRaw(const std::string& sql, std::unique_ptr<Stat
 
 void MariaConnection::Recycle(std::string sql, Pooled pooled)
 {
-    if (m_lost || pooled.generation != m_generation) {
+    if (m_lost || pooled.generation != m_generation || NamesIndex(sql)) {
         mysql_stmt_close(pooled.stmt);
         return;
     }
@@ -1140,6 +1140,15 @@ bool MariaConnection::ChangesDefinitions(std::string_view sql)
         return false;
     for (const char* verb : {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"})
         if (words[0] == verb)
+            return true;
+    return false;
+}
+
+bool MariaConnection::NamesIndex(std::string_view sql)
+{
+    // The statements are the program's own: upper-case keywords, one space apart.
+    for (const char* hint : {"FORCE INDEX", "USE INDEX", "IGNORE INDEX"})
+        if (sql.find(hint) != std::string_view::npos)
             return true;
     return false;
 }

@@ -104,6 +104,12 @@ public:
     // TRUNCATE): a statement kept prepared would give the table's columns as they were (a
     // temporary table made again with as many columns under other names).
     static bool ChangesDefinitions(std::string_view sql);
+    // Whether a statement names an index (FORCE, USE or IGNORE INDEX). The server runs such a
+    // statement, prepared and run before, without its index once a statement on the same table
+    // naming another index ran in between (10.11: a whole-table scan in place of the index's
+    // range, five times slower on a firm's customers): it is prepared anew before each run after
+    // its first, and never kept for the next of its text.
+    static bool NamesIndex(std::string_view sql);
     // What the connection was opened with: another connection to the same database.
     const ConnectParams& Params() const { return m_params; }
     // Runs SQL exactly as given, without parameters.

@@ -142,7 +142,8 @@ HRESULT MariaStatement::Reuse(const std::shared_ptr<MariaConnection>& conn, MYSQ
 
 MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql)
     : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql)),
-      m_changesDefinitions(MariaConnection::ChangesDefinitions(m_sql)), m_generation(m_conn->Generation())
+      m_changesDefinitions(MariaConnection::ChangesDefinitions(m_sql)),
+      m_namesIndex(MariaConnection::NamesIndex(m_sql)), m_generation(m_conn->Generation())
 {
     const unsigned long count = mysql_stmt_param_count(m_stmt);
     m_params.resize(count);
@@ -260,14 +261,16 @@ HRESULT MariaStatement::ExecuteOnce()
     // A parked transaction runs again first (MariaConnection.h).
     if (const HRESULT hr = m_conn->Unpark(); FAILED(hr))
         return hr;
-    if (m_generation != m_conn->Generation())
+    if (m_generation != m_conn->Generation() || (m_namesIndex && m_ran))
         if (const HRESULT hr = PrepareAgain(); FAILED(hr))
             return hr;
     for (bool again = false;; again = true) {
         if (!m_paramBinds.empty() && mysql_stmt_bind_param(m_stmt, m_paramBinds.data()) != 0)
             return m_conn->Fail(m_stmt);
-        if (mysql_stmt_execute(m_stmt) == 0)
+        if (mysql_stmt_execute(m_stmt) == 0) {
+            m_ran = true;
             break;
+        }
         // A table changed since the statement was prepared (by another workstation) gives a number
         // of columns the client does not expect: the rows sent are dropped, and the statement,
         // prepared again, runs once more (it returns rows, so it wrote nothing).
@@ -305,6 +308,7 @@ HRESULT MariaStatement::PrepareAgain()
     mysql_stmt_close(m_stmt);
     m_stmt = fresh;
     m_generation = m_conn->Generation();
+    m_ran = false;
     return S_OK;
 }
 

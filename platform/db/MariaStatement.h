@@ -101,6 +101,8 @@ private:
     std::string m_sql;         // prepared again on a connection opened again since
     MariaConnection::Keep m_keep;
     bool m_changesDefinitions; // the kept statements are released once it ran
+    bool m_namesIndex;         // prepared anew before each run after its first (NamesIndex)
+    bool m_ran = false;        // on its server statement as it stands
     unsigned m_generation = 0; // the connection's when prepared (MariaConnection::Generation)
     std::vector<Param> m_params;
     std::vector<MYSQL_BIND> m_paramBinds;

@@ -548,6 +548,50 @@ TEST_P(TextOrder, RegisterListsSortedByAJoinedTextKeepTheirOrder)
     }
 }
 
+// A list sorted by a joined text and opened again (a title clicked again, a refresh) reads its
+// table as the first time did. On MariaDB its statements name indexes, and the server ran a
+// statement prepared and run before without its index once another naming another index of the
+// same table (the list's count) ran in between: a scan of the whole table at every opening after
+// the first.
+TEST_P(TextOrder, AListOpenedAgainReadsItsTableAsTheFirstTime)
+{
+    if (!Maria())
+        GTEST_SKIP() << "the rows read are counted by the server's own status";
+    for (int i = 0; i < 6; ++i)
+        Insert(L"Comuni", L"IDComune", L"Comune", L"'" + std::wstring(kTexts[i]) + L"'");
+    constexpr int kCustomers = 3000;
+    ASSERT_EQ(m_session.Execute((L"INSERT INTO Clienti (IDDitta, RagSoc, IDComune) SELECT 1, CONCAT('Cliente ', seq), "
+                                 L"(SELECT MIN(IDComune) FROM Comuni) + seq % 6 FROM seq_1_to_" +
+                                 std::to_wstring(kCustomers))
+                                    .c_str()),
+              S_OK);
+    ASSERT_EQ(m_session.Execute(L"ANALYZE TABLE Clienti, Comuni"), S_OK);
+    // The rows the session read so far as a table's scan reads them, one after the other.
+    const auto scanned = [this] {
+        std::unique_ptr<db::Statement> st;
+        EXPECT_EQ(m_session.GetConnection()->Prepare("SHOW SESSION STATUS LIKE 'Handler_read_rnd_next'", st), S_OK);
+        if (!st || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+            return -1LL;
+        return std::stoll(std::string(st->GetText(1)));
+    };
+    registers::CRegisterRows rows(CClientiView::ListDefinition());
+    rows.SetSession(m_session);
+    RegisterLayout layout(rows.ColumnCount());
+    const listquery::Query query =
+        listquery::BuildQuery(rows.QueryColumns(1), layout.SortedBy(4, true), false, listquery::SortSlots{});
+    std::vector<long long> reads;
+    for (int opening = 0; opening < 3; ++opening) {
+        const long long before = scanned();
+        EXPECT_EQ(rows.Count(query), kCustomers);
+        ASSERT_EQ(rows.Open(query), S_OK);
+        ASSERT_EQ(rows.GetRowCount(), kCustomers);
+        reads.push_back(scanned() - before);
+    }
+    // The first opening also looks up the indexes the list names, once.
+    EXPECT_LE(reads[1], reads[0]) << "a second opening scanned the customers again";
+    EXPECT_EQ(reads[2], reads[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TextOrder,
                          ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
                          ::shvwtest::EngineName);
