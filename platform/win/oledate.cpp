@@ -58,6 +58,18 @@ DATE LinearToOleDate(double linear)
     return whole - frac; // -0.75: day -1 at 06:00 -> -1.25
 }
 
+DBTIMESTAMP TimestampOf(const SYSTEMTIME& time)
+{
+    DBTIMESTAMP stamp{};
+    stamp.year = static_cast<std::int16_t>(time.wYear);
+    stamp.month = time.wMonth;
+    stamp.day = time.wDay;
+    stamp.hour = time.wHour;
+    stamp.minute = time.wMinute;
+    stamp.second = time.wSecond;
+    return stamp;
+}
+
 bool OleDateFromParts(int year, int month, int day, int hour, int minute, int second, DATE& out)
 {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||

@@ -45,6 +45,9 @@ struct SYSTEMTIME {
     WORD wMilliseconds = 0;
 };
 
+// A date picker's time as the data layer takes it, to the second.
+DBTIMESTAMP TimestampOf(const SYSTEMTIME& time);
+
 // Calendar parts of a date, the result of breaking an OLE date down.
 struct OleDateParts {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -23,19 +23,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CCespitiView, CRegisterListView);
 
 namespace {
 
-
-SqlParam DateParam(const SYSTEMTIME& t)
-{
-    DBTIMESTAMP stamp{};
-    stamp.year = static_cast<std::int16_t>(t.wYear);
-    stamp.month = t.wMonth;
-    stamp.day = t.wDay;
-    stamp.hour = t.wHour;
-    stamp.minute = t.wMinute;
-    stamp.second = t.wSecond;
-    return stamp;
-}
-
 // A filter's date (a calendar day) at the time of day given.
 SqlParam DayParam(DATE day, int hour, int minute, int second)
 {
@@ -153,8 +140,8 @@ listquery::Columns CCespitiView::AssetColumns(const registers::CRegisterRows& ro
     // The date filter takes the period's place: it is added as the filters are.
     if (!dateFiltered) {
         columns.where += " AND (Cespiti.DataUtil BETWEEN ? AND ?)";
-        columns.whereParams.push_back(DateParam(from));
-        columns.whereParams.push_back(DateParam(to));
+        columns.whereParams.push_back(TimestampOf(from));
+        columns.whereParams.push_back(TimestampOf(to));
     }
     columns.makeFilter = [&rows](int index, const wxString& text) {
         return index == kDateColumn ? DateCondition(text) : rows.MakeFilter(index, text);

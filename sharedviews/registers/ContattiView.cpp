@@ -275,18 +275,6 @@ void CContattiView::OnPrintCommand(wxCommandEvent& event)
 
 // ---- the list's query --------------------------------------------------------------------
 
-DBTIMESTAMP CContattiView::Stamp(const SYSTEMTIME& time)
-{
-    DBTIMESTAMP stamp{};
-    stamp.year = static_cast<std::int16_t>(time.wYear);
-    stamp.month = time.wMonth;
-    stamp.day = time.wDay;
-    stamp.hour = time.wHour;
-    stamp.minute = time.wMinute;
-    stamp.second = time.wSecond;
-    return stamp;
-}
-
 listquery::Columns CContattiView::QueryColumns(int searched) const
 {
     return WithLastContact(CRegisterListView::QueryColumns(searched), m_pColumns, m_stFrom, m_stTo, searched);
@@ -295,7 +283,7 @@ listquery::Columns CContattiView::QueryColumns(int searched) const
 listquery::Columns CContattiView::WithLastContact(listquery::Columns columns, const CObArray* layout,
                                                   const SYSTEMTIME& periodFrom, const SYSTEMTIME& periodTo, int searched)
 {
-    const DBTIMESTAMP from = Stamp(periodFrom), to = Stamp(periodTo);
+    const DBTIMESTAMP from = TimestampOf(periodFrom), to = TimestampOf(periodTo);
     const auto textFilter = columns.makeFilter;
     columns.makeFilter = [textFilter, from, to, searched](int index, const wxString& text) {
         if (index != kLastContact)
@@ -600,8 +588,8 @@ void CContattiView::InitNewContact(ANAGRAFICHE::CContattiSet& set) const
     // Now, but inside the host's period, so that the new contact is listed.
     DATE now = COleDateTime::GetCurrentTime();
     DATE from = 0, to = 0;
-    db::TimestampToOleDate(Stamp(m_stFrom), from);
-    db::TimestampToOleDate(Stamp(m_stTo), to);
+    db::TimestampToOleDate(TimestampOf(m_stFrom), from);
+    db::TimestampToOleDate(TimestampOf(m_stTo), to);
     if (from != 0 && now < from)
         now = from;
     if (to != 0 && now > to)

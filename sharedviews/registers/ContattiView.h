@@ -58,9 +58,6 @@ public:
     // "http://" in front; "" for a blank text.
     static wxString ActionAddress(const wxString& text);
 
-    // The period as the list compares it, with its time of day.
-    static DBTIMESTAMP Stamp(const SYSTEMTIME& time);
-
     // ---- the list's cells ----
     int GetItemImage(int nItem) const override;
     int GetSubItemImage(int nItem, int nSubItem) const override;
