@@ -590,6 +590,29 @@ TEST_P(TextOrder, AListOpenedAgainReadsItsTableAsTheFirstTime)
     // The first opening also looks up the indexes the list names, once.
     EXPECT_LE(reads[1], reads[0]) << "a second opening scanned the customers again";
     EXPECT_EQ(reads[2], reads[1]);
+
+    // A statement held and run again, as a list holds the one that reads its screens, with the
+    // count in between.
+    std::unique_ptr<db::Statement> keys, count;
+    ASSERT_EQ(m_session.GetConnection()->Prepare("SELECT " + std::string(CClientiView::ListDefinition().key) +
+                                                     " FROM " + query.orderedFrom + query.where + query.orderBy,
+                                                 keys),
+              S_OK);
+    ASSERT_EQ(m_session.GetConnection()->Prepare("SELECT COUNT(*) FROM " + query.countedFrom + query.where, count),
+              S_OK);
+    ASSERT_NE(query.orderedFrom.find(" FORCE INDEX "), std::string::npos) << query.orderedFrom;
+    ASSERT_NE(query.countedFrom.find(" FORCE INDEX "), std::string::npos) << query.countedFrom;
+    std::vector<long long> runs;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_EQ(shvw::BindParams(*count, query.params), S_OK);
+        ASSERT_EQ(count->Execute(), S_OK);
+        const long long before = scanned();
+        ASSERT_EQ(shvw::BindParams(*keys, query.params), S_OK);
+        ASSERT_EQ(keys->Execute(), S_OK);
+        runs.push_back(scanned() - before);
+    }
+    EXPECT_EQ(runs[1], runs[0]) << "a held statement run again scanned the customers";
+    EXPECT_EQ(runs[2], runs[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TextOrder,
